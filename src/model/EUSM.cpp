@@ -1,0 +1,33 @@
+#include "model/EUSM.h"
+
+#include "model/Utils.h"
+
+TEUSM::TEUSM() : Idoszak(CurrentDateTime()) {}
+
+int TEUSM::CheckPeriod(const TItemM*& failing, TDateTime) const {
+    // The report's own period counts, not the argument.
+    return CheckList(Orvosok, failing, Idoszak);
+}
+
+bool TEUSM::Contains(const TItemM* item) const { return item == this || ListContains(Orvosok, item); }
+
+std::unique_ptr<TItemM> TEUSM::Clone() const {
+    auto c = std::make_unique<TEUSM>();
+    c->UKAKod = UKAKod;
+    c->Idoszak = Idoszak;
+    c->Orvosok = CloneList(Orvosok);
+    return c;
+}
+
+void TEUSM::AddCounts(int& doctors, int& exams, int& relationships, int& units, int& statuses,
+                      int& rights) const {
+    doctors += Orvosok.NrOfItems();
+    for (const TORVM& o : Orvosok) o.AddCounts(exams, relationships, units, statuses, rights);
+}
+
+TORVM* TEUSM::FindOrvos(std::string_view code) const {
+    const std::string key = text::CutToChars(code, decltype(TORVM::Pecset)::Capacity);
+    for (TORVM& o : Orvosok)
+        if (o.Pecset.str() == key) return &o;
+    return nullptr;
+}

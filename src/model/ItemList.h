@@ -1,0 +1,99 @@
+// The owning, ordered list in which every record keeps its child records (and the editor its rows).
+// Items are compared by identity, never by content.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+template <class T> class TItemList {
+public:
+    TItemList() = default;
+    TItemList(TItemList&&) noexcept = default;
+    TItemList& operator=(TItemList&& other) noexcept {
+        if (this != &other) {
+            Clear();
+            Items_ = std::move(other.Items_);
+        }
+        return *this;
+    }
+    TItemList(const TItemList&) = delete;
+    TItemList& operator=(const TItemList&) = delete;
+    ~TItemList() { Clear(); }
+
+    // Appends at the end and takes the item over; the index of the new item.
+    int Add(std::unique_ptr<T> item) {
+        Items_.push_back(std::move(item));
+        return static_cast<int>(Items_.size()) - 1;
+    }
+
+    // Destroys every item in index order.
+    void Clear() {
+        for (auto& item : Items_) item.reset();
+        Items_.clear();
+    }
+
+    // No range test: the caller keeps to 0 <= index < NrOfItems().
+    T* Items(int index) const { return Items_[static_cast<std::size_t>(index)].get(); }
+
+    // Destroys the item at the index and puts the new one in its place. Refused (-1, with a message)
+    // for an index out of range; the item then stays with the caller.
+    int ModifyI(int index, std::unique_ptr<T>&& item) {
+        if (index < 0 || index >= NrOfItems()) {
+            Dialogs().ShowMessage("TItemList.ModifyI: index >= NrOfItems!");
+            return -1;
+        }
+        Items_[static_cast<std::size_t>(index)] = std::move(item);
+        return 0;
+    }
+
+    int NrOfItems() const { return static_cast<int>(Items_.size()); }
+
+    // Finds the item by identity and deletes it; -1, with a message, when the list does not hold it.
+    int Remove(const T* item) {
+        const int index = IndexOf(item);
+        if (index < 0) {
+            Dialogs().ShowMessage("TItemList.Remove: nem található! ");
+            return -1;
+        }
+        return Delete(index);
+    }
+
+    // Destroys the item at the index; the items behind it move one place forward. -1 when out of range.
+    int Delete(int index) {
+        if (index < 0 || index >= NrOfItems()) return -1;
+        auto doomed = std::move(Items_[static_cast<std::size_t>(index)]);
+        Items_.erase(Items_.begin() + index);
+        return 0;
+    }
+
+    // First index holding this very object, or -1.
+    int IndexOf(const T* item) const {
+        for (std::size_t i = 0; i < Items_.size(); ++i)
+            if (Items_[i].get() == item) return static_cast<int>(i);
+        return -1;
+    }
+
+    // Range-for over the items as references.
+    class const_iterator {
+    public:
+        using Base = typename std::vector<std::unique_ptr<T>>::const_iterator;
+        explicit const_iterator(Base it) : it_(it) {}
+        T& operator*() const { return **it_; }
+        const_iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        bool operator!=(const const_iterator& o) const { return it_ != o.it_; }
+
+    private:
+        Base it_;
+    };
+    const_iterator begin() const { return const_iterator(Items_.begin()); }
+    const_iterator end() const { return const_iterator(Items_.end()); }
+
+private:
+    std::vector<std::unique_ptr<T>> Items_;
+};

@@ -1,0 +1,157 @@
+#include "model/Utils.h"
+
+#include <charconv>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+std::string TwoDigits(int n) {
+    std::string s = std::to_string(n);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+// Characters [from, from + count) read as a decimal integer; 0 when they are not one.
+int IntOrZero(std::string_view s) {
+    int value = 0;
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (first != last && *first == '+') ++first;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last) return 0;
+    return value;
+}
+
+} // namespace
+
+TDateTime CurrentDateTime() { return platform::Now(); }
+
+std::string DateToText(std::string_view separator, TDateTime date) {
+    int y, m, d;
+    platform::DecodeDate(date, y, m, d);
+    std::string out = std::to_string(y);
+    out += separator;
+    out += TwoDigits(m);
+    out += separator;
+    out += TwoDigits(d);
+    return out;
+}
+
+std::string DateTextOrEmpty(bool flag, TDateTime date) { return flag ? DateToText(".", date) : std::string(); }
+
+std::string CompactDateOrBlank(bool flag, TDateTime date) {
+    return flag ? DateToText("", date) : std::string(8, ' ');
+}
+
+std::string DateTextOrDash(bool flag, TDateTime date) { return flag ? DateToText(".", date) : std::string("-"); }
+
+std::string PadRight(std::string_view text, int width, char fill) {
+    if (width <= 0) return {};
+    const auto w = static_cast<std::size_t>(width);
+    std::string out = text::CutToChars(text, w);
+    const std::size_t chars = text::CharCount(out);
+    if (chars < w) out.append(w - chars, fill);
+    return out;
+}
+
+int ParseCompactDate(std::string_view field, TDateTime& date, bool& hasDate) {
+    hasDate = false;
+    date = CurrentDateTime();
+    const std::string s = text::Trim(field);
+    if (s.size() < 8) return 0;
+    const int y = IntOrZero(std::string_view(s).substr(0, 4));
+    const int m = IntOrZero(std::string_view(s).substr(4, 2));
+    const int d = IntOrZero(std::string_view(s).substr(6, 2));
+    if (y == 0 || m == 0 || d == 0) return -1;
+    TDateTime value;
+    if (platform::TryEncodeDate(y, m, d, value)) {
+        date = value;
+        hasDate = true;
+    }
+    return 0;
+}
+
+std::string ReportFileName(std::string_view providerCode, TDateTime period) {
+    const std::string compact = DateToText("", period);
+    return PadRight(providerCode, 4, '_') + compact.substr(2, 2) + compact.substr(4, 2) + ".XML";
+}
+
+namespace version_detail {
+
+std::string FileVersionFrom(const char* fileVersion) {
+    if (fileVersion == nullptr) return "~0.0.0 (c)";
+    if (*fileVersion == '\0') return "~0.0.0 (a)";
+    return fileVersion;
+}
+
+std::string VersionTextFrom(std::string_view fileVersion) {
+    const auto parts = SplitText(fileVersion, '.', true);
+    if (parts.size() < 3) return "0.0.0";
+    return parts[0] + "." + parts[1] + parts[2];
+}
+
+} // namespace version_detail
+
+std::string FileVersionString() {
+#ifdef ZUV_FILE_VERSION
+    return version_detail::FileVersionFrom(ZUV_FILE_VERSION);
+#else
+    return version_detail::FileVersionFrom(nullptr);
+#endif
+}
+
+std::vector<std::string> SplitText(std::string_view s, char separator, bool keepEmpty) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t pos = s.find(separator, start);
+        const std::string piece =
+            text::Trim(s.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
+        if (!piece.empty() || keepEmpty) parts.push_back(piece);
+        if (pos == std::string_view::npos) break;
+        start = pos + 1;
+    }
+    return parts;
+}
+
+std::string ProgramVersionText() { return version_detail::VersionTextFrom(FileVersionString()); }
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "./";
+    std::string folder = exe.parent_path().string();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+TDateTime MonthStart(TDateTime date) {
+    int y, m, d;
+    platform::DecodeDate(date, y, m, d);
+    return platform::EncodeDate(y, m, 1);
+}
+
+TDateTime MonthEnd(TDateTime date) {
+    int y, m, d;
+    platform::DecodeDate(date, y, m, d);
+    return platform::EncodeDate(y, m, platform::DaysInMonth(y, m)) + platform::EncodeTime(23, 59, 59, 999);
+}
+
+std::vector<DialogButton> CaptionButtons(const TMsgDlgButtons& buttons, const std::vector<std::string>& captions) {
+    std::vector<DialogButton> result;
+    std::size_t i = 0;
+    for (TMsgDlgBtn b : buttons) {
+        DialogButton button{b, std::nullopt};
+        if (i < captions.size()) button.Caption = captions[i];
+        ++i;
+        result.push_back(std::move(button));
+    }
+    return result;
+}
+
+int CaptionedMessageDlg(const std::string& message, TMsgDlgType kind, const TMsgDlgButtons& buttons,
+                        const std::vector<std::string>& captions) {
+    return Dialogs().MessageDlg(message, kind, CaptionButtons(buttons, captions));
+}

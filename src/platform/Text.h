@@ -1,0 +1,49 @@
+// Text inside the program is UTF-8. Field capacities count characters (code points), never bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An ordered list of text lines (message list, listing lines).
+using TStrings = std::vector<std::string>;
+
+namespace text {
+
+// Removes leading and trailing characters whose code is 32 or less.
+std::string Trim(std::string_view s);
+// Number of characters of UTF-8 text.
+std::size_t CharCount(std::string_view utf8);
+// The first `capacity` characters of UTF-8 text.
+std::string CutToChars(std::string_view utf8, std::size_t capacity);
+
+} // namespace text
+
+// A text field of fixed capacity: whatever is assigned is cut to N characters without a message.
+template <std::size_t N> class ShortString {
+public:
+    static constexpr std::size_t Capacity = N;
+
+    ShortString() = default;
+    explicit ShortString(std::string_view s) : value_(text::CutToChars(s, N)) {}
+    explicit ShortString(const std::string& s) : value_(text::CutToChars(s, N)) {}
+    explicit ShortString(const char* s) : value_(text::CutToChars(s, N)) {}
+
+    ShortString& operator=(std::string_view s) {
+        value_ = text::CutToChars(s, N);
+        return *this;
+    }
+    ShortString& operator=(const std::string& s) { return *this = std::string_view(s); }
+    ShortString& operator=(const char* s) { return *this = std::string_view(s); }
+
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    bool empty() const { return value_.empty(); }
+
+    friend bool operator==(const ShortString& a, const ShortString& b) { return a.value_ == b.value_; }
+    friend bool operator==(const ShortString& a, std::string_view b) { return a.value_ == b; }
+
+private:
+    std::string value_;
+};

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/CodePage.h"
+#include "platform/DateTime.h"
+#include "platform/RegionalSettings.h"
+#include "platform/Text.h"
+
+using namespace platform;
+
+TEST(DateTime, EpochAndKnownDays) {
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
+    EXPECT_EQ(EncodeDate(2006, 3, 5), 38781.0);
+    int y, m, d;
+    DecodeDate(38781.75, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 20060305);
+    DecodeDate(-1.25, y, m, d); // before the epoch the day is the floor
+    EXPECT_EQ(y * 10000 + m * 100 + d, 18991228);
+}
+
+TEST(DateTime, ValidityAndMonthLengths) {
+    EXPECT_TRUE(IsValidDate(2008, 2, 29));
+    EXPECT_FALSE(IsValidDate(2006, 2, 29));
+    EXPECT_FALSE(IsValidDate(2006, 13, 1));
+    EXPECT_FALSE(IsValidDate(2006, 0, 1));
+    EXPECT_FALSE(IsValidDate(2006, 1, 0));
+    EXPECT_FALSE(IsValidDate(0, 1, 1));
+    EXPECT_FALSE(IsValidDate(2006, -1, 1));
+    EXPECT_EQ(DaysInMonth(1900, 2), 28);
+    EXPECT_EQ(DaysInMonth(2000, 2), 29);
+    EXPECT_EQ(DaysInMonth(2006, 4), 30);
+    TDateTime out = 7;
+    EXPECT_FALSE(TryEncodeDate(2006, 2, 30, out));
+    EXPECT_EQ(out, 7);
+}
+
+TEST(DateTime, TimeOfDayRoundTrips) {
+    const TDateTime t = EncodeDate(2006, 3, 31) + EncodeTime(23, 59, 59, 999);
+    int h, mi, s, ms;
+    DecodeTime(t, h, mi, s, ms);
+    EXPECT_EQ(h * 10000000 + mi * 100000 + s * 1000 + ms, 235959999);
+    EXPECT_EQ(DateOf(t), EncodeDate(2006, 3, 31));
+}
+
+TEST(DateTime, NowIsToday) {
+    const TDateTime now = Now();
+    EXPECT_GT(now, EncodeDate(2020, 1, 1));
+    EXPECT_LT(now, EncodeDate(2200, 1, 1));
+}
+
+TEST(Text, TrimRemovesCodesUpTo32) {
+    EXPECT_EQ(text::Trim(std::string("\x01 \t ab c\r\n\x1f ", 11)), "ab c");
+    EXPECT_EQ(text::Trim(std::string("\0x\0", 3)), "x");
+    EXPECT_EQ(text::Trim("   "), "");
+    EXPECT_EQ(text::Trim("őű"), "őű");
+}
+
+TEST(Text, CapacityCountsCharactersNotBytes) {
+    EXPECT_EQ(text::CharCount("Árvíztűrő"), 9u);
+    EXPECT_EQ(text::CutToChars("Árvíztűrő", 4), "Árví");
+    EXPECT_EQ(text::CutToChars("ab", 4), "ab");
+    EXPECT_EQ(text::CutToChars("abc", 0), "");
+    ShortString<3> s("őűéX");
+    EXPECT_EQ(s.str(), "őűé");
+    s = "ab";
+    EXPECT_EQ(s.str(), "ab");
+}
+
+TEST(CodePage, HungarianLettersBothWays) {
+    const std::string cp = "\xC1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p";
+    EXPECT_EQ(codepage::Cp1250ToUtf8(cp), "Árvíztűrő tükörfúrógép");
+    EXPECT_EQ(codepage::Utf8ToCp1250("Árvíztűrő tükörfúrógép"), cp);
+}
+
+TEST(CodePage, EveryByteRoundTripsAndUndefinedBytesAreControlCharacters) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const std::string utf8 = codepage::Cp1250ToUtf8(all);
+    EXPECT_EQ(text::CharCount(utf8), 256u);
+    EXPECT_EQ(codepage::Utf8ToCp1250(utf8), all);
+    for (unsigned char b : {0x81, 0x83, 0x88, 0x90, 0x98}) {
+        const std::string one(1, static_cast<char>(b));
+        const std::string expected{static_cast<char>(0xC2), static_cast<char>(b)};
+        EXPECT_EQ(codepage::Cp1250ToUtf8(one), expected) << int(b);
+    }
+    EXPECT_EQ(codepage::Cp1250ToUtf8(std::string("\x80", 1)), "€");
+}
+
+TEST(CodePage, CharactersOutsideWindows1250BecomeQuestionMarks) {
+    EXPECT_EQ(codepage::Utf8ToCp1250("a€ñ日😀b"), std::string("a\x80???b"));
+    EXPECT_EQ(codepage::Utf8ToCp1250("õ"), "?"); // õ is ISO-8859-1, not Windows-1250
+}
+
+TEST(RegionalSettings, DecimalSeparatorFromLocale) {
+    const char* old = std::getenv("LC_ALL");
+    const std::string saved = old ? old : "";
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(RegionalSettings::FromUserLocale().DecimalSeparator, '.');
+    if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+    CurrentRegionalSettings().DecimalSeparator = ',';
+    EXPECT_EQ(CurrentRegionalSettings().DecimalSeparator, ',');
+    CurrentRegionalSettings().DecimalSeparator = '.';
+}
