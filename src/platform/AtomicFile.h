@@ -1,0 +1,26 @@
+// Every file the program writes is written atomically: the bytes go to a temporary file in the target's
+// folder, which is flushed to the disk and renamed over the target. On any failure the previous file is
+// untouched and the temporary removed.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws FileError with a message naming the file and the system's reason.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Fault injection for tests: called before every system call of WriteFileAtomically with its name
+// ("open", "write", "fsync", "close", "rename"); returning an errno value makes that call fail with it.
+using WriteFaultHook = std::function<int(const char* call)>;
+void SetWriteFaultHook(WriteFaultHook hook);
+
+} // namespace platform
