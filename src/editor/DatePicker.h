@@ -18,6 +18,11 @@ public:
     static QDate ToQDate(TDateTime value);
     static TDateTime FromQDate(QDate date);
 
+protected:
+    // Tab leaves the picker for the next control, as in the other fields; the arrow keys move
+    // between the day, month and year.
+    bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
+
 private:
     TDateTime value_ = 0;
     QDate shown_; // the day the picker showed right after SetValue

@@ -55,11 +55,3 @@ QComboBox* TEditFrame::MakeList(const char* name, std::initializer_list<const ch
     WheelOnlyWhenFocused(list);
     return list;
 }
-
-void TEditFrame::TabOrder(std::initializer_list<QWidget*> controls) {
-    QWidget* previous = nullptr;
-    for (QWidget* c : controls) {
-        if (previous) QWidget::setTabOrder(previous, c);
-        previous = c;
-    }
-}

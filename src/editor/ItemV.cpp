@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "editor/DatePicker.h"
+#include "editor/EditFrame.h"
 #include "editor/EditorSupport.h"
 #include "editor/HeaderV.h"
 #include "editor/Image.h"
@@ -146,4 +147,12 @@ void TItemV::ArrangeHorizontally(int width) {
     if (frame_) frame_->resize(panel_->width() - 4, frame_->height());
     for (TListV& list : lists_)
         list.ArrangeHorizontally(panel_->width());
+}
+
+void TItemV::CollectTabStops(std::vector<QWidget*>& stops) const {
+    if (auto* frame = dynamic_cast<TEditFrame*>(frame_.get()))
+        stops.insert(stops.end(), frame->TabControls().begin(), frame->TabControls().end());
+    for (const TListV& list : lists_)
+        for (const TItemV& row : list.Views())
+            row.CollectTabStops(stops);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/Image.h"
 #include "model/ItemList.h"
@@ -55,6 +56,10 @@ public:
 
     void ArrangeVertically(int top);
     void ArrangeHorizontally(int width);
+
+    // The focusable controls of the row and of every row beneath it, in tab order: the frame's own,
+    // then those of each group's rows, in display order.
+    void CollectTabStops(std::vector<QWidget*>& stops) const;
 
     TTreeV& Tree() const { return tree_; }
     TTreePanel* Panel() const { return panel_.get(); }

@@ -115,7 +115,7 @@ void TListV::AddNew() {
     Relayout();
     if (row->Frame() && !row->Frame()->isHidden()) {
         QWidget* c = row->FirstControl();
-        tree_.ensureWidgetVisible(row->Panel(), 0, 0);
+        tree_.ScrollInView(row->Panel());
         if (c) c->setFocus(Qt::OtherFocusReason);
     }
 }

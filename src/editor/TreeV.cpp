@@ -130,10 +130,58 @@ void TTreeV::AttachWheelHandler(QWidget* widget) {
     widget->installEventFilter(wheelRelay_);
 }
 
+void TTreeV::ScrollInView(QWidget* control) {
+    if (!surface_->isAncestorOf(control)) return;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = control->mapTo(surface_, QPoint(0, 0)).y();
+    const int bottom = top + control->height();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(std::min(top, bottom - viewport()->height()));
+}
+
 void TTreeV::ReportFailure(QWidget* control, const std::string& message) {
     if (control) {
-        if (surface_->isAncestorOf(control)) ensureWidgetVisible(control);
+        ScrollInView(control);
         control->setFocus(Qt::OtherFocusReason);
     }
     CaptionedMessageDlg(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, {"Ok"});
+}
+
+bool TTreeV::focusNextPrevChild(bool next) {
+    auto takesTab = [this](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this);
+    };
+    std::vector<QWidget*> stops;
+    if (rootView_) rootView_->CollectTabStops(stops);
+    std::erase_if(stops, [&](QWidget* w) { return !takesTab(w); });
+
+    QWidget* current = QApplication::focusWidget();
+    if (!current) current = window()->focusWidget();
+    const auto at = std::find_if(stops.begin(), stops.end(), [current](QWidget* w) {
+        return current && (w == current || w->isAncestorOf(current));
+    });
+    if (at == stops.end()) return QScrollArea::focusNextPrevChild(next);
+
+    QWidget* target = nullptr;
+    const auto i = at - stops.begin();
+    if (next && at + 1 != stops.end())
+        target = stops[static_cast<std::size_t>(i + 1)];
+    else if (!next && i > 0)
+        target = stops[static_cast<std::size_t>(i - 1)];
+    if (!target) {
+        // Leave the tree for the window's next control outside it; a window with nothing else wraps around.
+        for (QWidget* w = next ? current->nextInFocusChain() : current->previousInFocusChain(); w != current;
+             w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+            if (w != this && !isAncestorOf(w) && takesTab(w) && w->isVisible()) {
+                target = w;
+                break;
+            }
+        }
+        if (!target) target = next ? stops.front() : stops.back();
+    }
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    ScrollInView(target);
+    return true;
 }

@@ -57,6 +57,9 @@ public:
     // The widget steps the tree on every wheel event it receives, and leaves the event unhandled.
     void AttachWheelHandler(QWidget* widget);
 
+    // Scrolls the least that shows the whole control (a control taller than the client area: its top).
+    void ScrollInView(QWidget* control);
+
     // The validation failure protocol: scroll the control into view, give it the focus (a control
     // that refuses it is let be), show the message as a warning with one "Ok" button.
     void ReportFailure(QWidget* control, const std::string& message);
@@ -71,6 +74,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Tab and Shift+Tab follow the rows as they stand: each frame's controls in their tab order, then
+    // the rows beneath it; past the last (or first) control the focus leaves the tree.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void UpdateSurface();
