@@ -540,3 +540,25 @@ TEST_F(XmlReport, SaveSummaryCountsTheRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// The sample report shipped for new users: it loads without a single problem, passes the period check,
+// and is exactly what the program writes for it.
+TEST_F(XmlReport, SampleReportLoadsCleanAndIsInTheWrittenForm) {
+    const std::string file = std::string(ZUV_SOURCE_DIR) + "/examples/minta.xml";
+    const Loaded l = LoadFile(file);
+    EXPECT_EQ(l.result, 0);
+    EXPECT_EQ(Problems(l.messages), TStrings{});
+    EXPECT_EQ(l.report().Orvosok.NrOfItems(), 3);
+    EXPECT_EQ(l.report().Orvosok.Items(1)->Nev.str(), "Dr. Szőllősi Hajnalka");
+    const TItemM* failing = nullptr;
+    EXPECT_EQ(l.report().CheckPeriod(failing, l.report().Idoszak), 0);
+
+    std::string expected = ReadBytes(file);
+    const std::string from = "verzio=\"1.00\"";
+    expected.replace(expected.find(from), from.size(), "verzio=\"" + ProgramVersionText() + "\"");
+    EXPECT_EQ(SaveText(*l.doc), expected);
+}
+
+} // namespace
