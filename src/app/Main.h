@@ -11,6 +11,7 @@
 #include "model/EuSzolgM.h"
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
+#include "platform/XmlDocument.h"
 
 class QDateTimeEdit;
 class QFrame;
@@ -68,8 +69,8 @@ public:
     // The open and save dialogs of the file commands.
     FileDialogOptions od;
     FileDialogOptions sd;
-    // TODO(lead): `XmlDocument xmlDoc;` (the XML document object the file commands hand to the document)
-    // joins these fields when the XML object model lands on main.
+    // The XML document object that the file commands hand to the document.
+    XmlDocument xmlDoc;
 
     // Controls, top to bottom.
     QFrame* pTop;
