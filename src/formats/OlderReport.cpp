@@ -156,18 +156,13 @@ std::optional<int> ParseHours(std::string_view field) {
     return value;
 }
 
-std::uint64_t DateBits(TDateTime date) {
-    return std::bit_cast<std::uint64_t>(date == 0 ? 0.0 : date);
-}
-
-std::size_t Mix(std::size_t seed, std::size_t value) {
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
-
-// The passes' look-ups in constant time. Each answers as TEUSM::FindOrvos, TORVM::FindIntezmeny and
-// TINTM::FindEgyseg would (the first match in list order): the doctors are indexed after pass 1 in list
-// order, and every relationship and unit is registered as the import appends it, so the first one added
-// keeps its key.
+// The passes' look-ups, answering exactly as TEUSM::FindOrvos, TORVM::FindIntezmeny and TINTM::FindEgyseg
+// (the first match in list order) while keeping each look-up cheap however large the file:
+// - the doctors are hashed once after pass 1, in list order, so the first doctor of a code keeps it;
+// - a doctor's relationships and a relationship's units are few, and are searched in place with the
+//   records' own look-ups; a list that grows long (a file may give one doctor thousands of relationship
+//   lines) gets a hash index of its own, built in list order when it passes kShortList and kept up to date,
+//   since every relationship and unit of the import is appended through here.
 class PlacementIndex {
 public:
     explicit PlacementIndex(const TEUSM& report) {
@@ -176,37 +171,63 @@ public:
             doctors_.emplace(doctor.Pecset.str(), &doctor);
     }
 
-    TORVM* FindOrvos(std::string_view code) const {
+    TORVM* FindOrvos(std::string_view code) {
+        // Lines of one doctor mostly follow each other.
+        if (lastDoctor_ && code == lastCode_) return lastDoctor_;
         const auto it = doctors_.find(text::CutToChars(code, decltype(TORVM::Pecset)::Capacity));
-        return it == doctors_.end() ? nullptr : it->second;
+        if (it == doctors_.end()) return nullptr;
+        lastCode_ = code;
+        lastDoctor_ = it->second;
+        return lastDoctor_;
     }
 
     TINTM* FindIntezmeny(const TORVM& doctor, const TINTM& like) const {
-        const auto it = relationships_.find(KeyOf(doctor, like));
-        return it == relationships_.end() ? nullptr : it->second;
+        if (doctor.Intezmenyek.NrOfItems() <= kShortList)
+            return doctor.FindIntezmeny(like.VanErvVege, like.ErvKezd, like.ErvVege);
+        const auto& index = relationships_.at(&doctor);
+        const auto it = index.find(KeyOf(like));
+        return it == index.end() ? nullptr : it->second;
     }
 
     TINTM& AddIntezmeny(TORVM& doctor, std::unique_ptr<TINTM> relationship) {
         TINTM* added = doctor.Intezmenyek.Items(doctor.Intezmenyek.Add(std::move(relationship)));
-        relationships_.emplace(KeyOf(doctor, *added), added);
+        if (doctor.Intezmenyek.NrOfItems() > kShortList) {
+            auto& index = relationships_[&doctor];
+            if (index.empty())
+                for (TINTM& r : doctor.Intezmenyek)
+                    index.emplace(KeyOf(r), &r);
+            else
+                index.emplace(KeyOf(*added), added);
+        }
         return *added;
     }
 
-    TSZEM* FindEgyseg(const TINTM& relationship, std::string_view code) const {
-        const auto it =
-            units_.find(UnitKey{&relationship, text::CutToChars(code, decltype(TSZEM::FINKod)::Capacity)});
-        return it == units_.end() ? nullptr : it->second;
+    TSZEM* FindEgyseg(const TINTM& relationship, const std::string& code) const {
+        if (relationship.Egysegek.NrOfItems() <= kShortList) return relationship.FindEgyseg(code);
+        const auto& index = units_.at(&relationship);
+        const auto it = index.find(text::CutToChars(code, decltype(TSZEM::FINKod)::Capacity));
+        return it == index.end() ? nullptr : it->second;
     }
 
-    void AddEgyseg(TINTM& relationship, std::unique_ptr<TSZEM> unit) {
+    TSZEM& AddEgyseg(TINTM& relationship, std::unique_ptr<TSZEM> unit) {
         TSZEM* added = relationship.Egysegek.Items(relationship.Egysegek.Add(std::move(unit)));
-        units_.emplace(UnitKey{&relationship, added->FINKod.str()}, added);
+        if (relationship.Egysegek.NrOfItems() > kShortList) {
+            auto& index = units_[&relationship];
+            if (index.empty())
+                for (TSZEM& u : relationship.Egysegek)
+                    index.emplace(u.FINKod.str(), &u);
+            else
+                index.emplace(added->FINKod.str(), added);
+        }
+        return *added;
     }
 
 private:
-    // Entry, exit flag and, only with an exit, the exit date: dates compared exactly.
+    static constexpr int kShortList = 16;
+
+    // Entry, exit flag and, only with an exit, the exit date: dates compared exactly, as FindIntezmeny does
+    // (the one date value that == equates with a different bit pattern, -0.0, is taken as 0.0).
     struct RelationshipKey {
-        const TORVM* doctor;
         std::uint64_t entry;
         bool hasExit;
         std::uint64_t exit;
@@ -214,30 +235,24 @@ private:
     };
     struct RelationshipHash {
         std::size_t operator()(const RelationshipKey& k) const {
-            std::size_t h = std::hash<const TORVM*>()(k.doctor);
-            h = Mix(h, std::hash<std::uint64_t>()(k.entry));
-            h = Mix(h, k.hasExit ? 1 : 0);
-            return Mix(h, std::hash<std::uint64_t>()(k.exit));
+            std::size_t h = std::hash<std::uint64_t>()(k.entry);
+            h ^= std::hash<std::uint64_t>()(k.exit) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            return h ^ (k.hasExit ? 1 : 0);
         }
     };
-    struct UnitKey {
-        const TINTM* relationship;
-        std::string code;
-        bool operator==(const UnitKey&) const = default;
-    };
-    struct UnitHash {
-        std::size_t operator()(const UnitKey& k) const {
-            return Mix(std::hash<const TINTM*>()(k.relationship), std::hash<std::string>()(k.code));
-        }
-    };
-
-    static RelationshipKey KeyOf(const TORVM& doctor, const TINTM& r) {
-        return {&doctor, DateBits(r.ErvKezd), r.VanErvVege, r.VanErvVege ? DateBits(r.ErvVege) : 0};
+    static std::uint64_t DateBits(TDateTime date) {
+        return std::bit_cast<std::uint64_t>(date == 0 ? 0.0 : date);
+    }
+    static RelationshipKey KeyOf(const TINTM& r) {
+        return {DateBits(r.ErvKezd), r.VanErvVege, r.VanErvVege ? DateBits(r.ErvVege) : 0};
     }
 
     std::unordered_map<std::string, TORVM*> doctors_;
-    std::unordered_map<RelationshipKey, TINTM*, RelationshipHash> relationships_;
-    std::unordered_map<UnitKey, TSZEM*, UnitHash> units_;
+    std::string lastCode_;
+    TORVM* lastDoctor_ = nullptr;
+    std::unordered_map<const TORVM*, std::unordered_map<RelationshipKey, TINTM*, RelationshipHash>>
+        relationships_;
+    std::unordered_map<const TINTM*, std::unordered_map<std::string, TSZEM*>> units_;
 };
 
 // Shown once per import, at the first right line whose doctor exists: the rights of the older format
@@ -342,7 +357,8 @@ int TUTJM::ImportLine(const std::string& line, TStrings& messages) {
 
 // ---- the passes ----
 
-int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string>& lines, TStrings& messages) {
+int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_view>& lines,
+                           TStrings& messages) {
     const ImportMomentScope moment(CurrentDateTime());
     document.NewReport();
     TEUSM& report = document.Szolgaltato();
@@ -350,22 +366,26 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string>& 
 
     std::vector<LineType> types;
     types.reserve(lines.size());
-    for (const std::string& line : lines)
+    for (const std::string_view line : lines)
         types.push_back(TypeOf(line));
 
     // Pass 1: the header and the doctors. A doctor is kept whatever its line reported.
+    std::string line;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (types[i] == LineType::Header) {
-            problems += report.ImportLine(lines[i], messages);
+            line = lines[i];
+            problems += report.ImportLine(line, messages);
         } else if (types[i] == LineType::Doctor) {
+            line = lines[i];
             auto doctor = std::make_unique<TORVM>();
-            problems += doctor->ImportLine(lines[i], messages);
+            problems += doctor->ImportLine(line, messages);
             report.Orvosok.Add(std::move(doctor));
         }
     }
 
     PlacementIndex index(report);
-    const auto findDoctor = [&](const std::string& line) -> TORVM* {
+    // The doctor of the current line, or a problem.
+    const auto findDoctor = [&]() -> TORVM* {
         TORVM* doctor = index.FindOrvos(TextField(line, kDoctorCode));
         if (doctor == nullptr) problems += Problem("Nem létező orvos!", line, messages);
         return doctor;
@@ -374,34 +394,32 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string>& 
     // Pass 2: exams, and relationships with one unit and one legal status per line. Lines of a doctor with
     // the same entry and exit share a relationship; within it, lines with the same unit code share a unit.
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
         if (types[i] == LineType::Exam) {
-            TORVM* doctor = findDoctor(line);
+            line = lines[i];
+            TORVM* doctor = findDoctor();
             if (doctor == nullptr) continue;
             auto exam = std::make_unique<TSZVM>();
             problems += exam->ImportLine(line, messages);
             doctor->Szakvizsgak.Add(std::move(exam));
         } else if (types[i] == LineType::Relationship) {
-            TORVM* doctor = findDoctor(line);
+            line = lines[i];
+            TORVM* doctor = findDoctor();
             if (doctor == nullptr) continue;
-            auto relationship = std::make_unique<TINTM>();
-            auto unit = std::make_unique<TSZEM>();
+            // The relationship and the unit read from the line are mostly discarded in favour of ones
+            // already placed; they are read on the stack and copied into the report only when they are new,
+            // so that the report's records of one doctor stay close together in memory.
+            TINTM relationship;
+            TSZEM unit;
             auto status = std::make_unique<TJOAM>();
-            problems += relationship->ImportLine(line, messages);
-            problems += unit->ImportLine(line, messages);
+            problems += relationship.ImportLine(line, messages);
+            problems += unit.ImportLine(line, messages);
             problems += status->ImportLine(line, messages);
 
-            TINTM* sameDates = index.FindIntezmeny(*doctor, *relationship);
-            if (sameDates == nullptr) {
-                unit->Jogallasok.Add(std::move(status));
-                TINTM& added = index.AddIntezmeny(*doctor, std::move(relationship));
-                index.AddEgyseg(added, std::move(unit));
-            } else if (TSZEM* sameUnit = index.FindEgyseg(*sameDates, unit->FINKod.str())) {
-                sameUnit->Jogallasok.Add(std::move(status));
-            } else {
-                unit->Jogallasok.Add(std::move(status));
-                index.AddEgyseg(*sameDates, std::move(unit));
-            }
+            TINTM* placed = index.FindIntezmeny(*doctor, relationship);
+            if (placed == nullptr) placed = &index.AddIntezmeny(*doctor, TItemM::CloneOf(relationship));
+            TSZEM* placedUnit = index.FindEgyseg(*placed, unit.FINKod);
+            if (placedUnit == nullptr) placedUnit = &index.AddEgyseg(*placed, TItemM::CloneOf(unit));
+            placedUnit->Jogallasok.Add(std::move(status));
         }
     }
 
@@ -409,8 +427,8 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string>& 
     bool noticeShown = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (types[i] != LineType::Right) continue;
-        const std::string& line = lines[i];
-        TORVM* doctor = findDoctor(line);
+        line = lines[i];
+        TORVM* doctor = findDoctor();
         if (doctor == nullptr) continue;
         if (!noticeShown) {
             ShowMigrationNotice();
@@ -438,16 +456,16 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string>& 
 }
 
 int TEuSzolgM::ImportOlderReport(const std::string& fileName, TStrings& messages) {
-    std::vector<std::string> lines;
+    std::string bytes;
     try {
-        lines = platform::ReadTextFileLines(fileName);
+        bytes = platform::ReadFileBytes(fileName);
     } catch (const std::exception& e) {
         // The report is not touched.
         messages.push_back(LoadError(fileName, e.what()));
         return -1;
     }
     try {
-        return ImportOlderReportLines(*this, lines, messages);
+        return ImportOlderReportLines(*this, platform::SplitLines(bytes), messages);
     } catch (const std::exception& e) {
         // Only running out of memory gets here; the report stays as far as it was built.
         messages.push_back(LoadError(fileName, e.what()));

@@ -1,7 +1,7 @@
 // The import of the older fixed-column text report, over lines already read from the file.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Text.h"
@@ -12,4 +12,4 @@ class TEuSzolgM;
 // the header and the doctors, then exams and relationships, then the prescription rights. Returns the
 // number of problems, each of which appended one line to `messages`. TEuSzolgM::ImportOlderReport reads
 // the file and hands its lines here.
-int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string>& lines, TStrings& messages);
+int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_view>& lines, TStrings& messages);

@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
@@ -34,22 +36,33 @@ std::string ReadFileBytes(const std::string& path) {
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) Fail("Nem nyitható meg a fájl:", path, errno);
 
+    // The size is a hint only: the file is read up to its end, however long that turns out to be.
+    struct stat info {};
+    std::size_t capacity = 64 * 1024;
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
     std::string bytes;
-    char buffer[64 * 1024];
+    std::size_t size = 0;
     while (true) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (bytes.size() - size == 0) bytes.resize(std::max(capacity, bytes.size() * 2));
+        const ssize_t n = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail("Hiba a fájl olvasása közben:", path, errno);
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        size += static_cast<std::size_t>(n);
     }
+    bytes.resize(size);
     return bytes;
 }
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
-    std::vector<std::string> lines;
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t ends = 1;
+    for (const char c : bytes)
+        ends += c == '\n' || c == '\r';
+    lines.reserve(ends);
     std::size_t start = 0;
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size; ++i) {
@@ -61,10 +74,6 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     }
     if (start < size) lines.emplace_back(bytes.substr(start));
     return lines;
-}
-
-std::vector<std::string> ReadTextFileLines(const std::string& path) {
-    return SplitLines(ReadFileBytes(path));
 }
 
 } // namespace platform

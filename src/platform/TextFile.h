@@ -13,10 +13,8 @@ namespace platform {
 std::string ReadFileBytes(const std::string& path);
 
 // Splits at CR LF, a lone CR or a lone LF. A line end closes its line, so a final line end adds no empty
-// line; a last line without one is kept. Every other byte, NUL included, belongs to its line.
-std::vector<std::string> SplitLines(std::string_view bytes);
-
-// ReadFileBytes, then SplitLines.
-std::vector<std::string> ReadTextFileLines(const std::string& path);
+// line; a last line without one is kept. Every other byte, NUL included, belongs to its line. The lines
+// are views into `bytes`, which must outlive them.
+std::vector<std::string_view> SplitLines(std::string_view bytes);
 
 } // namespace platform

@@ -334,6 +334,28 @@ TEST_F(OlderImport, RelationshipLinesShareRelationshipsAndUnits) {
         EXPECT_EQ(u.Jogallasok.Items(0)->ErvKezd, rel.ErvKezd);
 }
 
+TEST_F(OlderImport, ManyRelationshipsAndUnitsOfOneDoctor) {
+    // Long lists are placed exactly as short ones: 30 start dates, then the same 30 again; 30 unit codes
+    // of one relationship twice, with codes that differ only in case.
+    std::vector<std::string> lines = {kHeader, kDoctor};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int d = 1; d <= 30; ++d)
+            lines.push_back("000000OVT005H12345123456789" + std::string(pass == 0 ? " M" : " K") +
+                            " 38200301" + (d < 10 ? "0" : "") + std::to_string(d));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int u = 0; u < 30; ++u) {
+            const std::string code = std::string(u % 2 == 0 ? "u" : "U") + std::to_string(u / 2 + 10);
+            lines.push_back("000000OVT005H12345" + code + std::string(9 - code.size(), ' ') +
+                            " M 3820040101");
+        }
+    EXPECT_EQ(Import(lines), 0);
+    Shape expected(30, std::vector<int>{2});
+    expected.push_back(std::vector<int>(30, 2));
+    EXPECT_EQ(ShapeOf(Doctor()), expected);
+    EXPECT_EQ(Doctor().Intezmenyek.Items(29)->ErvKezd, D(2003, 1, 30));
+    EXPECT_EQ(Doctor().Intezmenyek.Items(30)->Egysegek.Items(1)->FINKod.str(), "U10");
+}
+
 TEST_F(OlderImport, WeeklyHours) {
     struct Case {
         std::string field;
