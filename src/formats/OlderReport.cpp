@@ -58,8 +58,11 @@ LineType TypeOf(std::string_view line) {
     return LineType::Unknown;
 }
 
+// Empty, or only blanks and control characters.
 bool IsBlank(std::string_view line) {
-    return text::Trim(line).empty();
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) > 32) return false;
+    return true;
 }
 
 // "<what> (Sor: >>>line<<<" with the whole line, untrimmed; there is no closing parenthesis.
