@@ -236,6 +236,7 @@ TEST_F(OlderImport, EveryProblemHasItsMessageInPassOrder) {
         "000000OVT003H12345X20030201",                   // unknown right, once per legal status
         "000000OVT003H77777T20030201",                   // no such doctor
         "000000OVT003G12345T20030201",                   // another report kind, once per legal status
+        "000000OVT003H12345B2003AB0120040015",           // start and end unreadable, per legal status
         "000000XYZ001H12345",                            // unknown types
         "000000OVT009",                                  //
         " \t ",                                          // blank lines are not counted
@@ -265,6 +266,8 @@ TEST_F(OlderImport, EveryProblemHasItsMessageInPassOrder) {
     expected.push_back(Msg(kNoDoctor, l[12]));
     for (int i = 0; i < 4; ++i)
         expected.push_back(Msg(kStatusReport, l[13]));
+    for (int i = 0; i < 8; ++i)
+        expected.push_back(Msg(kBadDate, l[14]));
     expected.push_back(
         "A korábbi jelentésformátumban definiált sortípustól (OVF001, OVT002, stb.) eltérő sorok száma: 2");
 
@@ -288,8 +291,11 @@ TEST_F(OlderImport, EveryProblemHasItsMessageInPassOrder) {
     for (const TINTM& r : o.Intezmenyek)
         for (const TSZEM& u : r.Egysegek)
             for (const TJOAM& s : u.Jogallasok) {
-                ASSERT_EQ(s.Utalvanyok.NrOfItems(), 2);
+                ASSERT_EQ(s.Utalvanyok.NrOfItems(), 3);
                 EXPECT_EQ(s.Utalvanyok.Items(0)->Jog, 0); // "X" falls back to "T"
+                EXPECT_EQ(s.Utalvanyok.Items(2)->Jog, 1);
+                EXPECT_TRUE(IsNow(s.Utalvanyok.Items(2)->ErvKezd));
+                EXPECT_FALSE(s.Utalvanyok.Items(2)->VanErvVege);
                 ++rights;
             }
     EXPECT_EQ(rights, 4);
