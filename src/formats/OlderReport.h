@@ -12,4 +12,5 @@ class TEuSzolgM;
 // the header and the doctors, then exams and relationships, then the prescription rights. Returns the
 // number of problems, each of which appended one line to `messages`. TEuSzolgM::ImportOlderReport reads
 // the file and hands its lines here.
-int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_view>& lines, TStrings& messages);
+int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_view>& lines,
+                           TStrings& messages);
