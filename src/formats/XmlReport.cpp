@@ -5,9 +5,13 @@
 #include "model/EUSM.h"
 #include "model/EuSzolgM.h"
 
-#define ZUV_PENDING(cls)                                                                                  \
-    int cls::LoadFromNode(const XmlElement&, TStrings&) { throw std::logic_error("not built yet"); }      \
-    void cls::SaveToNode(XmlDocument&, XmlElement*) const { throw std::logic_error("not built yet"); }
+#define ZUV_PENDING(cls)                                                                                     \
+    int cls::LoadFromNode(const XmlElement&, TStrings&) {                                                    \
+        throw std::logic_error("not built yet");                                                             \
+    }                                                                                                        \
+    void cls::SaveToNode(XmlDocument&, XmlElement*) const {                                                  \
+        throw std::logic_error("not built yet");                                                             \
+    }
 ZUV_PENDING(TEUSM)
 ZUV_PENDING(TORVM)
 ZUV_PENDING(TSZVM)
@@ -16,5 +20,9 @@ ZUV_PENDING(TSZEM)
 ZUV_PENDING(TJOAM)
 ZUV_PENDING(TUTJM)
 
-int TEuSzolgM::LoadFromXML(XmlDocument&, const std::string&, TStrings&) { throw std::logic_error("not built yet"); }
-void TEuSzolgM::SaveToXML(XmlDocument&, const std::string&, bool) { throw std::logic_error("not built yet"); }
+int TEuSzolgM::LoadFromXML(XmlDocument&, const std::string&, TStrings&) {
+    throw std::logic_error("not built yet");
+}
+void TEuSzolgM::SaveToXML(XmlDocument&, const std::string&, bool) {
+    throw std::logic_error("not built yet");
+}
