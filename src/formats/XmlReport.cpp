@@ -1,28 +1,337 @@
-// PLACEHOLDER until the XML report format lands: every record's LoadFromNode/SaveToNode and the
-// document's XML operations. Throws so that nothing pretends to work.
+// The XML report file: every record's LoadFromNode/SaveToNode and the document's LoadFromXML/SaveToXML.
+//
+// One element per record, all data in attributes; the element tree mirrors the record tree, with one
+// `szakvizsga` container around a doctor's exams. Readers never stop at a bad value: each problem is one
+// message line and one counted error, and the field gets its fallback. The one exception is a missing
+// text attribute, which ends the whole load with "Invalid variant type conversion" (the doctor being read
+// is dropped, the ones before it stay); saved files and users rely on that message.
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
+#include "formats/XmlValueForms.h"
 #include "model/EUSM.h"
 #include "model/EuSzolgM.h"
+#include "model/Utils.h"
+#include "platform/RegionalSettings.h"
+#include "platform/XmlDocument.h"
 
-#define ZUV_PENDING(cls)                                                                                     \
-    int cls::LoadFromNode(const XmlElement&, TStrings&) {                                                    \
-        throw std::logic_error("not built yet");                                                             \
-    }                                                                                                        \
-    void cls::SaveToNode(XmlDocument&, XmlElement*) const {                                                  \
-        throw std::logic_error("not built yet");                                                             \
+namespace {
+
+// The error of reading a missing attribute as text; it ends the load.
+class VariantTypeError : public std::runtime_error {
+public:
+    VariantTypeError() : std::runtime_error("Invalid variant type conversion") {}
+};
+
+// ---- reading ----
+
+// Step 1 and 2 of every reader: the name check and the progress line.
+bool Expect(const XmlElement& node, std::string_view expected, TStrings& messages) {
+    const std::string_view found = node.Name();
+    if (found != expected) {
+        messages.push_back("A keresett " + std::string(expected) + " node nem található, hanem " + std::string(found) +
+                           " van helyette!");
+        return false;
     }
-ZUV_PENDING(TEUSM)
-ZUV_PENDING(TORVM)
-ZUV_PENDING(TSZVM)
-ZUV_PENDING(TINTM)
-ZUV_PENDING(TSZEM)
-ZUV_PENDING(TJOAM)
-ZUV_PENDING(TUTJM)
-
-int TEuSzolgM::LoadFromXML(XmlDocument&, const std::string&, TStrings&) {
-    throw std::logic_error("not built yet");
+    messages.push_back(std::string(found) + " node feldolgozása...");
+    return true;
 }
-void TEuSzolgM::SaveToXML(XmlDocument&, const std::string&, bool) {
-    throw std::logic_error("not built yet");
+
+std::string Text(const XmlElement& node, std::string_view attribute) {
+    auto value = node.Attribute(attribute);
+    if (!value) throw VariantTypeError();
+    return std::move(*value);
+}
+
+std::string TrimmedText(const XmlElement& node, std::string_view attribute) {
+    return text::Trim(Text(node, attribute));
+}
+
+std::string DateMessage(std::string_view element, std::string_view attribute) {
+    return "A " + std::string(element) + " node " + std::string(attribute) +
+           " attribútumának feldolgozása közben hiba történt: a beolvasott dátum nem értelmezhető (ÉÉÉÉ.HH.NN.) "
+           "formában!";
+}
+
+// A required date: the value untrimmed; a missing attribute is a bad date, not a load-ending error.
+int ReadRequiredDate(const XmlElement& node, std::string_view element, std::string_view attribute, TDateTime& field,
+                     TStrings& messages) {
+    const auto value = node.Attribute(attribute);
+    if (value && xmlforms::ReadDottedDate(*value, field)) return 0;
+    messages.push_back(DateMessage(element, attribute));
+    field = CurrentDateTime();
+    return 1;
+}
+
+// An end date: empty after trimming means no end; ErvVege is then left as it is.
+int ReadEndDate(const XmlElement& node, std::string_view element, std::string_view attribute, bool& hasEnd,
+                TDateTime& end, TStrings& messages) {
+    const std::string value = TrimmedText(node, attribute);
+    if (value.empty()) {
+        hasEnd = false;
+        return 0;
+    }
+    hasEnd = true;
+    if (xmlforms::ReadDottedDate(value, end)) return 0;
+    messages.push_back(DateMessage(element, attribute));
+    end = CurrentDateTime();
+    return 1;
+}
+
+// A code letter of one of the code tables, case counting; a bad one gives the message and index 0.
+template <std::size_t N>
+int ReadCode(const XmlElement& node, std::string_view element, std::string_view attribute,
+             const std::array<std::string, N>& codes, unsigned char& field, TStrings& messages) {
+    const std::string value = TrimmedText(node, attribute);
+    for (std::size_t i = 0; i < N; ++i)
+        if (codes[i] == value) {
+            field = static_cast<unsigned char>(i);
+            return 0;
+        }
+    messages.push_back("A " + std::string(element) + " node " + std::string(attribute) +
+                       " attribútumának feldolgozása közben hiba történt: a beolvasott érték nem értelmezhető :" +
+                       value);
+    field = 0;
+    return 1;
+}
+
+// Every child element becomes a new record of the list, whatever its reader finds. A record whose reader
+// throws is dropped with everything read into it.
+template <class T> int ReadInto(TItemList<T>& list, const XmlElement& child, TStrings& messages) {
+    auto record = std::make_unique<T>();
+    const int errors = record->LoadFromNode(child, messages);
+    list.Add(std::move(record));
+    return errors;
+}
+
+template <class T> int ReadChildren(TItemList<T>& list, const XmlElement& node, TStrings& messages) {
+    int errors = 0;
+    for (const XmlElement& child : node.Children()) errors += ReadInto(list, child, messages);
+    return errors;
+}
+
+// ---- writing ----
+
+// The record's element: the last child of the parent, or the document element when there is none.
+XmlElement NewElement(XmlDocument& doc, XmlElement* parent, std::string_view name) {
+    if (parent != nullptr) return parent->AddChild(name);
+    XmlElement element = doc.CreateElement(name);
+    doc.SetDocumentElement(element);
+    return element;
+}
+
+void WriteValidity(XmlElement& e, TDateTime start, bool hasEnd, TDateTime end) {
+    e.SetAttribute("kezd", DateToText(".", start));
+    e.SetAttribute("veg", DateTextOrEmpty(hasEnd, end));
+}
+
+} // namespace
+
+// ---- TEUSM: zuv ----
+
+int TEUSM::LoadFromNode(const XmlElement& node, TStrings& messages) {
+    if (!Expect(node, "zuv", messages)) return 1;
+    int errors = 0;
+    UKAKod = TrimmedText(node, "ukakod");
+    const auto period = node.Attribute("idoszak");
+    if (!period || !xmlforms::ReadPeriod(*period, Idoszak)) {
+        messages.push_back("A zuv node idoszak attribútumának feldolgozása közben hiba történt: a beolvasott dátum "
+                           "nem értelmezhető (ÉÉÉÉHH) formában!");
+        Idoszak = CurrentDateTime();
+        ++errors;
+    }
+    errors += ReadChildren(Orvosok, node, messages);
+    return errors;
+}
+
+void TEUSM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
+    XmlElement e = NewElement(doc, parent, "zuv");
+    e.SetAttribute("verzio", ProgramVersionText());
+    e.SetAttribute("ukakod", PadRight(UKAKod.str(), 4, ' '));
+    // Year and month only; the year always with four digits, so that the period reads back.
+    e.SetAttribute("idoszak", xmlforms::WritePeriod(MonthStart(Idoszak)));
+    for (const TORVM& o : Orvosok) o.SaveToNode(doc, &e);
+}
+
+// ---- TORVM: orvos ----
+
+int TORVM::LoadFromNode(const XmlElement& node, TStrings& messages) {
+    if (!Expect(node, "orvos", messages)) return 1;
+    int errors = 0;
+    Pecset = TrimmedText(node, "kod");
+    Nev = TrimmedText(node, "nev");
+    // Exams come inside any number of szakvizsga containers, relationships directly; other elements are
+    // skipped. Each list keeps the order of its elements in the file.
+    for (const XmlElement& child : node.Children()) {
+        const std::string_view name = child.Name();
+        if (name == "szakvizsga") {
+            for (const XmlElement& exam : child.Children()) errors += ReadInto(Szakvizsgak, exam, messages);
+        } else if (name == "intezmeny") {
+            errors += ReadInto(Intezmenyek, child, messages);
+        }
+    }
+    return errors;
+}
+
+void TORVM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
+    XmlElement e = NewElement(doc, parent, "orvos");
+    e.SetAttribute("kod", Pecset.str());
+    e.SetAttribute("nev", Nev.str());
+    if (Szakvizsgak.NrOfItems() > 0) {
+        XmlElement exams = e.AddChild("szakvizsga");
+        for (const TSZVM& s : Szakvizsgak) s.SaveToNode(doc, &exams);
+    }
+    for (const TINTM& i : Intezmenyek) i.SaveToNode(doc, &e);
+}
+
+// ---- TSZVM: vizsga ----
+
+int TSZVM::LoadFromNode(const XmlElement& node, TStrings& messages) {
+    if (!Expect(node, "vizsga", messages)) return 1;
+    int errors = 0;
+    MOKKod = TrimmedText(node, "mokkod");
+    errors += ReadRequiredDate(node, "vizsga", "megszerezve", Megszerzes, messages);
+    errors += ReadRequiredDate(node, "vizsga", "kezd", ErvKezd, messages);
+    errors += ReadEndDate(node, "vizsga", "veg", VanErvVege, ErvVege, messages);
+    return errors;
+}
+
+void TSZVM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
+    XmlElement e = NewElement(doc, parent, "vizsga");
+    e.SetAttribute("mokkod", MOKKod.str());
+    e.SetAttribute("megszerezve", DateToText(".", Megszerzes));
+    WriteValidity(e, ErvKezd, VanErvVege, ErvVege);
+}
+
+// ---- TINTM: intezmeny ----
+
+int TINTM::LoadFromNode(const XmlElement& node, TStrings& messages) {
+    if (!Expect(node, "intezmeny", messages)) return 1;
+    int errors = 0;
+    errors += ReadRequiredDate(node, "intezmeny", "belepett", ErvKezd, messages);
+    errors += ReadEndDate(node, "intezmeny", "kilepett", VanErvVege, ErvVege, messages);
+    errors += ReadChildren(Egysegek, node, messages);
+    return errors;
+}
+
+void TINTM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
+    XmlElement e = NewElement(doc, parent, "intezmeny");
+    e.SetAttribute("belepett", DateToText(".", ErvKezd));
+    e.SetAttribute("kilepett", DateTextOrEmpty(VanErvVege, ErvVege));
+    for (const TSZEM& s : Egysegek) s.SaveToNode(doc, &e);
+}
+
+// ---- TSZEM: egyseg ----
+
+int TSZEM::LoadFromNode(const XmlElement& node, TStrings& messages) {
+    if (!Expect(node, "egyseg", messages)) return 1;
+    FINKod = TrimmedText(node, "finkod");
+    Szakorvos = TrimmedText(node, "szakorvos") == "I";
+    return ReadChildren(Jogallasok, node, messages);
+}
+
+void TSZEM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
+    XmlElement e = NewElement(doc, parent, "egyseg");
+    e.SetAttribute("finkod", FINKod.str());
+    e.SetAttribute("szakorvos", Szakorvos ? "I" : "N");
+    for (const TJOAM& j : Jogallasok) j.SaveToNode(doc, &e);
+}
+
+// ---- TJOAM: jogallas ----
+
+int TJOAM::LoadFromNode(const XmlElement& node, TStrings& messages) {
+    if (!Expect(node, "jogallas", messages)) return 1;
+    int errors = 0;
+    errors += ReadCode(node, "jogallas", "kod", JogallasKodok, Jogallas, messages);
+    const std::string hours = Text(node, "hetiora");
+    if (!xmlforms::ReadWeeklyHours(hours, CurrentRegionalSettings().DecimalSeparator, HetiOraszam)) {
+        messages.push_back("A jogallas node hetiora attribútumának feldolgozása közben hiba történt: a beolvasott "
+                           "heti óraszám nem értelmezhető : " +
+                           hours);
+        HetiOraszam = 0;
+        ++errors;
+    }
+    errors += ReadRequiredDate(node, "jogallas", "kezd", ErvKezd, messages);
+    errors += ReadEndDate(node, "jogallas", "veg", VanErvVege, ErvVege, messages);
+    errors += ReadChildren(Utalvanyok, node, messages);
+    return errors;
+}
+
+void TJOAM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
+    XmlElement e = NewElement(doc, parent, "jogallas");
+    e.SetAttribute("kod", JogallasKodok[Jogallas < JogallasKodok.size() ? Jogallas : 0]);
+    e.SetAttribute("hetiora", xmlforms::WriteWeeklyHours(HetiOraszam));
+    WriteValidity(e, ErvKezd, VanErvVege, ErvVege);
+    for (const TUTJM& u : Utalvanyok) u.SaveToNode(doc, &e);
+}
+
+// ---- TUTJM: utalv ----
+
+int TUTJM::LoadFromNode(const XmlElement& node, TStrings& messages) {
+    if (!Expect(node, "utalv", messages)) return 1;
+    int errors = 0;
+    errors += ReadCode(node, "utalv", "jog", JogKodok, Jog, messages);
+    errors += ReadRequiredDate(node, "utalv", "kezd", ErvKezd, messages);
+    errors += ReadEndDate(node, "utalv", "veg", VanErvVege, ErvVege, messages);
+    return errors;
+}
+
+void TUTJM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
+    XmlElement e = NewElement(doc, parent, "utalv");
+    e.SetAttribute("jog", JogKodok[Jog < JogKodok.size() ? Jog : 0]);
+    WriteValidity(e, ErvKezd, VanErvVege, ErvVege);
+}
+
+// ---- the document ----
+
+int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages) {
+    int result;
+    try {
+        xmlDoc.Deactivate();
+        xmlDoc.SetFileName(fileName);
+        xmlDoc.Activate();
+        messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
+        result = Szolgaltato_->LoadFromNode(xmlDoc.DocumentElement(), messages);
+    } catch (const std::exception& e) {
+        messages.push_back("Hiba történt a " + fileName + " nevű XML file betöltése közben : " + e.what());
+        result = 1;
+    }
+    xmlDoc.Deactivate();
+    return result;
+}
+
+void TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet) {
+    try {
+        xmlDoc.Deactivate();
+        xmlDoc.SetFileName("");
+        xmlDoc.SetXml("");
+        xmlDoc.Activate();
+        xmlDoc.SetVersion("1.0");
+        xmlDoc.SetEncoding("ISO-8859-2");
+        Szolgaltato_->SaveToNode(xmlDoc, nullptr);
+        xmlDoc.SaveToFile(fileName);
+        // The tree is of no use once written; drop it instead of keeping a copy of the report around.
+        xmlDoc.Deactivate();
+        if (!quiet) {
+            int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+            Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
+            const std::string period = DateToText(".", Szolgaltato_->Idoszak).substr(0, 7);
+            CaptionedMessageDlg("A kiválasztott időszakban (" + period + ") érvényes\r\n" +
+                                    "adatok sikeresen bekerültek a jelentésbe!\r\n" + "\r\n" +
+                                    "Az elkészített jelentés megtalálható:\r\n" + fileName + "\r\n" + "\r\n" +
+                                    "A jelentésben szereplő\r\n" + "Orvosok száma: " + std::to_string(doctors) +
+                                    "\r\n" + "Szakvizsgák száma: " + std::to_string(exams) + "\r\n" +
+                                    "Szervezeti egységek száma: " + std::to_string(units) + "\r\n" +
+                                    "Jogállások száma: " + std::to_string(statuses) + "\r\n" +
+                                    "Utalványozási jogok száma: " + std::to_string(rights),
+                                TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {"Ok"});
+        }
+    } catch (const std::exception& e) {
+        xmlDoc.Deactivate();
+        CaptionedMessageDlg("Hiba történt a következő jelentés mentések közben: \r\n" + fileName + "\r\n\r\nA hiba: " +
+                                e.what(),
+                            TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+    }
 }

@@ -1,0 +1,124 @@
+// The XML object model: reading elements and attributes, building a tree, and the written layout.
+#include <gtest/gtest.h>
+
+#include "platform/XmlDocument.h"
+
+namespace {
+
+TEST(XmlDocument, AttributesAbsentDifferFromEmpty) {
+    XmlDocument doc;
+    doc.SetXml(R"(<r a="" b="x &amp; &#337; &lt;" xmlns:p="urn:p" p:c="ns"/>)");
+    doc.Activate();
+    const XmlElement r = doc.DocumentElement();
+    EXPECT_EQ(r.Attribute("a"), std::optional<std::string>(""));
+    EXPECT_EQ(r.Attribute("b"), std::optional<std::string>("x & ő <"));
+    EXPECT_EQ(r.Attribute("c"), std::nullopt) << "an attribute in a namespace is another attribute";
+    EXPECT_EQ(r.Attribute("z"), std::nullopt);
+}
+
+TEST(XmlDocument, ChildrenAreElementsInDocumentOrder) {
+    XmlDocument doc;
+    doc.SetXml("<?xml version=\"1.0\"?>\n<r>\n  text <a/><!-- note --><?pi x?>\n <![CDATA[c]]><p:b xmlns:p=\"urn:p\"/>\n"
+               "<c><d/></c></r>\n");
+    doc.Activate();
+    const auto children = doc.DocumentElement().Children();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0].Name(), "a");
+    EXPECT_EQ(children[1].Name(), "b") << "the name's local part";
+    EXPECT_EQ(children[2].Name(), "c");
+    EXPECT_EQ(children[2].Children().size(), 1u);
+    EXPECT_TRUE(children[0].Children().empty());
+}
+
+TEST(XmlDocument, ActivationSourcesAndDeactivation) {
+    XmlDocument doc;
+    EXPECT_FALSE(doc.Active());
+    doc.Activate(); // neither text nor file: an empty document
+    EXPECT_TRUE(doc.Active());
+    EXPECT_EQ(doc.Version(), "1.0");
+    EXPECT_THROW(doc.DocumentElement(), platform::XmlError);
+    doc.Deactivate();
+    EXPECT_FALSE(doc.Active());
+    EXPECT_THROW(doc.DocumentElement(), platform::XmlError);
+
+    doc.SetXml("<r/>");
+    doc.SetFileName("/nincs/ilyen.xml");
+    EXPECT_TRUE(doc.Xml().empty()) << "a file name replaces the text";
+    EXPECT_THROW(doc.Activate(), platform::XmlError);
+    EXPECT_FALSE(doc.Active());
+    doc.SetXml("<r/>");
+    EXPECT_TRUE(doc.FileName().empty());
+    doc.Activate();
+    EXPECT_EQ(doc.DocumentElement().Name(), "r");
+}
+
+TEST(XmlDocument, ParseFailuresCarryTheReason) {
+    for (const char* bad : {"<r>", "<r a='1' a='2'/>", "<r>&nincs;</r>", "<!DOCTYPE r><r/>", "<a/><b/>"}) {
+        XmlDocument doc;
+        doc.SetXml(bad);
+        try {
+            doc.Activate();
+            ADD_FAILURE() << bad << " was accepted";
+        } catch (const platform::XmlError& e) {
+            EXPECT_NE(std::string(e.what()), "") << bad;
+        }
+        EXPECT_FALSE(doc.Active());
+    }
+}
+
+TEST(XmlDocument, WrittenLayout) {
+    XmlDocument doc;
+    doc.Activate();
+    doc.SetVersion("1.0");
+    doc.SetEncoding("ISO-8859-2");
+    XmlElement root = doc.CreateElement("zuv");
+    doc.SetDocumentElement(root);
+    root.SetAttribute("a", "Ő & \"€\"\n");
+    root.SetAttribute("b", "1");
+    root.SetAttribute("a", "Őz <€>"); // replaced, keeps its place
+    XmlElement child = root.AddChild("x");
+    child.AddChild("y").SetAttribute("v", "");
+    XmlElement loose = doc.CreateElement("z");
+    root.AppendChild(loose);
+    root.AddChild("w");
+    EXPECT_EQ(doc.SaveToString(), "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n"
+                                  "<zuv a=\"\xD5z &lt;&#8364;&gt;\" b=\"1\">\r\n"
+                                  " <x>\r\n"
+                                  "  <y v=\"\"/>\r\n"
+                                  " </x>\r\n"
+                                  " <z/>\r\n"
+                                  " <w/>\r\n"
+                                  "</zuv>\r\n");
+}
+
+TEST(XmlDocument, TextThatXmlCannotHoldIsWrittenSoThatItReadsBack) {
+    XmlDocument doc;
+    doc.Activate();
+    doc.SetEncoding("ISO-8859-2");
+    XmlElement root = doc.CreateElement("r");
+    doc.SetDocumentElement(root);
+    root.SetAttribute("a", std::string("a\x01" "b\0c\td\r\ne\xff", 11));
+    const std::string bytes = doc.SaveToString();
+    XmlDocument back;
+    back.SetXml(bytes);
+    back.Activate();
+    EXPECT_EQ(back.DocumentElement().Attribute("a"), std::optional<std::string>("a?b?c\td\r\ne?"));
+}
+
+TEST(XmlDocument, UnattachedElementsAndReplacedRootsAreFreed) {
+    // Leaks would show under the sanitizer build.
+    XmlDocument doc;
+    doc.Activate();
+    XmlElement a = doc.CreateElement("a");
+    a.AddChild("b");
+    XmlElement c = doc.CreateElement("c");
+    doc.SetDocumentElement(c);
+    doc.SetDocumentElement(doc.CreateElement("d"));
+    EXPECT_EQ(doc.DocumentElement().Name(), "d");
+    EXPECT_THROW(doc.SetDocumentElement(doc.DocumentElement().AddChild("e")), platform::XmlError);
+    doc.Deactivate();
+    doc.Activate();
+    doc.CreateElement("f");
+}
+
+} // namespace
