@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScreen>
 
 #include <array>
 #include <cstdio>
@@ -125,6 +127,20 @@ TEST_F(QtPrinter, UnwritableOutputIsAPrinterError) {
     EXPECT_THROW(PrintString(device, FiveDoctorListing(), &font, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f),
                  platform::PrinterError);
     EXPECT_FALSE(std::filesystem::exists(dir / "nincs"));
+}
+
+TEST(PrinterFontOf, TakesPointsAndReadsPixelsAtTheScreensResolution) {
+    QFont points("Arial");
+    points.setPointSizeF(8);
+    EXPECT_EQ(PrinterFontOf(points, QColor(128, 128, 128)),
+              (platform::PrinterFont{"Arial", 8, platform::clGray}));
+
+    QFont pixels("MS Sans Serif");
+    pixels.setPixelSize(11);
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    const platform::PrinterFont font = PrinterFontOf(pixels);
+    EXPECT_DOUBLE_EQ(font.Size, 11 * 72.0 / dpi);
+    EXPECT_EQ(font.Color, platform::clBlack);
 }
 
 } // namespace
