@@ -7,6 +7,7 @@
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"
+#include "model/RowRules.h"
 #include "model/Utils.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegionalSettings.h"
@@ -168,19 +169,8 @@ int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
 
 // The message that the editor row of the failing record shows: the date rule with its kind's names.
 std::string RowMessage(const TItemM& failing, TDateTime period) {
-    std::string message;
-    auto rule = [&](const auto& r, const char* startName, const char* endName) {
-        TItemM::CheckDates(r.VanErvVege, startName, r.ErvKezd, r.ErvVege, endName, message, period);
-    };
-    if (const auto* r = dynamic_cast<const TSZVM*>(&failing))
-        rule(*r, "bejelentés", "visszavonás");
-    else if (const auto* r = dynamic_cast<const TINTM*>(&failing))
-        rule(*r, "belépés", "kilépés");
-    else if (const auto* r = dynamic_cast<const TJOAM*>(&failing))
-        rule(*r, "kezdet", "vége");
-    else if (const auto* r = dynamic_cast<const TUTJM*>(&failing))
-        rule(*r, "kezdet", "vége");
-    return message;
+    const rowrules::Result failure = rowrules::CheckStoredDates(failing, period);
+    return failure ? failure->message : std::string();
 }
 
 int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
