@@ -78,6 +78,11 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
+bool HasByteOrderMark(std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+           bytes.starts_with("\xFE\xFF");
+}
+
 xmlDocPtr Parse(const std::string& bytes) {
     if (bytes.empty()) throw XmlError("A fájl üres.");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("A fájl túl nagy.");
@@ -85,7 +90,11 @@ xmlDocPtr Parse(const std::string& bytes) {
     if (ctxt == nullptr) throw std::bad_alloc();
     // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_HUGE: entities stay unexpanded, no DTD is read,
     // and the parser's size and depth limits hold.
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
+    int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
+    // A byte-order mark decides the encoding: an editor that saves the file as UTF-8 or UTF-16 with a mark
+    // keeps the old declaration, and taking that at its word would garble every accented letter.
+    if (HasByteOrderMark(bytes)) options |= XML_PARSE_IGNORE_ENC;
+    xmlCtxtUseOptions(ctxt, options);
     ParseState state;
     ctxt->_private = &state;
     ctxt->sax->serror = OnParseError;

@@ -1,0 +1,378 @@
+// The older text report under bad input: every byte value in every field of every line type, and a
+// file of one huge line. Each case has its exact messages and result, and nothing crashes or grows
+// without bound. (Lines cut at every column, mixed line ends and empty files are covered with the
+// import's own tests.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "model/EuSzolgM.h"
+#include "model/Utils.h"
+#include "platform/CodePage.h"
+#include "platform/RegionalSettings.h"
+#include "support/ScriptedDialogs.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kStatusReport = "Csak státuszjelentést lehet beolvasni!";
+const std::string kBadDate = "Értelmezhetetlen időszak!";
+const std::string kBadStatus = "Értelmezhetetlen jogállás kód!";
+const std::string kBadHours = "Értelmezhetetlen heti óraszám!";
+const std::string kBadRight = "Értelmezhetetlen utalványozási jog!";
+const std::string kNoDoctor = "Nem létező orvos!";
+const std::string kUnknownLines =
+    "A korábbi jelentésformátumban definiált sortípustól (OVF001, OVT002, stb.) eltérő "
+    "sorok száma: ";
+
+std::string Msg(const std::string& what, const std::string& cp1250Line) {
+    return what + " (Sor: >>>" + codepage::Cp1250ToUtf8(cp1250Line) + "<<<";
+}
+
+// Peak resident set of this process, in MiB.
+long PeakRssMiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// A whole report in every line type: the doctor's name padded to its full width, every end date given.
+enum Line { Header, Doctor, Exam, Relationship, Right, LineCount };
+const std::string kLines[LineCount] = {
+    "000000OVF001A12320050801H",
+    "000000OVT002H12345Minta Eva" + std::string(41, ' '),
+    "000000OVT004H12345010199806151998070120041231",
+    "000000OVT005H12345123456789 M 382003020120041231",
+    "000000OVT003H12345T2003020120041231",
+};
+
+enum class Role { Unread, Type, Kind, Text, DoctorCode, Date, EndDate, StatusCode, Hours, RightCode };
+
+struct Field {
+    Line line;
+    std::size_t from, to; // byte columns, from 1, inclusive
+    Role role;
+    const char* name;
+    std::size_t Width() const { return to - from + 1; }
+};
+
+// Every field of every line type, in column order.
+const Field kFields[] = {
+    {Header, 1, 6, Role::Unread, "-"},
+    {Header, 7, 12, Role::Type, "type"},
+    {Header, 13, 16, Role::Text, "UKAKod"},
+    {Header, 17, 24, Role::Date, "Idoszak"},
+    {Header, 25, 25, Role::Kind, "kind"},
+    {Doctor, 1, 6, Role::Unread, "-"},
+    {Doctor, 7, 12, Role::Type, "type"},
+    {Doctor, 13, 13, Role::Kind, "kind"},
+    {Doctor, 14, 18, Role::Text, "Pecset"},
+    {Doctor, 19, 68, Role::Text, "Nev"},
+    {Exam, 1, 6, Role::Unread, "-"},
+    {Exam, 7, 12, Role::Type, "type"},
+    {Exam, 13, 13, Role::Kind, "kind"},
+    {Exam, 14, 18, Role::DoctorCode, "doctor"},
+    {Exam, 19, 21, Role::Text, "MOKKod"},
+    {Exam, 22, 29, Role::Date, "Megszerzes"},
+    {Exam, 30, 37, Role::Date, "ErvKezd"},
+    {Exam, 38, 45, Role::EndDate, "ErvVege"},
+    {Relationship, 1, 6, Role::Unread, "-"},
+    {Relationship, 7, 12, Role::Type, "type"},
+    {Relationship, 13, 13, Role::Kind, "kind"},
+    {Relationship, 14, 18, Role::DoctorCode, "doctor"},
+    {Relationship, 19, 27, Role::Text, "FINKod"},
+    {Relationship, 28, 29, Role::StatusCode, "Jogallas"},
+    {Relationship, 30, 32, Role::Hours, "HetiOraszam"},
+    {Relationship, 33, 40, Role::Date, "ErvKezd"},
+    {Relationship, 41, 48, Role::EndDate, "ErvVege"},
+    {Right, 1, 6, Role::Unread, "-"},
+    {Right, 7, 12, Role::Type, "type"},
+    {Right, 13, 13, Role::Kind, "kind"},
+    {Right, 14, 18, Role::DoctorCode, "doctor"},
+    {Right, 19, 19, Role::RightCode, "Jog"},
+    {Right, 20, 27, Role::Date, "ErvKezd"},
+    {Right, 28, 35, Role::EndDate, "ErvVege"},
+};
+
+// Records that read a relationship line's dates: the relationship and the legal status.
+int Readers(Line line) {
+    return line == Relationship ? 2 : 1;
+}
+// Records that read a line at all (a relationship line: relationship, unit and legal status; the right
+// line: once for the doctor's single legal status).
+int Records(Line line) {
+    return line == Relationship ? 3 : 1;
+}
+
+// Whole numbers with leading blanks and an optional plus sign; nothing else.
+std::optional<int> Hours(std::string_view f) {
+    std::size_t i = f.find_first_not_of(' ');
+    if (i == std::string_view::npos) return std::nullopt;
+    if (f[i] == '+') ++i;
+    if (i == f.size()) return std::nullopt;
+    int value = 0;
+    for (; i < f.size(); ++i) {
+        if (f[i] < '0' || f[i] > '9') return std::nullopt;
+        value = value * 10 + (f[i] - '0');
+    }
+    return value;
+}
+
+template <std::size_t N>
+std::optional<int> IndexOf(const std::array<std::string, N>& codes, std::string_view v) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (codes[i] == v) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+class BadOlderInput : public ::testing::Test {
+protected:
+    BadOlderInput() : saved_(CurrentRegionalSettings()) {
+        CurrentRegionalSettings().DecimalSeparator = ',';
+        // Memory-backed where there is such a folder: thousands of small files are written here.
+        const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (root / "zuv-badolder-XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+    }
+    ~BadOlderInput() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        CurrentRegionalSettings() = saved_;
+    }
+
+    std::string Write(const std::string& bytes) {
+        const std::string path = (dir_ / "jelentes.txt").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+
+    // Imports the bytes; the migration notice is answered when `notice` is set and must then be shown.
+    int Import(const std::string& bytes, bool notice) {
+        messages.clear();
+        if (notice) dialogs.AnswerMessage(mrOk);
+        before = CurrentDateTime();
+        const int result = doc.ImportOlderReport(Write(bytes), messages);
+        after = CurrentDateTime();
+        EXPECT_TRUE(dialogs.AllAnswered());
+        return result;
+    }
+
+    bool IsNow(TDateTime t) const { return before <= t && t <= after; }
+    TEUSM& Report() { return doc.Szolgaltato(); }
+
+    ScriptedDialogs dialogs;
+    TEuSzolgM doc;
+    TStrings messages;
+    TDateTime before = 0, after = 0;
+    RegionalSettings saved_;
+    fs::path dir_;
+};
+
+// What a changed field gives: the messages in the order the passes produce them, and the field's value.
+struct Outcome {
+    std::vector<std::string> messages;
+    bool notice = true;
+};
+
+TEST_F(BadOlderInput, EveryByteInEveryFieldOfEveryLineType) {
+    // The intact report reads without a problem.
+    std::string intact;
+    for (const std::string& l : kLines)
+        intact += l + "\r\n";
+    ASSERT_EQ(Import(intact, true), 0) << ::testing::PrintToString(messages);
+
+    int cases = 0;
+    for (const Field& field : kFields) {
+        const std::string original = kLines[field.line].substr(field.from - 1, field.Width());
+        for (int variant = 0; variant < 2; ++variant) {
+            if (variant == 1 && field.Width() == 1) continue;
+            for (int b = 0; b < 256; ++b) {
+                const char byte = static_cast<char>(b);
+                // The byte in the field's first column, or filling the whole field.
+                std::string f = variant == 0 ? original : std::string(field.Width(), byte);
+                f[0] = byte;
+                std::string line = kLines[field.line];
+                line.replace(field.from - 1, field.Width(), f);
+                std::string file;
+                for (int l = 0; l < LineCount; ++l)
+                    file += (l == field.line ? line : kLines[l]) + "\r\n";
+                SCOPED_TRACE(std::string(field.name) + " of line " + std::to_string(field.line) + ", byte " +
+                             std::to_string(b) + (variant ? " filling the field" : " first"));
+                ++cases;
+
+                if (b == '\r' || b == '\n') {
+                    // The line breaks in two; the import runs to its end all the same. Whether the notice
+                    // comes depends on whether the right line still names its doctor.
+                    const bool cutsDoctor = (field.line == Right || field.line == Doctor) && field.from <= 18;
+                    const int result = Import(file, !cutsDoctor);
+                    EXPECT_GE(result, 0);
+                    EXPECT_EQ(static_cast<std::size_t>(result), messages.size());
+                    continue;
+                }
+
+                const std::string trimmed = codepage::Cp1250ToUtf8(text::Trim(f));
+                Outcome want;
+                bool doctorLost = false;
+                TDateTime date = 0;
+                bool hasDate = false;
+                switch (field.role) {
+                case Role::Unread:
+                    break;
+                case Role::Type:
+                    if (f != original) {
+                        doctorLost = field.line == Doctor;
+                        want.notice = field.line != Right;
+                    }
+                    break;
+                case Role::Kind:
+                    if (f != "H") {
+                        for (int i = 0; i < Records(field.line); ++i)
+                            want.messages.push_back(Msg(kStatusReport, line));
+                        doctorLost = field.line == Doctor;
+                    }
+                    break;
+                case Role::Text:
+                    doctorLost = field.line == Doctor && field.from == 14 && trimmed != "12345";
+                    break;
+                case Role::DoctorCode:
+                    if (trimmed != "12345") {
+                        want.messages.push_back(Msg(kNoDoctor, line));
+                        want.notice = field.line != Right;
+                    }
+                    break;
+                case Role::Date:
+                case Role::EndDate:
+                    if (ParseCompactDate(f, date, hasDate) != 0)
+                        for (int i = 0; i < Readers(field.line); ++i)
+                            want.messages.push_back(Msg(kBadDate, line));
+                    break;
+                case Role::StatusCode:
+                    if (!IndexOf(JogallasKodok, text::Trim(f)))
+                        want.messages.push_back(Msg(kBadStatus, line));
+                    break;
+                case Role::Hours:
+                    if (!Hours(f)) want.messages.push_back(Msg(kBadHours, line));
+                    break;
+                case Role::RightCode:
+                    if (!IndexOf(JogKodok, f)) want.messages.push_back(Msg(kBadRight, line));
+                    break;
+                }
+                if (doctorLost) {
+                    // The exam, relationship and right lines no longer find their doctor.
+                    for (Line l : {Exam, Relationship, Right})
+                        want.messages.push_back(Msg(kNoDoctor, kLines[l]));
+                    want.notice = false;
+                }
+                if (field.role == Role::Type && f != original) want.messages.push_back(kUnknownLines + "1");
+
+                const int result = Import(file, want.notice);
+                EXPECT_EQ(messages, want.messages);
+                EXPECT_EQ(result, static_cast<int>(want.messages.size()));
+                if (!want.messages.empty() || doctorLost) continue;
+
+                // The field's value reached its record.
+                const TEUSM& r = Report();
+                ASSERT_EQ(r.Orvosok.NrOfItems(), 1);
+                const TORVM& o = *r.Orvosok.Items(0);
+                ASSERT_EQ(o.Szakvizsgak.NrOfItems(), 1);
+                ASSERT_EQ(o.Intezmenyek.NrOfItems(), 1);
+                const TSZVM& exam = *o.Szakvizsgak.Items(0);
+                const TINTM& rel = *o.Intezmenyek.Items(0);
+                const TSZEM& unit = *rel.Egysegek.Items(0);
+                const TJOAM& status = *unit.Jogallasok.Items(0);
+                ASSERT_EQ(status.Utalvanyok.NrOfItems(), 1);
+                const TUTJM* right = status.Utalvanyok.Items(0);
+                const std::string_view name = field.name;
+                if (field.role == Role::Text) {
+                    const std::string got = name == "UKAKod"   ? r.UKAKod.str()
+                                            : name == "Pecset" ? o.Pecset.str()
+                                            : name == "Nev"    ? o.Nev.str()
+                                            : name == "MOKKod" ? exam.MOKKod.str()
+                                                               : unit.FINKod.str();
+                    EXPECT_EQ(got, trimmed);
+                } else if (field.role == Role::Date) {
+                    std::vector<TDateTime> got;
+                    if (field.line == Header) got = {r.Idoszak};
+                    if (field.line == Exam) got = {field.from == 22 ? exam.Megszerzes : exam.ErvKezd};
+                    if (field.line == Relationship) got = {rel.ErvKezd, status.ErvKezd};
+                    if (field.line == Right) got = {right->ErvKezd};
+                    for (TDateTime t : got) {
+                        if (hasDate)
+                            EXPECT_EQ(t, date);
+                        else
+                            EXPECT_TRUE(IsNow(t));
+                    }
+                } else if (field.role == Role::EndDate) {
+                    std::vector<std::pair<bool, TDateTime>> got;
+                    if (field.line == Exam) got = {{exam.VanErvVege, exam.ErvVege}};
+                    if (field.line == Relationship)
+                        got = {{rel.VanErvVege, rel.ErvVege}, {status.VanErvVege, status.ErvVege}};
+                    if (field.line == Right) got = {{right->VanErvVege, right->ErvVege}};
+                    for (const auto& [has, end] : got) {
+                        EXPECT_EQ(has, hasDate);
+                        if (hasDate) {
+                            EXPECT_EQ(end, date);
+                        }
+                    }
+                } else if (field.role == Role::StatusCode) {
+                    EXPECT_EQ(status.Jogallas, *IndexOf(JogallasKodok, text::Trim(f)));
+                } else if (field.role == Role::Hours) {
+                    EXPECT_EQ(status.HetiOraszam, *Hours(f));
+                } else if (field.role == Role::RightCode) {
+                    EXPECT_EQ(right->Jog, *IndexOf(JogKodok, f));
+                }
+            }
+        }
+    }
+    RecordProperty("cases", cases);
+}
+
+// A file of one line of 50 MB: read, cut to the fields, quoted whole where a message quotes it.
+TEST_F(BadOlderInput, FileOfOneFiftyMegabyteLine) {
+    constexpr std::size_t kSize = 50u << 20;
+    struct Case {
+        std::string start;
+        bool notice;
+        int result;
+    };
+    const Case cases[] = {
+        {"000000OVT002H12345", false, 0}, // a doctor with a long name
+        {"000000XYZ001", false, 1},       // a line of an unknown type
+        {"000000OVT004H99999", false, 1}, // an exam of no doctor: the whole line is quoted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        std::string bytes = c.start;
+        bytes.resize(kSize, 'x');
+        const int result = Import(bytes, c.notice);
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(messages.size(), static_cast<std::size_t>(c.result));
+        if (c.start.find("OVT002") != std::string::npos) {
+            ASSERT_EQ(Report().Orvosok.NrOfItems(), 1);
+            EXPECT_EQ(Report().Orvosok.Items(0)->Nev.str(), std::string(50, 'x'));
+        }
+        if (c.start.find("XYZ") != std::string::npos) {
+            EXPECT_EQ(messages[0], kUnknownLines + "1");
+        }
+        if (c.start.find("OVT004") != std::string::npos) {
+            EXPECT_EQ(messages[0].size(), kNoDoctor.size() + 10 + kSize + 3);
+            EXPECT_TRUE(messages[0].starts_with(kNoDoctor + " (Sor: >>>000000OVT004H99999xxx"));
+            EXPECT_TRUE(messages[0].ends_with("xxx<<<"));
+        }
+    }
+    messages.clear();
+    messages.shrink_to_fit();
+    fs::remove(dir_ / "jelentes.txt");
+    // A generous bound: the file, its lines and one quoted copy, a few times over.
+    EXPECT_LT(PeakRssMiB(), 1024);
+}
+
+} // namespace
