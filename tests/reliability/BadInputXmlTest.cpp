@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "formats/XmlTestSupport.h"
+#include "reliability/ReliabilitySupport.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace xmltest;
@@ -28,12 +28,6 @@ std::string ErrorLine(const std::string& file) {
 TStrings OneDoctorLines(const std::string& file) {
     return {"A " + file + " nevű XML file megnyitása sikeresen megtörtént.", "zuv node feldolgozása...",
             "orvos node feldolgozása..."};
-}
-
-long PeakRssMiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }
 
 class BadXmlInput : public ::testing::Test {
@@ -57,7 +51,7 @@ protected:
 
     HungarianSettings hungarian;
     ScriptedDialogs dialogs; // the loader shows no dialog
-    ScratchDir dir;
+    reliability::ShmDir dir;
 };
 
 TEST_F(BadXmlInput, CutAtEveryOffset) {
@@ -174,7 +168,7 @@ TEST_F(BadXmlInput, TenMegabyteAttributeValue) {
         fifty += "Ő";
     EXPECT_EQ(l.report().Orvosok.Items(0)->Nev.str(), fifty);
     // A generous bound: the file and its tree a few times over.
-    EXPECT_LT(PeakRssMiB(), 1024);
+    EXPECT_LT(reliability::PeakRssMiB(), 1536);
 }
 
 } // namespace

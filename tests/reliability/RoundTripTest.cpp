@@ -15,6 +15,7 @@
 #include "model/EuSzolgM.h"
 #include "platform/RegionalSettings.h"
 #include "platform/XmlDocument.h"
+#include "reliability/ReliabilitySupport.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
 
@@ -122,18 +123,8 @@ std::string ReadBytes(const fs::path& path) {
 
 class RoundTrip : public ::testing::Test {
 protected:
-    RoundTrip() : saved_(CurrentRegionalSettings()) {
-        CurrentRegionalSettings().DecimalSeparator = ',';
-        // Memory-backed where there is such a folder: every save is flushed to its disk.
-        const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (root / "zuv-roundtrip-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    ~RoundTrip() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        CurrentRegionalSettings() = saved_;
-    }
+    RoundTrip() : saved_(CurrentRegionalSettings()) { CurrentRegionalSettings().DecimalSeparator = ','; }
+    ~RoundTrip() override { CurrentRegionalSettings() = saved_; }
 
     std::string Save(TEuSzolgM& doc, const std::string& name) {
         XmlDocument xml;
@@ -143,7 +134,7 @@ protected:
 
     ScriptedDialogs dialogs; // no dialog is expected
     RegionalSettings saved_;
-    fs::path dir_;
+    reliability::ShmDir dir_;
 };
 
 struct Fields {
