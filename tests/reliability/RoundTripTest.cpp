@@ -144,6 +144,7 @@ struct Fields {
 TEST_F(RoundTrip, EveryCharacterInEveryTextFieldThroughSaveLoadAndListing) {
     const std::vector<Char> chars = Alphabet();
     ASSERT_GT(chars.size(), 200u);
+    RecordProperty("characters", static_cast<int>(chars.size()));
     const auto uka = Pieces(chars, decltype(TEUSM::UKAKod)::Capacity);
     const auto pecset = Pieces(chars, decltype(TORVM::Pecset)::Capacity);
     const auto nev = Pieces(chars, decltype(TORVM::Nev)::Capacity);
@@ -182,15 +183,24 @@ TEST_F(RoundTrip, EveryCharacterInEveryTextFieldThroughSaveLoadAndListing) {
         ASSERT_EQ(eus.UKAKod.str(), uka[r]);
 
         const std::string file = Save(doc, "first.xml");
-        // Characters outside ISO-8859-2 stand as character references, the others as their own bytes.
+        // Characters outside ISO-8859-2 stand as character references, the others as their own bytes: the
+        // file holds exactly one reference per such character written.
+        std::size_t references = 0;
+        std::vector<const std::string*> texts = {&written[0].ukakod};
         for (const Fields& f : written)
-            for (const std::string* text : {&f.ukakod, &f.pecset, &f.nev, &f.mokkod, &f.finkod})
-                for (const Char& c : chars)
-                    if (!c.latin2 && text->find(c.utf8) != std::string::npos) {
-                        EXPECT_NE(file.find("&#" + std::to_string(CodePoint(c.utf8)) + ";"),
-                                  std::string::npos)
-                            << c.utf8;
-                    }
+            texts.insert(texts.end(), {&f.pecset, &f.nev, &f.mokkod, &f.finkod});
+        for (const std::string* text : texts)
+            for (const Char& c : chars)
+                for (std::size_t at = text->find(c.utf8); !c.latin2 && at != std::string::npos;
+                     at = text->find(c.utf8, at + 1)) {
+                    ++references;
+                    EXPECT_NE(file.find("&#" + std::to_string(CodePoint(c.utf8)) + ";"), std::string::npos)
+                        << c.utf8;
+                }
+        std::size_t inFile = 0;
+        for (std::size_t at = file.find("&#"); at != std::string::npos; at = file.find("&#", at + 1))
+            ++inFile;
+        EXPECT_EQ(inFile, references);
 
         TEuSzolgM back;
         TStrings messages;
