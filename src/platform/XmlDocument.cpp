@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <libxml/parser.h>
@@ -69,9 +70,15 @@ std::string ReadWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw XmlError("A fájl nem nyitható meg: " + path + ": " + std::strerror(errno));
     std::string bytes;
-    char buffer[65536];
+    struct stat st {};
+    // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
+    std::size_t capacity =
+        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    std::size_t used = 0;
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == capacity) capacity *= 2;
+        bytes.resize(capacity);
+        const ssize_t n = ::read(fd, bytes.data() + used, capacity - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
@@ -79,9 +86,10 @@ std::string ReadWholeFile(const std::string& path) {
             throw XmlError("A fájl nem olvasható: " + path + ": " + std::strerror(err));
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    bytes.resize(used);
     return bytes;
 }
 
