@@ -2,6 +2,7 @@
 // formatted serialization of the same bytes and tree, with the peak memory of each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -209,7 +210,13 @@ void BM_LibxmlFormattedToFile(benchmark::State& state) {
     meter.Report(state);
 }
 
-#define ZUV_SIZES Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
+// The fastest of the repetitions is the figure to compare on a busy machine (--benchmark_repetitions=N).
+double Fastest(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+#define ZUV_SIZES                                                                                            \
+    Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest)
 BENCHMARK(BM_XmlLoad)->ZUV_SIZES;
 BENCHMARK(BM_LibxmlBareParse)->ZUV_SIZES;
 BENCHMARK(BM_XmlSave)->ZUV_SIZES;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -228,12 +230,13 @@ int AppendWithCrLf(void* context, const char* buffer, int len) {
 // Elements and attributes in two arrays, linked by index; every name and value is a NUL-terminated
 // piece of one text buffer. Names repeat endlessly, so each is stored once.
 struct XmlBuiltTree {
+    using Offset = std::uint32_t; // 4 GiB of names and values is far beyond any report
     struct Attr {
-        std::size_t name, value; // offsets into text
+        Offset name, value; // into text
         int next = -1;
     };
     struct Node {
-        std::size_t name;
+        Offset name;
         int firstAttr = -1, lastAttr = -1;
         int firstChild = -1, lastChild = -1, next = -1, parent = -1;
     };
@@ -246,25 +249,27 @@ struct XmlBuiltTree {
     struct StoredName {
         const char* callerData;
         std::string value;
-        std::size_t offset;
+        Offset offset;
     };
     std::vector<StoredName> names;
     int root = -1;
 
-    const char* At(std::size_t offset) const { return text.data() + offset; }
+    const char* At(Offset offset) const { return text.data() + offset; }
 
-    std::size_t Store(std::string_view s) {
-        const std::size_t offset = text.size();
+    Offset Store(std::string_view s) {
+        if (text.size() + s.size() + 1 > std::numeric_limits<Offset>::max())
+            throw XmlError("Az XML dokumentum túl nagy.");
+        const auto offset = static_cast<Offset>(text.size());
         text.append(s);
         text += '\0';
         return offset;
     }
-    std::size_t Name(std::string_view s) {
+    Offset Name(std::string_view s) {
         for (const StoredName& n : names)
             if (n.callerData == s.data() && n.value.size() == s.size()) return n.offset;
         for (const StoredName& n : names)
             if (n.value == s) return n.offset;
-        const std::size_t offset = Store(s);
+        const Offset offset = Store(s);
         names.push_back({s.data(), std::string(s), offset});
         return offset;
     }
@@ -290,7 +295,7 @@ struct XmlBuiltTree {
         return -1;
     }
     void SetAttr(int node, std::string_view name, std::string_view value) {
-        const std::size_t stored = Name(name);
+        const Offset stored = Name(name);
         Node& n = nodes[static_cast<std::size_t>(node)];
         for (int a = n.firstAttr; a >= 0; a = attrs[static_cast<std::size_t>(a)].next)
             if (attrs[static_cast<std::size_t>(a)].name == stored) {
