@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <limits>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,16 +228,17 @@ int AppendWithCrLf(void* context, const char* buffer, int len) {
 
 // ---- the tree of a document built in memory ----
 
-// Elements and attributes in two arrays, linked by index; every name and value is a NUL-terminated
-// piece of one text buffer. Names repeat endlessly, so each is stored once.
+// Elements and attributes in two arrays, linked by index; every value is a NUL-terminated piece of one
+// text buffer. Names repeat endlessly, so each is stored once, where it never moves.
 struct XmlBuiltTree {
-    using Offset = std::uint32_t; // 4 GiB of names and values is far beyond any report
+    using Offset = std::uint32_t; // 4 GiB of values is far beyond any report
     struct Attr {
-        Offset name, value; // into text
+        std::uint32_t name; // index into names
+        Offset value;       // into text
         int next = -1;
     };
     struct Node {
-        Offset name;
+        std::uint32_t name;
         int firstAttr = -1, lastAttr = -1;
         int firstChild = -1, lastChild = -1, next = -1, parent = -1;
     };
@@ -249,12 +251,12 @@ struct XmlBuiltTree {
     struct StoredName {
         const char* callerData;
         std::string value;
-        Offset offset;
     };
-    std::vector<StoredName> names;
+    std::deque<StoredName> names;
     int root = -1;
 
-    const char* At(Offset offset) const { return text.data() + offset; }
+    const char* ValueAt(Offset offset) const { return text.data() + offset; }
+    const std::string& NameOf(std::uint32_t name) const { return names[name].value; }
 
     Offset Store(std::string_view s) {
         if (text.size() + s.size() + 1 > std::numeric_limits<Offset>::max())
@@ -264,14 +266,14 @@ struct XmlBuiltTree {
         text += '\0';
         return offset;
     }
-    Offset Name(std::string_view s) {
-        for (const StoredName& n : names)
-            if (n.callerData == s.data() && n.value.size() == s.size()) return n.offset;
-        for (const StoredName& n : names)
-            if (n.value == s) return n.offset;
-        const Offset offset = Store(s);
-        names.push_back({s.data(), std::string(s), offset});
-        return offset;
+    std::uint32_t Name(std::string_view s) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i].callerData == s.data() && names[i].value.size() == s.size())
+                return static_cast<std::uint32_t>(i);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i].value == s) return static_cast<std::uint32_t>(i);
+        names.push_back({s.data(), std::string(s)});
+        return static_cast<std::uint32_t>(names.size() - 1);
     }
     int NewNode(std::string_view name) {
         Node n;
@@ -291,11 +293,11 @@ struct XmlBuiltTree {
     int FindAttr(int node, std::string_view name) const {
         for (int a = nodes[static_cast<std::size_t>(node)].firstAttr; a >= 0;
              a = attrs[static_cast<std::size_t>(a)].next)
-            if (name == At(attrs[static_cast<std::size_t>(a)].name)) return a;
+            if (name == NameOf(attrs[static_cast<std::size_t>(a)].name)) return a;
         return -1;
     }
     void SetAttr(int node, std::string_view name, std::string_view value) {
-        const Offset stored = Name(name);
+        const std::uint32_t stored = Name(name);
         Node& n = nodes[static_cast<std::size_t>(node)];
         for (int a = n.firstAttr; a >= 0; a = attrs[static_cast<std::size_t>(a)].next)
             if (attrs[static_cast<std::size_t>(a)].name == stored) {
@@ -315,7 +317,7 @@ struct XmlBuiltTree {
 // ---- XmlElement ----
 
 std::string_view XmlElement::Name() const {
-    if (tree_ != nullptr) return tree_->At(tree_->nodes[static_cast<std::size_t>(index_)].name);
+    if (tree_ != nullptr) return tree_->NameOf(tree_->nodes[static_cast<std::size_t>(index_)].name);
     return node_->name ? C(node_->name) : std::string_view();
 }
 
@@ -323,7 +325,7 @@ std::optional<std::string> XmlElement::Attribute(std::string_view name) const {
     if (tree_ != nullptr) {
         const int a = tree_->FindAttr(index_, name);
         if (a < 0) return std::nullopt;
-        return std::string(tree_->At(tree_->attrs[static_cast<std::size_t>(a)].value));
+        return std::string(tree_->ValueAt(tree_->attrs[static_cast<std::size_t>(a)].value));
     }
     for (xmlAttrPtr a = node_->properties; a != nullptr; a = a->next) {
         if (a->ns != nullptr || name != C(a->name)) continue;
@@ -475,10 +477,11 @@ XmlElement XmlDocument::CreateElement(std::string_view name) {
 bool XmlDocument::WriteElement(_xmlTextWriter* w, const XmlElement& e) {
     if (const XmlBuiltTree* tree = e.tree_) {
         const XmlBuiltTree::Node& n = tree->nodes[static_cast<std::size_t>(e.index_)];
-        if (xmlTextWriterStartElement(w, X(tree->At(n.name))) < 0) return false;
+        if (xmlTextWriterStartElement(w, X(tree->NameOf(n.name).c_str())) < 0) return false;
         for (int a = n.firstAttr; a >= 0; a = tree->attrs[static_cast<std::size_t>(a)].next) {
             const XmlBuiltTree::Attr& attr = tree->attrs[static_cast<std::size_t>(a)];
-            if (xmlTextWriterWriteAttribute(w, X(tree->At(attr.name)), X(tree->At(attr.value))) < 0)
+            if (xmlTextWriterWriteAttribute(w, X(tree->NameOf(attr.name).c_str()),
+                                            X(tree->ValueAt(attr.value))) < 0)
                 return false;
         }
     } else {

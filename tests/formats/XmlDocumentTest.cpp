@@ -122,6 +122,19 @@ TEST(XmlDocument, ParsedDocumentIsReadOnlyButWritesBack) {
         "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<r a=\"\xF5\">\r\n <c b=\"\"/>\r\n</r>\r\n");
 }
 
+TEST(XmlDocument, NamesStayValidWhileTheTreeGrows) {
+    XmlDocument doc;
+    doc.Activate();
+    XmlElement root = doc.CreateElement("gyoker");
+    doc.SetDocumentElement(root);
+    const std::string_view name = root.Name();
+    for (int i = 0; i < 5000; ++i)
+        root.AddChild("elem" + std::to_string(i % 50)).SetAttribute("a" + std::to_string(i), "v");
+    EXPECT_EQ(name, "gyoker");
+    EXPECT_EQ(root.Children()[4321].Name(), "elem21");
+    EXPECT_EQ(root.Children()[4321].Attribute("a4321"), std::optional<std::string>("v"));
+}
+
 TEST(XmlDocument, ElementsCannotFormLoops) {
     XmlDocument doc;
     doc.Activate();
