@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -246,17 +247,13 @@ struct XmlBuiltTree {
     std::string text;
     std::vector<Node> nodes;
     std::vector<Attr> attrs;
-    // The names stored so far. Callers pass the same few literals again and again, so the caller's own
-    // pointer is looked up first, before the characters are compared.
-    struct StoredName {
-        const char* callerData;
-        std::string value;
-    };
-    std::deque<StoredName> names;
+    // The names stored so far (a deque, so that a name never moves), and their indexes.
+    std::deque<std::string> names;
+    std::unordered_map<std::string_view, std::uint32_t> nameIndex;
     int root = -1;
 
     const char* ValueAt(Offset offset) const { return text.data() + offset; }
-    const std::string& NameOf(std::uint32_t name) const { return names[name].value; }
+    const std::string& NameOf(std::uint32_t name) const { return names[name]; }
 
     Offset Store(std::string_view s) {
         if (text.size() + s.size() + 1 > std::numeric_limits<Offset>::max())
@@ -267,13 +264,11 @@ struct XmlBuiltTree {
         return offset;
     }
     std::uint32_t Name(std::string_view s) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i].callerData == s.data() && names[i].value.size() == s.size())
-                return static_cast<std::uint32_t>(i);
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i].value == s) return static_cast<std::uint32_t>(i);
-        names.push_back({s.data(), std::string(s)});
-        return static_cast<std::uint32_t>(names.size() - 1);
+        const auto found = nameIndex.find(s);
+        if (found != nameIndex.end()) return found->second;
+        const auto index = static_cast<std::uint32_t>(names.size());
+        nameIndex.emplace(names.emplace_back(s), index);
+        return index;
     }
     int NewNode(std::string_view name) {
         Node n;
