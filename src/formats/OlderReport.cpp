@@ -4,8 +4,10 @@
 #include "model/EUSM.h"
 #include "model/EuSzolgM.h"
 
-#define ZUV_PENDING(cls)                                                                                  \
-    int cls::ImportLine(const std::string&, TStrings&) { throw std::logic_error("not built yet"); }
+#define ZUV_PENDING(cls)                                                                                     \
+    int cls::ImportLine(const std::string&, TStrings&) {                                                     \
+        throw std::logic_error("not built yet");                                                             \
+    }
 ZUV_PENDING(TEUSM)
 ZUV_PENDING(TORVM)
 ZUV_PENDING(TSZVM)
@@ -14,4 +16,6 @@ ZUV_PENDING(TSZEM)
 ZUV_PENDING(TJOAM)
 ZUV_PENDING(TUTJM)
 
-int TEuSzolgM::ImportOlderReport(const std::string&, TStrings&) { throw std::logic_error("not built yet"); }
+int TEuSzolgM::ImportOlderReport(const std::string&, TStrings&) {
+    throw std::logic_error("not built yet");
+}

@@ -3,8 +3,10 @@
 
 #include "model/EUSM.h"
 
-#define ZUV_PENDING(cls)                                                                                  \
-    void cls::WriteStatus(TStrings&) const { throw std::logic_error("not built yet"); }
+#define ZUV_PENDING(cls)                                                                                     \
+    void cls::WriteStatus(TStrings&) const {                                                                 \
+        throw std::logic_error("not built yet");                                                             \
+    }
 ZUV_PENDING(TEUSM)
 ZUV_PENDING(TORVM)
 ZUV_PENDING(TSZVM)

@@ -9,7 +9,9 @@ int TEUSM::CheckPeriod(const TItemM*& failing, TDateTime) const {
     return CheckList(Orvosok, failing, Idoszak);
 }
 
-bool TEUSM::Contains(const TItemM* item) const { return item == this || ListContains(Orvosok, item); }
+bool TEUSM::Contains(const TItemM* item) const {
+    return item == this || ListContains(Orvosok, item);
+}
 
 std::unique_ptr<TItemM> TEUSM::Clone() const {
     auto c = std::make_unique<TEUSM>();
@@ -22,7 +24,8 @@ std::unique_ptr<TItemM> TEUSM::Clone() const {
 void TEUSM::AddCounts(int& doctors, int& exams, int& relationships, int& units, int& statuses,
                       int& rights) const {
     doctors += Orvosok.NrOfItems();
-    for (const TORVM& o : Orvosok) o.AddCounts(exams, relationships, units, statuses, rights);
+    for (const TORVM& o : Orvosok)
+        o.AddCounts(exams, relationships, units, statuses, rights);
 }
 
 TORVM* TEUSM::FindOrvos(std::string_view code) const {

@@ -18,7 +18,8 @@ public:
     bool Contains(const TItemM* item) const override;
     std::unique_ptr<TItemM> Clone() const override;
 
-    void AddCounts(int& doctors, int& exams, int& relationships, int& units, int& statuses, int& rights) const;
+    void AddCounts(int& doctors, int& exams, int& relationships, int& units, int& statuses,
+                   int& rights) const;
     // The first doctor whose Pecset equals the code cut to 5 characters (case counts, nothing trimmed).
     TORVM* FindOrvos(std::string_view code) const;
 

@@ -14,7 +14,9 @@ int TINTM::CheckPeriod(const TItemM*& failing, TDateTime period) const {
     return CheckList(Egysegek, failing, period);
 }
 
-bool TINTM::Contains(const TItemM* item) const { return item == this || ListContains(Egysegek, item); }
+bool TINTM::Contains(const TItemM* item) const {
+    return item == this || ListContains(Egysegek, item);
+}
 
 std::unique_ptr<TItemM> TINTM::Clone() const {
     auto c = std::make_unique<TINTM>();
@@ -27,7 +29,8 @@ std::unique_ptr<TItemM> TINTM::Clone() const {
 
 void TINTM::AddCounts(int& units, int& statuses, int& rights) const {
     units += Egysegek.NrOfItems();
-    for (const TSZEM& e : Egysegek) e.AddCounts(statuses, rights);
+    for (const TSZEM& e : Egysegek)
+        e.AddCounts(statuses, rights);
 }
 
 TSZEM* TINTM::FindEgyseg(std::string_view code) const {

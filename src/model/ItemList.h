@@ -31,7 +31,8 @@ public:
 
     // Destroys every item in index order.
     void Clear() {
-        for (auto& item : Items_) item.reset();
+        for (auto& item : Items_)
+            item.reset();
         Items_.clear();
     }
 

@@ -44,7 +44,8 @@ public:
                           const std::string& endName, std::string& message, TDateTime period);
 
     // CheckPeriod of each item in index order; -1 at the first failing one, 0 when all pass.
-    template <class T> static int CheckList(const TItemList<T>& list, const TItemM*& failing, TDateTime period) {
+    template <class T>
+    static int CheckList(const TItemList<T>& list, const TItemM*& failing, TDateTime period) {
         for (const T& item : list)
             if (item.CheckPeriod(failing, period) != 0) return -1;
         return 0;
@@ -60,7 +61,8 @@ public:
     // A new list with the Clone of every item, in the same order.
     template <class T> static TItemList<T> CloneList(const TItemList<T>& list) {
         TItemList<T> copy;
-        for (const T& x : list) copy.Add(CloneOf(x));
+        for (const T& x : list)
+            copy.Add(CloneOf(x));
         return copy;
     }
 

@@ -18,7 +18,9 @@ int TJOAM::CheckPeriod(const TItemM*& failing, TDateTime period) const {
     return CheckList(Utalvanyok, failing, period);
 }
 
-bool TJOAM::Contains(const TItemM* item) const { return item == this || ListContains(Utalvanyok, item); }
+bool TJOAM::Contains(const TItemM* item) const {
+    return item == this || ListContains(Utalvanyok, item);
+}
 
 std::unique_ptr<TItemM> TJOAM::Clone() const {
     auto c = std::make_unique<TJOAM>();
@@ -31,4 +33,6 @@ std::unique_ptr<TItemM> TJOAM::Clone() const {
     return c;
 }
 
-void TJOAM::AddCounts(int& rights) const { rights += Utalvanyok.NrOfItems(); }
+void TJOAM::AddCounts(int& rights) const {
+    rights += Utalvanyok.NrOfItems();
+}

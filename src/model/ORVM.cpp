@@ -24,7 +24,8 @@ std::unique_ptr<TItemM> TORVM::Clone() const {
 void TORVM::AddCounts(int& exams, int& relationships, int& units, int& statuses, int& rights) const {
     exams += Szakvizsgak.NrOfItems();
     relationships += Intezmenyek.NrOfItems();
-    for (const TINTM& i : Intezmenyek) i.AddCounts(units, statuses, rights);
+    for (const TINTM& i : Intezmenyek)
+        i.AddCounts(units, statuses, rights);
 }
 
 TINTM* TORVM::FindIntezmeny(bool hasExit, TDateTime entry, TDateTime exit) const {

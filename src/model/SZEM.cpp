@@ -6,7 +6,9 @@ int TSZEM::CheckPeriod(const TItemM*& failing, TDateTime period) const {
     return CheckList(Jogallasok, failing, period);
 }
 
-bool TSZEM::Contains(const TItemM* item) const { return item == this || ListContains(Jogallasok, item); }
+bool TSZEM::Contains(const TItemM* item) const {
+    return item == this || ListContains(Jogallasok, item);
+}
 
 std::unique_ptr<TItemM> TSZEM::Clone() const {
     auto c = std::make_unique<TSZEM>();
@@ -18,5 +20,6 @@ std::unique_ptr<TItemM> TSZEM::Clone() const {
 
 void TSZEM::AddCounts(int& statuses, int& rights) const {
     statuses += Jogallasok.NrOfItems();
-    for (const TJOAM& j : Jogallasok) j.AddCounts(rights);
+    for (const TJOAM& j : Jogallasok)
+        j.AddCounts(rights);
 }

@@ -14,9 +14,9 @@ public:
     int CheckPeriod(const TItemM*& failing, TDateTime period) const override;
     std::unique_ptr<TItemM> Clone() const override;
 
-    ShortString<3> MOKKod;  // code in the medical chamber's list
-    TDateTime Megszerzes;   // obtained
-    TDateTime ErvKezd;      // reported
+    ShortString<3> MOKKod; // code in the medical chamber's list
+    TDateTime Megszerzes;  // obtained
+    TDateTime ErvKezd;     // reported
     bool VanErvVege = false;
-    TDateTime ErvVege;      // withdrawn
+    TDateTime ErvVege; // withdrawn
 };

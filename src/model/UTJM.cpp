@@ -3,8 +3,9 @@
 #include "model/Utils.h"
 
 const std::array<std::string, 6> JogKodok = {"T", "B", "G", "S", "K", "E"};
-const std::array<std::string, 6> JogNevek = {"Táppénzbevételi jog",     "Beutalás",          "Gyógyszerrendelés",
-                                             "Gyógyászati segédeszköz", "Kiemelt spec. jog", "Gyógyászati ellátás"};
+const std::array<std::string, 6> JogNevek = {"Táppénzbevételi jog", "Beutalás",
+                                             "Gyógyszerrendelés",   "Gyógyászati segédeszköz",
+                                             "Kiemelt spec. jog",   "Gyógyászati ellátás"};
 
 TUTJM::TUTJM() : ErvKezd(CurrentDateTime()), ErvVege(CurrentDateTime()) {}
 

@@ -26,7 +26,9 @@ int IntOrZero(std::string_view s) {
 
 } // namespace
 
-TDateTime CurrentDateTime() { return platform::Now(); }
+TDateTime CurrentDateTime() {
+    return platform::Now();
+}
 
 std::string DateToText(std::string_view separator, TDateTime date) {
     int y, m, d;
@@ -39,13 +41,17 @@ std::string DateToText(std::string_view separator, TDateTime date) {
     return out;
 }
 
-std::string DateTextOrEmpty(bool flag, TDateTime date) { return flag ? DateToText(".", date) : std::string(); }
+std::string DateTextOrEmpty(bool flag, TDateTime date) {
+    return flag ? DateToText(".", date) : std::string();
+}
 
 std::string CompactDateOrBlank(bool flag, TDateTime date) {
     return flag ? DateToText("", date) : std::string(8, ' ');
 }
 
-std::string DateTextOrDash(bool flag, TDateTime date) { return flag ? DateToText(".", date) : std::string("-"); }
+std::string DateTextOrDash(bool flag, TDateTime date) {
+    return flag ? DateToText(".", date) : std::string("-");
+}
 
 std::string PadRight(std::string_view text, int width, char fill) {
     if (width <= 0) return {};
@@ -116,7 +122,9 @@ std::vector<std::string> SplitText(std::string_view s, char separator, bool keep
     return parts;
 }
 
-std::string ProgramVersionText() { return version_detail::VersionTextFrom(FileVersionString()); }
+std::string ProgramVersionText() {
+    return version_detail::VersionTextFrom(FileVersionString());
+}
 
 std::string ProgramFolder() {
     std::error_code ec;
@@ -139,7 +147,8 @@ TDateTime MonthEnd(TDateTime date) {
     return platform::EncodeDate(y, m, platform::DaysInMonth(y, m)) + platform::EncodeTime(23, 59, 59, 999);
 }
 
-std::vector<DialogButton> CaptionButtons(const TMsgDlgButtons& buttons, const std::vector<std::string>& captions) {
+std::vector<DialogButton> CaptionButtons(const TMsgDlgButtons& buttons,
+                                         const std::vector<std::string>& captions) {
     std::vector<DialogButton> result;
     std::size_t i = 0;
     for (TMsgDlgBtn b : buttons) {

@@ -36,7 +36,8 @@ int CaptionedMessageDlg(const std::string& message, TMsgDlgType kind, const TMsg
                         const std::vector<std::string>& captions);
 
 // The button captions of a dialog: the i-th button in standard order gets the i-th caption.
-std::vector<DialogButton> CaptionButtons(const TMsgDlgButtons& buttons, const std::vector<std::string>& captions);
+std::vector<DialogButton> CaptionButtons(const TMsgDlgButtons& buttons,
+                                         const std::vector<std::string>& captions);
 
 namespace version_detail {
 // FileVersionString over a given version text; nullptr stands for a program built without one.

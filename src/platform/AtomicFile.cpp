@@ -35,7 +35,9 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
-void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
+void SetWriteFaultHook(WriteFaultHook hook) {
+    FaultHook() = std::move(hook);
+}
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     // The permissions of a file that is replaced carry over; a new file gets the usual 0666 & ~umask.

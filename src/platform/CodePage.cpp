@@ -88,7 +88,8 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
     const auto& t = GetTables().toUtf8;
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) out += t[static_cast<unsigned char>(c)];
+    for (char c : bytes)
+        out += t[static_cast<unsigned char>(c)];
     return out;
 }
 

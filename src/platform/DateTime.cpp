@@ -12,7 +12,9 @@ using namespace std::chrono;
 // 30 December 1899 is day 0.
 constexpr sys_days Epoch = sys_days{year{1899} / December / 30};
 
-long long DayNumber(TDateTime value) { return static_cast<long long>(std::floor(value)); }
+long long DayNumber(TDateTime value) {
+    return static_cast<long long>(std::floor(value));
+}
 
 } // namespace
 
@@ -61,7 +63,9 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
     millisecond = static_cast<int>(ms % 1000);
 }
 
-TDateTime DateOf(TDateTime value) { return std::floor(value); }
+TDateTime DateOf(TDateTime value) {
+    return std::floor(value);
+}
 
 TDateTime Now() {
     const auto now = system_clock::now();

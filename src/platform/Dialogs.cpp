@@ -5,17 +5,28 @@
 
 int ModalResultOf(TMsgDlgBtn button) {
     switch (button) {
-    case TMsgDlgBtn::mbYes: return mrYes;
-    case TMsgDlgBtn::mbNo: return mrNo;
-    case TMsgDlgBtn::mbOK: return mrOk;
-    case TMsgDlgBtn::mbCancel: return mrCancel;
-    case TMsgDlgBtn::mbAbort: return mrAbort;
-    case TMsgDlgBtn::mbRetry: return mrRetry;
-    case TMsgDlgBtn::mbIgnore: return mrIgnore;
-    case TMsgDlgBtn::mbAll: return mrAll;
-    case TMsgDlgBtn::mbNoToAll: return mrNoToAll;
-    case TMsgDlgBtn::mbYesToAll: return mrYesToAll;
-    case TMsgDlgBtn::mbHelp: return mrNone;
+    case TMsgDlgBtn::mbYes:
+        return mrYes;
+    case TMsgDlgBtn::mbNo:
+        return mrNo;
+    case TMsgDlgBtn::mbOK:
+        return mrOk;
+    case TMsgDlgBtn::mbCancel:
+        return mrCancel;
+    case TMsgDlgBtn::mbAbort:
+        return mrAbort;
+    case TMsgDlgBtn::mbRetry:
+        return mrRetry;
+    case TMsgDlgBtn::mbIgnore:
+        return mrIgnore;
+    case TMsgDlgBtn::mbAll:
+        return mrAll;
+    case TMsgDlgBtn::mbNoToAll:
+        return mrNoToAll;
+    case TMsgDlgBtn::mbYesToAll:
+        return mrYesToAll;
+    case TMsgDlgBtn::mbHelp:
+        return mrNone;
     }
     return mrNone;
 }
@@ -34,7 +45,9 @@ void WriteLine(const std::string& text) {
 }
 } // namespace
 
-DialogBackend& Dialogs() { return installed != nullptr ? *installed : Console(); }
+DialogBackend& Dialogs() {
+    return installed != nullptr ? *installed : Console();
+}
 
 DialogBackend* SetDialogBackend(DialogBackend* backend) {
     DialogBackend* previous = installed;
@@ -42,18 +55,26 @@ DialogBackend* SetDialogBackend(DialogBackend* backend) {
     return previous;
 }
 
-int ConsoleDialogs::MessageDlg(const std::string& text, TMsgDlgType, const std::vector<DialogButton>& buttons) {
+int ConsoleDialogs::MessageDlg(const std::string& text, TMsgDlgType,
+                               const std::vector<DialogButton>& buttons) {
     WriteLine(text);
     auto has = [&](TMsgDlgBtn b) {
-        return std::any_of(buttons.begin(), buttons.end(), [b](const DialogButton& d) { return d.Button == b; });
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [b](const DialogButton& d) { return d.Button == b; });
     };
     if (has(TMsgDlgBtn::mbNo)) return mrNo;
     if (has(TMsgDlgBtn::mbCancel)) return mrCancel;
     return buttons.empty() ? mrOk : ModalResultOf(buttons.front().Button);
 }
 
-void ConsoleDialogs::ShowMessage(const std::string& text) { WriteLine(text); }
+void ConsoleDialogs::ShowMessage(const std::string& text) {
+    WriteLine(text);
+}
 
-std::optional<std::string> ConsoleDialogs::OpenFileName(const FileDialogOptions&) { return std::nullopt; }
+std::optional<std::string> ConsoleDialogs::OpenFileName(const FileDialogOptions&) {
+    return std::nullopt;
+}
 
-std::optional<std::string> ConsoleDialogs::SaveFileName(const FileDialogOptions&) { return std::nullopt; }
+std::optional<std::string> ConsoleDialogs::SaveFileName(const FileDialogOptions&) {
+    return std::nullopt;
+}

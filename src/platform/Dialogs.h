@@ -10,7 +10,19 @@
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // In the fixed standard order in which a message dialog holds its push buttons.
-enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+enum class TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp
+};
 
 // A set iterates in the standard order.
 using TMsgDlgButtons = std::set<TMsgDlgBtn>;
@@ -44,8 +56,8 @@ struct DialogButton {
 
 struct FileDialogOptions {
     std::string Title;
-    std::string Filter;      // "Description (*.ext)|*.ext|..." pairs, as the file commands give them
-    std::string DefaultExt;  // without the dot
+    std::string Filter;     // "Description (*.ext)|*.ext|..." pairs, as the file commands give them
+    std::string DefaultExt; // without the dot
     std::string InitialDir;
     std::string FileName;
     bool OverwritePrompt = false;
@@ -57,7 +69,8 @@ public:
 
     // A message dialog of the kind, with its icon and standard title; buttons in standard order.
     // Returns the modal result of the button pressed.
-    virtual int MessageDlg(const std::string& text, TMsgDlgType kind, const std::vector<DialogButton>& buttons) = 0;
+    virtual int MessageDlg(const std::string& text, TMsgDlgType kind,
+                           const std::vector<DialogButton>& buttons) = 0;
     // The toolkit's plain message box with one OK button.
     virtual void ShowMessage(const std::string& text) = 0;
     // The chosen file's full path, or nothing when the user cancelled.
@@ -73,7 +86,8 @@ DialogBackend* SetDialogBackend(DialogBackend* backend);
 // Messages and information to standard error, questions answered with their safe choice (No, Cancel).
 class ConsoleDialogs : public DialogBackend {
 public:
-    int MessageDlg(const std::string& text, TMsgDlgType kind, const std::vector<DialogButton>& buttons) override;
+    int MessageDlg(const std::string& text, TMsgDlgType kind,
+                   const std::vector<DialogButton>& buttons) override;
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> OpenFileName(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFileName(const FileDialogOptions& options) override;

@@ -2,14 +2,20 @@
 
 namespace text {
 namespace {
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 } // namespace
 
 std::string Trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && IsTrimmed(s[b])) ++b;
-    while (e > b && IsTrimmed(s[e - 1])) --e;
+    while (b < e && IsTrimmed(s[b]))
+        ++b;
+    while (e > b && IsTrimmed(s[e - 1]))
+        --e;
     return std::string(s.substr(b, e - b));
 }
 

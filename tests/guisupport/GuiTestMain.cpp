@@ -1,12 +1,38 @@
 // main() of every GUI test program: one QApplication on the offscreen platform for all tests.
 #include <QApplication>
+#include <QDialog>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "app/GuiDialogs.h"
+#include "platform/Dialogs.h"
+
+namespace {
+// Installed under every test: a modal window or print dialog that no test scripted fails the test
+// instead of waiting for a person (tests script them with ScriptedGuiDialogs).
+class UnscriptedGuiDialogs : public GuiDialogBackend {
+public:
+    int ExecModal(QDialog& window) override {
+        ADD_FAILURE() << "modal window " << window.objectName().toStdString()
+                      << " shown without a script (use ScriptedGuiDialogs)";
+        return mrCancel;
+    }
+    bool ExecPrintDialog(QPrinter&) override {
+        ADD_FAILURE() << "print dialog shown without a script (use ScriptedGuiDialogs)";
+        return false;
+    }
+};
+} // namespace
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    QApplication::setQuitOnLastWindowClosed(false);
+    UnscriptedGuiDialogs unscripted;
+    SetGuiDialogBackend(&unscripted);
+    const int result = RUN_ALL_TESTS();
+    SetGuiDialogBackend(nullptr);
+    return result;
 }

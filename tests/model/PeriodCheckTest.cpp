@@ -23,10 +23,10 @@ TEST(CheckDates, Boundaries) {
         int expected;
     };
     const Case cases[] = {
-        {false, D(2010, 1, 1), D(2000, 1, 1), march, 0},             // no end: nothing is tested
-        {true, D(2006, 3, 10), D(2006, 3, 10), march, 0},            // end = start
+        {false, D(2010, 1, 1), D(2000, 1, 1), march, 0},  // no end: nothing is tested
+        {true, D(2006, 3, 10), D(2006, 3, 10), march, 0}, // end = start
         {true, D(2006, 3, 10), D(2006, 3, 9), march, 1},
-        {true, D(2006, 3, 10), D(2006, 3, 9), D(2007, 1, 1), 1},     // order before month
+        {true, D(2006, 3, 10), D(2006, 3, 9), D(2007, 1, 1), 1}, // order before month
         {true, DT(2006, 3, 10, 12, 0), DT(2006, 3, 10, 11, 0), march, 1},
         {true, D(2006, 1, 1), D(2006, 4, 1), march, 2},
         {true, D(2006, 1, 1), DT(2006, 3, 31, 23, 0), march, 0},

@@ -113,8 +113,9 @@ TEST(Utils, CaptionedMessageDlgCaptionsInStandardOrder) {
     ScriptedDialogs dialogs;
     using B = TMsgDlgBtn;
     dialogs.AnswerMessage(mrYes);
-    EXPECT_EQ(CaptionedMessageDlg("Biztos?", TMsgDlgType::mtConfirmation, {B::mbNo, B::mbYes}, {"Igen", "Nem"}),
-              mrYes);
+    EXPECT_EQ(
+        CaptionedMessageDlg("Biztos?", TMsgDlgType::mtConfirmation, {B::mbNo, B::mbYes}, {"Igen", "Nem"}),
+        mrYes);
     EXPECT_EQ(dialogs.Last().Buttons, (std::vector<DialogButton>{{B::mbYes, "Igen"}, {B::mbNo, "Nem"}}));
     EXPECT_EQ(dialogs.Last().Type, TMsgDlgType::mtConfirmation);
 

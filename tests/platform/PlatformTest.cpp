@@ -77,7 +77,8 @@ TEST(CodePage, HungarianLettersBothWays) {
 
 TEST(CodePage, EveryByteRoundTripsAndUndefinedBytesAreControlCharacters) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
     const std::string utf8 = codepage::Cp1250ToUtf8(all);
     EXPECT_EQ(text::CharCount(utf8), 256u);
     EXPECT_EQ(codepage::Utf8ToCp1250(utf8), all);
@@ -99,7 +100,10 @@ TEST(RegionalSettings, DecimalSeparatorFromLocale) {
     const std::string saved = old ? old : "";
     setenv("LC_ALL", "C", 1);
     EXPECT_EQ(RegionalSettings::FromUserLocale().DecimalSeparator, '.');
-    if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+    if (old)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
     CurrentRegionalSettings().DecimalSeparator = ',';
     EXPECT_EQ(CurrentRegionalSettings().DecimalSeparator, ',');
     CurrentRegionalSettings().DecimalSeparator = '.';

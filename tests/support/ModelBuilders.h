@@ -9,7 +9,9 @@
 
 namespace testutil {
 
-inline TDateTime D(int y, int m, int d) { return platform::EncodeDate(y, m, d); }
+inline TDateTime D(int y, int m, int d) {
+    return platform::EncodeDate(y, m, d);
+}
 inline TDateTime DT(int y, int m, int d, int h, int mi, int s = 0, int ms = 0) {
     return platform::EncodeDate(y, m, d) + platform::EncodeTime(h, mi, s, ms);
 }

@@ -5,12 +5,18 @@
 namespace {
 const char* KindName(RecordedDialog::Kind kind) {
     switch (kind) {
-    case RecordedDialog::Kind::Message: return "message dialog";
-    case RecordedDialog::Kind::PlainMessage: return "plain message box";
-    case RecordedDialog::Kind::OpenFile: return "open dialog";
-    case RecordedDialog::Kind::SaveFile: return "save dialog";
-    case RecordedDialog::Kind::PrintDialog: return "print dialog";
-    case RecordedDialog::Kind::Window: return "modal window";
+    case RecordedDialog::Kind::Message:
+        return "message dialog";
+    case RecordedDialog::Kind::PlainMessage:
+        return "plain message box";
+    case RecordedDialog::Kind::OpenFile:
+        return "open dialog";
+    case RecordedDialog::Kind::SaveFile:
+        return "save dialog";
+    case RecordedDialog::Kind::PrintDialog:
+        return "print dialog";
+    case RecordedDialog::Kind::Window:
+        return "modal window";
     }
     return "dialog";
 }
@@ -25,8 +31,12 @@ ScriptedDialogs::~ScriptedDialogs() {
                       << KindName(answers_.front().kind);
 }
 
-void ScriptedDialogs::AnswerMessage(int modalResult) { Queue({RecordedDialog::Kind::Message, modalResult, {}}); }
-void ScriptedDialogs::ExpectPlainMessage() { Queue({RecordedDialog::Kind::PlainMessage, mrOk, {}}); }
+void ScriptedDialogs::AnswerMessage(int modalResult) {
+    Queue({RecordedDialog::Kind::Message, modalResult, {}});
+}
+void ScriptedDialogs::ExpectPlainMessage() {
+    Queue({RecordedDialog::Kind::PlainMessage, mrOk, {}});
+}
 void ScriptedDialogs::AnswerOpenFile(std::optional<std::string> f) {
     Queue({RecordedDialog::Kind::OpenFile, mrNone, std::move(f)});
 }
@@ -35,7 +45,8 @@ void ScriptedDialogs::AnswerSaveFile(std::optional<std::string> f) {
 }
 
 const RecordedDialog& ScriptedDialogs::Last() const {
-    static const RecordedDialog none{RecordedDialog::Kind::Message, "<no dialog>", TMsgDlgType::mtCustom, {}, {}};
+    static const RecordedDialog none{
+        RecordedDialog::Kind::Message, "<no dialog>", TMsgDlgType::mtCustom, {}, {}};
     if (log_.empty()) {
         ADD_FAILURE() << "no dialog was shown";
         return none;
@@ -43,14 +54,15 @@ const RecordedDialog& ScriptedDialogs::Last() const {
     return log_.back();
 }
 
-std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Take(RecordedDialog::Kind kind, const std::string& what) {
+std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Take(RecordedDialog::Kind kind,
+                                                             const std::string& what) {
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected " << KindName(kind) << ": " << what;
         return std::nullopt;
     }
     if (answers_.front().kind != kind) {
-        ADD_FAILURE() << "expected a " << KindName(answers_.front().kind) << ", got a " << KindName(kind) << ": "
-                      << what;
+        ADD_FAILURE() << "expected a " << KindName(answers_.front().kind) << ", got a " << KindName(kind)
+                      << ": " << what;
         return std::nullopt;
     }
     Answer a = std::move(answers_.front());
@@ -58,7 +70,8 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Take(RecordedDialog::Kin
     return a;
 }
 
-int ScriptedDialogs::MessageDlg(const std::string& text, TMsgDlgType kind, const std::vector<DialogButton>& buttons) {
+int ScriptedDialogs::MessageDlg(const std::string& text, TMsgDlgType kind,
+                                const std::vector<DialogButton>& buttons) {
     Record({RecordedDialog::Kind::Message, text, kind, buttons, {}});
     const auto a = Take(RecordedDialog::Kind::Message, text);
     if (!a) {

@@ -12,7 +12,7 @@
 struct RecordedDialog {
     enum class Kind { Message, PlainMessage, OpenFile, SaveFile, PrintDialog, Window };
     Kind kind;
-    std::string Text;                 // message text; the window's objectName for Window
+    std::string Text; // message text; the window's objectName for Window
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     std::vector<DialogButton> Buttons;
     FileDialogOptions File;
@@ -41,7 +41,8 @@ public:
     void ClearLog() { log_.clear(); }
     bool AllAnswered() const { return answers_.empty(); }
 
-    int MessageDlg(const std::string& text, TMsgDlgType kind, const std::vector<DialogButton>& buttons) override;
+    int MessageDlg(const std::string& text, TMsgDlgType kind,
+                   const std::vector<DialogButton>& buttons) override;
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> OpenFileName(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFileName(const FileDialogOptions& options) override;

@@ -1,0 +1,31 @@
+// The about window: program name, version and picture.
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
+    ~TfrmAbout() override;
+
+    QLabel* Label1;
+    QLabel* lVerzio;
+    QGroupBox* GroupBox1;
+    QLabel* Image2;
+    QPushButton* BitBtn1;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void FormActivate();
+};
+
+// The window object of the program (set while an about window exists).
+extern TfrmAbout* frmAbout;

@@ -1,0 +1,339 @@
+#include "app/Main.h"
+
+#include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "app/About.h"
+#include "app/EditorPictures.h"
+#include "app/GuiDialogs.h"
+#include "app/QtConvert.h"
+#include "model/ORVM.h"
+#include "model/Utils.h"
+
+using qtconv::Q;
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+// The size the window opens with and never goes below; every position below is given for it.
+constexpr int DesignWidth = 450;
+constexpr int DesignHeight = 350;
+constexpr int TopHeight = 61;
+constexpr int HeaderHeight = 32;
+constexpr int BottomHeight = 41;
+constexpr int ButtonsWidth = 98;
+constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - BottomHeight;
+
+QFrame* Panel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::NoFrame);
+    return panel;
+}
+
+template <class W> W* Place(W* control, const char* name, int left, int top, int width, int height) {
+    control->setObjectName(name);
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QToolButton* PictureButton(QWidget* parent, const char* name, const char* picture, const QString& hint,
+                           int left, int top, int width, int height, int pictureSize) {
+    auto* button = Place(new QToolButton(parent), name, left, top, width, height);
+    button->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(picture))));
+    button->setIconSize(QSize(pictureSize, pictureSize));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (!hint.isEmpty()) button->setToolTip(hint);
+    return button;
+}
+
+QPushButton* PictureTextButton(QWidget* parent, const char* name, const char* picture, const QString& caption,
+                               int left, int top, int width, int height) {
+    auto* button = Place(new QPushButton(caption, parent), name, left, top, width, height);
+    button->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(picture))));
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+QLabel* Picture(QWidget* parent, const char* name, TEditorPicture which, int left) {
+    const QPixmap& pixmap = EditorPicture(which);
+    auto* image = Place(new QLabel(parent), name, left, 0, pixmap.width(), pixmap.height());
+    image->setPixmap(pixmap);
+    return image;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+    qtconv::InitResources();
+    setObjectName("frmMain");
+    setWindowTitle(QStringLiteral("ZUV - Kelvora"));
+    setWindowIcon(QIcon(QStringLiteral(":/app/zuv.png")));
+    setMinimumSize(DesignWidth, DesignHeight);
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    setCentralWidget(client);
+
+    pTop = Panel(client, "pTop");
+    sbNew = PictureButton(pTop, "sbNew", "new", QStringLiteral("Új állomány"), 8, 2, 45, 55, 32);
+    sbLoad = PictureButton(pTop, "sbLoad", "load", QStringLiteral("Állomány betöltése"), 60, 2, 65, 55, 32);
+    sbSave = PictureButton(pTop, "sbSave", "save", QStringLiteral("Állomány mentése"), 132, 2, 65, 55, 32);
+    sbSaveAs = PictureButton(pTop, "sbSaveAs", "saveas", QStringLiteral("Állomány mentése más néven"), 204, 2,
+                             65, 55, 32);
+    sbCheck = PictureButton(pTop, "sbCheck", "check", QStringLiteral("Ellenőrzés"), 295, 2, 65, 55, 32);
+    sbPrint = PictureButton(pTop, "sbPrint", "print", QStringLiteral("Nyomtatás"), 367, 2, 65, 55, 32);
+    sbNew->setShortcut(QKeySequence::New);
+    sbLoad->setShortcut(QKeySequence::Open);
+    sbSave->setShortcut(QKeySequence::Save);
+    sbPrint->setShortcut(QKeySequence::Print);
+
+    pEUS = Panel(client, "pEUS");
+    lUKAKod = Label(pEUS, "lUKAKod", QStringLiteral("UKA kód:"), 10, 8);
+    eUKAKod = Place(new QLineEdit(pEUS), "eUKAKod", 65, 5, 51, 21);
+    eUKAKod->setMaxLength(4);
+    lIdoszak = Label(pEUS, "lIdoszak", QStringLiteral("Időszak:"), 160, 8);
+    dtpIdoszak = Place(new QDateTimeEdit(pEUS), "dtpIdoszak", 211, 5, 75, 20);
+    dtpIdoszak->setTimeSpec(Qt::UTC);
+    dtpIdoszak->setDisplayFormat(QStringLiteral("yyyy.MM."));
+    dtpIdoszak->setCalendarPopup(true);
+
+    Panel1 = Panel(client, "Panel1");
+    bbNew = PictureTextButton(Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
+    bbModify = PictureTextButton(Panel1, "bbModify", "modify", QStringLiteral("Módosítás"), 4, 44, 89, 25);
+    bbDelete = PictureTextButton(Panel1, "bbDelete", "delete", QStringLiteral("Törlés"), 8, 148, 85, 25);
+
+    sgOrvosok = new QTableWidget(1, 2, client);
+    sgOrvosok->setObjectName("sgOrvosok");
+    sgOrvosok->setHorizontalHeaderLabels({QString(), QString()});
+    sgOrvosok->verticalHeader()->hide();
+    sgOrvosok->verticalHeader()->setMinimumSectionSize(16);
+    sgOrvosok->verticalHeader()->setDefaultSectionSize(16);
+    sgOrvosok->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgOrvosok->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    sgOrvosok->setWordWrap(false);
+    sgOrvosok->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgOrvosok->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgOrvosok->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgOrvosok->viewport()->installEventFilter(this);
+
+    pAlso = Panel(client, "pAlso");
+    pAlso->setFrameStyle(QFrame::Box | QFrame::Sunken); // lowered outer, raised inner bevel
+    sbInfo = PictureButton(pAlso, "sbInfo", "info", QString(), 10, 10, 20, 20, 16);
+    lVerzio = Label(pAlso, "lVerzio", QString(), 42, 7);
+    lFile1 = Label(pAlso, "lFile1", QStringLiteral("Állomány:"), 42, 20);
+    lFile = Label(pAlso, "lFile", QString(), 92, 20);
+    bbExit = PictureTextButton(pAlso, "bbExit", "exit", QStringLiteral("Kilépés"), 352, 10, 85, 25);
+
+    Panel2 = Panel(client, "Panel2");
+    Panel2->setGeometry(0, 0, 60, 11);
+    iExpand = Picture(Panel2, "iExpand", TEditorPicture::iExpand, 0);
+    iCollapse = Picture(Panel2, "iCollapse", TEditorPicture::iCollapse, 12);
+    iEmpty = Picture(Panel2, "iEmpty", TEditorPicture::iEmpty, 24);
+    iAdd = Picture(Panel2, "iAdd", TEditorPicture::iAdd, 36);
+    iRemove = Picture(Panel2, "iRemove", TEditorPicture::iRemove, 48);
+    Panel2->hide();
+
+    // Anchored to the right or bottom edge: the distance they have at the design size stays.
+    anchors_ = {{sbCheck, DesignWidth - 360, -1},
+                {sbPrint, DesignWidth - 432, -1},
+                {bbDelete, -1, DoctorAreaHeight - 173},
+                {bbExit, DesignWidth - 437, -1}};
+
+    connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::sbInfoClick);
+    connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
+
+    resize(DesignWidth, DesignHeight);
+    AlignControls(DesignWidth, DesignHeight);
+    if (const QScreen* screen = this->screen())
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+
+    FormCreate();
+    frmMain = this;
+}
+
+TfrmMain::~TfrmMain() {
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::AlignControls(int w, int h) {
+    const int middleHeight = std::max(0, h - TopHeight - HeaderHeight - BottomHeight);
+    pTop->setGeometry(0, 0, w, TopHeight);
+    pEUS->setGeometry(0, TopHeight, w, HeaderHeight);
+    pAlso->setGeometry(0, h - BottomHeight, w, BottomHeight);
+    Panel1->setGeometry(w - ButtonsWidth, TopHeight + HeaderHeight, ButtonsWidth, middleHeight);
+    sgOrvosok->setGeometry(0, TopHeight + HeaderHeight, std::max(0, w - ButtonsWidth), middleHeight);
+    for (const Anchor& a : anchors_) {
+        const QSize parent = a.control->parentWidget()->size();
+        QPoint at = a.control->pos();
+        if (a.right >= 0) at.setX(parent.width() - a.right - a.control->width());
+        if (a.bottom >= 0) at.setY(parent.height() - a.bottom - a.control->height());
+        a.control->move(at);
+    }
+    // The file name may use the width up to the exit button.
+    lFile->resize(std::max(0, bbExit->x() - 4 - lFile->x()), lFile->sizeHint().height());
+}
+
+void TfrmMain::FormCreate() {
+    lVerzio->setText(QStringLiteral("Verzió: ") + Q(ProgramVersionText()));
+    lVerzio->adjustSize();
+    lFile->setText(QStringLiteral("-"));
+    lFile->setToolTip(QStringLiteral("-"));
+    DefaultNameInUse = false;
+    OrvosColumns = {{"Kód", 0, 40}, {"Név", 1, 60}};
+
+    od.Filter = "XML files (*.xml)|*.XML|All files (*.*)|*.*";
+    sd.Filter = "XML files (*.xml)|*.XML";
+    sd.DefaultExt = "xml";
+    sd.OverwritePrompt = true;
+}
+
+void TfrmMain::FormActivate() {
+    if (!FirstActivation) return;
+    Document = std::make_unique<TEuSzolgM>();
+    ShowHeader();
+    FirstActivation = false;
+}
+
+void TfrmMain::FormResize() {
+    ResizeGridColumns(*sgOrvosok, OrvosColumns);
+}
+
+bool TfrmMain::FormCloseQuery() {
+    return CaptionedMessageDlg("Biztosan kilép?", TMsgDlgType::mtConfirmation,
+                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
+}
+
+void TfrmMain::ShowHeader() {
+    if (!Document) return;
+    const TEUSM& provider = Document->Szolgaltato();
+    dtpIdoszak->setDateTime(qtconv::ToQDateTime(provider.Idoszak));
+    eUKAKod->setText(Q(provider.UKAKod));
+    RefreshGrid();
+}
+
+void TfrmMain::StorePeriod() {
+    if (!Document) return;
+    Document->Szolgaltato().Idoszak = qtconv::FromQDateTime(dtpIdoszak->dateTime());
+}
+
+namespace {
+void SetCell(QTableWidget& grid, int row, int column, const std::string& text) {
+    QTableWidgetItem* item = grid.item(row, column);
+    if (item == nullptr) {
+        item = new QTableWidgetItem;
+        grid.setItem(row, column, item);
+    }
+    item->setText(Q(text));
+}
+
+void SetRecord(QTableWidget& grid, int row, TORVM* record) {
+    if (QTableWidgetItem* item = grid.item(row, 0))
+        item->setData(Qt::UserRole,
+                      record != nullptr ? QVariant::fromValue(static_cast<void*>(record)) : QVariant());
+}
+} // namespace
+
+void TfrmMain::RefreshGrid() {
+    if (!Document) return;
+    for (int r = 0; r < sgOrvosok->rowCount(); ++r)
+        SetRecord(*sgOrvosok, r, nullptr);
+    sgOrvosok->setRowCount(1);
+    int i = 0;
+    for (TORVM& doctor : Document->Szolgaltato().Orvosok) {
+        if (i > 0) sgOrvosok->setRowCount(sgOrvosok->rowCount() + 1);
+        SetCell(*sgOrvosok, i, 0, doctor.Pecset);
+        SetRecord(*sgOrvosok, i, &doctor);
+        SetCell(*sgOrvosok, i, 1, doctor.Nev);
+        ++i;
+    }
+    if (i == 0) {
+        SetCell(*sgOrvosok, 0, 0, {});
+        SetCell(*sgOrvosok, 0, 1, {});
+    }
+    // Shrinking a grid below its current row moves the current row to the first data row.
+    sgOrvosok->setCurrentCell(0, 0);
+    bbDelete->setEnabled(i > 0);
+    bbModify->setEnabled(i > 0);
+    InitGridColumns(*sgOrvosok, OrvosColumns);
+    ResizeGridColumns(*sgOrvosok, OrvosColumns);
+}
+
+void TfrmMain::RefreshGridAndSelect(const TORVM* record) {
+    RefreshGrid();
+    if (record == nullptr) return;
+    for (int r = 0; r < sgOrvosok->rowCount(); ++r)
+        if (RowRecord(r) == record) {
+            sgOrvosok->setCurrentCell(r, 0);
+            return;
+        }
+}
+
+TORVM* TfrmMain::RowRecord(int row) const {
+    const QTableWidgetItem* item = sgOrvosok->item(row, 0);
+    if (item == nullptr) return nullptr;
+    return static_cast<TORVM*>(item->data(Qt::UserRole).value<void*>());
+}
+
+TORVM* TfrmMain::SelectedOrvos() const {
+    const int row = sgOrvosok->currentRow();
+    return row < 0 ? nullptr : RowRecord(row);
+}
+
+void TfrmMain::sbInfoClick() {
+    if (frmAbout != nullptr) GuiDialogs().ExecModal(*frmAbout);
+}
+
+void TfrmMain::bbExitClick() {
+    close();
+}
+
+bool TfrmMain::event(QEvent* e) {
+    // Also each time a modal window over this one closes.
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    return QMainWindow::event(e);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // The client area is the whole window: no menu, tool or status bar.
+    AlignControls(e->size().width(), e->size().height());
+    FormResize();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+    // The grid's client area settles after the window's own resize (and changes with its scroll bar).
+    if (watched == sgOrvosok->viewport() && e->type() == QEvent::Resize) FormResize();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e) {
+    if (FormCloseQuery())
+        e->accept();
+    else
+        e->ignore();
+}

@@ -1,0 +1,130 @@
+// The main window: the report header, the doctor grid, the current file and the program version, and the
+// buttons of every command. It owns the one report document.
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+#include "app/SgColumnManager.h"
+#include "model/EuSzolgM.h"
+#include "platform/Dialogs.h"
+#include "platform/Text.h"
+#include "platform/XmlDocument.h"
+
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class TORVM;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Operations the commands use.
+    void ShowHeader();
+    void StorePeriod();
+    void RefreshGrid();
+    void RefreshGridAndSelect(const TORVM* record);
+
+    // The doctor record of a grid row (0 is the first data row), or none.
+    TORVM* RowRecord(int row) const;
+    // The doctor record of the grid's current row, or none.
+    TORVM* SelectedOrvos() const;
+
+    // Commands built elsewhere: the report check and the file commands, the doctor commands and the
+    // print command define these and connect their buttons (sbNew, sbLoad, sbSave, sbSaveAs, sbCheck,
+    // sbPrint, bbNew, bbModify, bbDelete, sgOrvosok's double click) when they land.
+    bool CheckReport(bool Silent);
+    void sbNewClick();
+    void sbLoadClick();
+    void sbSaveClick();
+    void sbSaveAsClick();
+    void sbCheckClick();
+    void sbPrintClick();
+    void bbNewClick();
+    void bbModifyClick();
+    void bbDeleteClick();
+    void sgOrvosokDblClick();
+
+    // Shows the about window modally.
+    void sbInfoClick();
+    // Closes the window, which asks first (FormCloseQuery).
+    void bbExitClick();
+
+    // Fields.
+    std::unique_ptr<TEuSzolgM> Document; // created on the first activation, kept until the program ends
+    TColumnsData OrvosColumns;
+    bool DefaultNameInUse = false;
+    // The message list that the load command fills and the message list window shows.
+    TStrings MessageList;
+    // The open and save dialogs of the file commands.
+    FileDialogOptions od;
+    FileDialogOptions sd;
+    // The XML document object that the file commands hand to the document.
+    XmlDocument xmlDoc;
+
+    // Controls, top to bottom.
+    QFrame* pTop;
+    QToolButton* sbNew;
+    QToolButton* sbLoad;
+    QToolButton* sbSave;
+    QToolButton* sbSaveAs;
+    QToolButton* sbCheck;
+    QToolButton* sbPrint;
+    QFrame* pEUS;
+    QLabel* lUKAKod;
+    QLineEdit* eUKAKod;
+    QLabel* lIdoszak;
+    QDateTimeEdit* dtpIdoszak;
+    QFrame* Panel1;
+    QPushButton* bbNew;
+    QPushButton* bbModify;
+    QPushButton* bbDelete;
+    QTableWidget* sgOrvosok;
+    QFrame* pAlso;
+    QToolButton* sbInfo;
+    QLabel* lVerzio;
+    QLabel* lFile1;
+    QLabel* lFile;
+    QPushButton* bbExit;
+    QFrame* Panel2; // hidden: the doctor editor's pictures (see EditorPictures.h)
+    QLabel* iExpand;
+    QLabel* iCollapse;
+    QLabel* iEmpty;
+    QLabel* iAdd;
+    QLabel* iRemove;
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void FormResize();
+    bool FormCloseQuery();
+    // Docks the panels and keeps the anchored controls at their distance from the right or bottom edge.
+    void AlignControls(int clientWidth, int clientHeight);
+
+    struct Anchor {
+        QWidget* control;
+        int right;  // distance from the parent's right edge, or -1
+        int bottom; // distance from the parent's bottom edge, or -1
+    };
+    std::vector<Anchor> anchors_;
+    bool FirstActivation = true;
+};
+
+// The window object of the program (set while a main window exists).
+extern TfrmMain* frmMain;

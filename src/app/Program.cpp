@@ -1,0 +1,59 @@
+#include "app/Program.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+
+#include "app/About.h"
+#include "app/Info.h"
+#include "app/Main.h"
+#include "app/QtDialogs.h"
+#include "platform/RegionalSettings.h"
+
+bool LoadToolkitTranslations(QCoreApplication& app) {
+    static bool loaded = false;
+    if (loaded) return true;
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    app.installTranslator(translator);
+    loaded = true;
+    return true;
+}
+
+void SetUpToolkit(QApplication& app) {
+    CurrentRegionalSettings() = RegionalSettings::FromUserLocale();
+    QApplication::setApplicationName(QStringLiteral("ZUV"));
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    LoadToolkitTranslations(app);
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    // Where "MS Sans Serif" is missing, a face of about its width comes before the generic sans-serif.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+
+int RunProgram(QApplication& app) {
+    QtDialogs dialogs;
+    dialogs.Install();
+
+    const auto main = std::make_unique<TfrmMain>();
+    const auto about = std::make_unique<TfrmAbout>();
+    // TODO(lead): the status listing window (frmPrint) is created here, between the about window and the
+    // message list window, and the doctor window (frmOrvos) after the message list window.
+    const auto info = std::make_unique<TfrmInfo>();
+
+    main->show();
+    main->activateWindow();
+    return app.exec();
+}

@@ -1,0 +1,72 @@
+#include "editor/HeaderV.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+#include "editor/EditorSupport.h"
+#include "editor/Image.h"
+#include "editor/TreeV.h"
+
+namespace {
+// round((22 - height) / 2), a half to the even neighbour.
+int CentredTop(int height) {
+    return static_cast<int>(std::nearbyint((THeaderV::HeaderHeight - height) / 2.0));
+}
+} // namespace
+
+THeaderV::THeaderV(TTreeV& tree, QWidget* parent) : QFrame(parent), tree_(tree) {
+    setObjectName(QStringLiteral("Header"));
+    setFrameShape(QFrame::NoFrame);
+    setFont(EditorFont());
+    resize(185, HeaderHeight);
+
+    const TEditorPictures& pictures = tree.Pictures();
+    ExpandImage = new TImage(this);
+    ExpandImage->setObjectName(QStringLiteral("ExpandImage"));
+    ExpandImage->SetPicture(pictures.iExpand);
+    ExpandImage->move(2, CentredTop(ExpandImage->height()));
+
+    AddImage = new TImage(this);
+    AddImage->setObjectName(QStringLiteral("AddImage"));
+    AddImage->SetPicture(pictures.iAdd);
+    AddImage->move(width() - AddImage->width() - 2, CentredTop(AddImage->height()));
+    AnchorRight(AddImage);
+
+    DeleteTrigger = new QPushButton(this);
+    DeleteTrigger->setObjectName(QStringLiteral("DeleteTrigger"));
+    DeleteTrigger->setVisible(false);
+
+    TitleLabel = new QLabel(this);
+    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    TitleLabel->move(24, 4);
+    TitleLabel->adjustSize();
+
+    tree.AttachWheelHandler(this);
+
+    connect(ExpandImage, &TImage::clicked, this, [this] {
+        if (onToggle_) onToggle_();
+    });
+    connect(AddImage, &TImage::clicked, this, [this] {
+        if (onAdd_) onAdd_();
+    });
+    connect(DeleteTrigger, &QPushButton::clicked, this, [this] {
+        if (onDelete_) onDelete_();
+    });
+}
+
+void THeaderV::SetTitle(const std::string& title) {
+    TitleLabel->setText(QString::fromStdString(title));
+    TitleLabel->adjustSize();
+}
+
+void THeaderV::SetAddHint(const std::string& hint) {
+    AddImage->setToolTip(QString::fromStdString(hint));
+}
+
+void THeaderV::SetState(bool expanded, bool empty) {
+    Expanded = expanded;
+    const TEditorPictures& pictures = tree_.Pictures();
+    ExpandImage->SetPicture(empty ? pictures.iEmpty : expanded ? pictures.iCollapse : pictures.iExpand);
+}

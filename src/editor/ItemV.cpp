@@ -1,0 +1,158 @@
+#include "editor/ItemV.h"
+
+#include <QCheckBox>
+#include <QMetaObject>
+#include <QPushButton>
+
+#include <cmath>
+
+#include "editor/DatePicker.h"
+#include "editor/EditFrame.h"
+#include "editor/EditorSupport.h"
+#include "editor/HeaderV.h"
+#include "editor/Image.h"
+#include "editor/ListV.h"
+#include "editor/TreePanel.h"
+#include "editor/TreeV.h"
+#include "model/Utils.h"
+
+TItemV::TItemV(TTreeV& tree, int level, TListV* ownerList, TItemM& data, QWidget* parentControl)
+    : tree_(tree), level_(level), ownerList_(ownerList), data_(data),
+      panel_(std::make_unique<TTreePanel>(parentControl)) {
+    panel_->Borders = 15;
+    panel_->move(0, 0);
+    panel_->show();
+}
+
+TItemV::~TItemV() {
+    lists_.Clear();
+    frame_.reset();
+    panel_.reset();
+}
+
+void TItemV::StoreData() {
+    for (TListV& list : lists_)
+        list.StoreViews();
+}
+
+bool TItemV::Validate(bool periodCheck, QWidget*& failing, std::string& message, TDateTime period) {
+    for (TListV& list : lists_)
+        if (!list.Validate(periodCheck, failing, message, period)) return false;
+    return true;
+}
+
+void TItemV::SetFrame(QWidget* frame) {
+    frame_.reset(frame);
+    TTreeV::AlignChildrenLeft(frame, 2);
+}
+
+void TItemV::PlaceFrame() {
+    frame_->setParent(panel_.get());
+    frame_->show();
+    tree_.AttachWheelHandler(frame_.get());
+}
+
+void TItemV::AddList(std::unique_ptr<TListV> list) {
+    lists_.Add(std::move(list));
+}
+
+TItemV* TItemV::RootForLists() {
+    return ownerList_ ? ownerList_->RootView() : this;
+}
+
+bool TItemV::Fail(const rowrules::Failure& failure, QWidget* control, QWidget*& failing,
+                  std::string& message) {
+    failing = control;
+    message = failure.message;
+    return false;
+}
+
+void TItemV::AddRemoveImage(const std::string& hint) {
+    auto* image = new TImage(frame_.get());
+    image->setObjectName(QStringLiteral("RemoveImage"));
+    image->SetPicture(tree_.Pictures().iRemove);
+    const int top = static_cast<int>(std::nearbyint((THeaderV::HeaderHeight - image->height()) / 2.0));
+    image->move(frame_->width() - image->width() - 2, top);
+    AnchorRight(image);
+    image->setToolTip(QString::fromStdString(hint));
+    image->raise();
+    QObject::connect(image, &TImage::clicked, image, [this] { RemoveClick(); });
+    removeImage_ = image;
+}
+
+void TItemV::RemoveClick() {
+    if (!ownerList_ || !removeImage_) return;
+    const std::string text = removeImage_->toolTip().toStdString() + "\r\nBiztos benne?";
+    const int answer = CaptionedMessageDlg(text, TMsgDlgType::mtConfirmation,
+                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
+    if (answer != mrYes) return;
+    ownerList_->PendingDelete = this;
+    // Deleting now would destroy the picture inside its own click handler; the hidden button of the
+    // header carries the deletion out once this handler has returned.
+    QMetaObject::invokeMethod(ownerList_->Header()->DeleteTrigger, &QAbstractButton::click,
+                              Qt::QueuedConnection);
+}
+
+void TItemV::ExpandAll() {
+    tree_.BeginUpdate();
+    for (TListV& list : lists_)
+        list.ExpandAll();
+    tree_.EndUpdate();
+    tree_.Rearrange();
+    if (tree_.RootView()) tree_.RootView()->ArrangeHorizontally(tree_.ClientWidth());
+}
+
+bool TItemV::CheckPickerDates(TDatePicker* start, QCheckBox* endBox, TDatePicker* end,
+                              rowrules::DateNames names, TDateTime period, std::string& message,
+                              QWidget*& failing) {
+    const auto r =
+        rowrules::CheckPickerDates(endBox->isChecked(), start->Value(), end->Value(), names, period);
+    if (!r) return true;
+    message = r->message;
+    failing = r->field == rowrules::Field::ErvKezd ? static_cast<QWidget*>(start) : end;
+    return false;
+}
+
+TItemV* TItemV::FindView(const TItemM* record) {
+    if (record == &data_) return this;
+    for (TListV& list : lists_)
+        if (list.ContainsData(record)) return list.FindView(record);
+    return nullptr;
+}
+
+void TItemV::ArrangeVertically(int top) {
+    if (tree_.IsUpdating()) return;
+    if (this == tree_.RootView()) ++tree_.Passes().Vertical;
+    panel_->move(panel_->x(), top);
+    int y = 2;
+    if (frame_) {
+        SetBackground(frame_.get(), TTreeV::LevelColor(level_));
+        frame_->move(2, 2);
+        y = frame_->height() + 4;
+    }
+    for (TListV& list : lists_) {
+        list.ArrangeVertically(y);
+        y += list.Panel()->height() - 2;
+    }
+    panel_->resize(panel_->width(), y + 4);
+}
+
+void TItemV::ArrangeHorizontally(int width) {
+    if (tree_.IsUpdating()) return;
+    if (this == tree_.RootView()) ++tree_.Passes().Horizontal;
+    if (level_ == 0)
+        panel_->setGeometry(10, panel_->y(), width - 20, panel_->height());
+    else
+        panel_->setGeometry(22, panel_->y(), width, panel_->height());
+    if (frame_) frame_->resize(panel_->width() - 4, frame_->height());
+    for (TListV& list : lists_)
+        list.ArrangeHorizontally(panel_->width());
+}
+
+void TItemV::CollectTabStops(std::vector<QWidget*>& stops) const {
+    if (auto* frame = dynamic_cast<TEditFrame*>(frame_.get()))
+        stops.insert(stops.end(), frame->TabControls().begin(), frame->TabControls().end());
+    for (const TListV& list : lists_)
+        for (const TItemV& row : list.Views())
+            row.CollectTabStops(stops);
+}

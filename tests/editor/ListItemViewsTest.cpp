@@ -1,0 +1,309 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "EditorFixture.h"
+#include "editor/DatePicker.h"
+#include "editor/INTV.h"
+#include "editor/Image.h"
+#include "editor/JOAV.h"
+#include "editor/SZEV.h"
+#include "editor/SZVDA.h"
+#include "editor/SZVV.h"
+#include "editor/UTJV.h"
+#include "model/Utils.h"
+
+using namespace editortest;
+using namespace testutil;
+
+namespace {
+
+class ListItemViews : public EditorTest {
+protected:
+    void TwoExams() {
+        doctor.Nev = "Kovács";
+        doctor.Pecset = "12345";
+        AddTo(doctor.Szakvizsgak).MOKKod = "A1";
+        AddTo(doctor.Szakvizsgak).MOKKod = "B2";
+    }
+};
+
+TEST_F(ListItemViews, ClosedDoctorLayout) {
+    TwoExams();
+    Build(600);
+    ASSERT_EQ(tree->ClientWidth(), 600);
+    EXPECT_EQ(Root().Panel()->x(), 10);
+    EXPECT_EQ(Root().Panel()->width(), 580);
+    EXPECT_EQ(Geometry(Root().Frame()), QRect(2, 2, 576, 22));
+    EXPECT_EQ(Exams().Panel()->y(), 26);
+    EXPECT_EQ(Exams().Panel()->height(), 30);
+    EXPECT_EQ(Relationships().Panel()->y(), 54);
+    EXPECT_EQ(Relationships().Panel()->height(), 30);
+    EXPECT_EQ(Root().Panel()->height(), 86);
+    EXPECT_EQ(Geometry(Exams().Header()), QRect(2, 2, 576, 22));
+    EXPECT_EQ(Exams().Panel()->Borders, 15);
+    EXPECT_EQ(Relationships().Panel()->Borders, 13);
+    EXPECT_EQ(Root().Panel()->Borders, 15);
+    EXPECT_TRUE(Shows(Exams().Header()->ExpandImage, pictures.iExpand));
+    EXPECT_TRUE(Shows(Relationships().Header()->ExpandImage, pictures.iEmpty));
+    EXPECT_EQ(Root().RemoveImage(), nullptr);
+}
+
+TEST_F(ListItemViews, OpenedExamGroupLayout) {
+    TwoExams();
+    Build(600);
+    Click(Exams().Header()->ExpandImage);
+    ASSERT_TRUE(Exams().IsExpanded());
+    ASSERT_NE(Exams().Captions(), nullptr);
+    EXPECT_EQ(Geometry(Exams().Captions()), QRect(24, 24, 554, 20));
+    ASSERT_EQ(Exams().Views().NrOfItems(), 2);
+    EXPECT_EQ(Geometry(Exams().Views().Items(0)->Panel()), QRect(22, 44, 558, 30));
+    EXPECT_EQ(Geometry(Exams().Views().Items(1)->Panel()), QRect(22, 72, 558, 30));
+    EXPECT_EQ(Exams().Panel()->height(), 106);
+    EXPECT_EQ(Relationships().Panel()->y(), 130);
+    EXPECT_EQ(Root().Panel()->height(), 162);
+    EXPECT_TRUE(Shows(Exams().Header()->ExpandImage, pictures.iCollapse));
+
+    // Each caption stands over its column: the frames and the captions start at the same left.
+    TSZVV& row = RowOf<TSZVV>(Exams(), 0);
+    EXPECT_EQ(row.Panel()->Borders, 4);
+    EXPECT_EQ(Geometry(row.Frame()), QRect(2, 2, 554, 22));
+    EXPECT_EQ(row.Fr->dtpErvVege->x(), Exams().Captions()->findChild<QLabel*>("Label4")->x());
+    // The remove picture keeps 2 pixels to the frame's right edge.
+    EXPECT_EQ(Geometry(row.RemoveImage()), QRect(554 - 11 - 2, 6, 11, 11));
+    EXPECT_EQ(row.RemoveImage()->toolTip(), QStringLiteral("Szakvizsga törlése"));
+}
+
+TEST_F(ListItemViews, SuspendedLayoutMovesNothingUntilTheBracketCloses) {
+    TwoExams();
+    Build(600);
+    tree->BeginUpdate();
+    Exams().Expand();
+    EXPECT_EQ(Root().Panel()->height(), 86);
+    EXPECT_EQ(Relationships().Panel()->y(), 54);
+    EXPECT_EQ(Exams().Views().Items(1)->Panel()->pos(), QPoint(0, 0));
+    tree->EndUpdate();
+    tree->Rearrange();
+    Root().ArrangeHorizontally(tree->ClientWidth());
+    EXPECT_EQ(Geometry(Exams().Views().Items(1)->Panel()), QRect(22, 72, 558, 30));
+    EXPECT_EQ(Root().Panel()->height(), 162);
+}
+
+TEST_F(ListItemViews, MarkerOfAnEmptyClosedGroupDoesNothing) {
+    Build();
+    Click(Relationships().Header()->ExpandImage);
+    EXPECT_FALSE(Relationships().IsExpanded());
+    EXPECT_TRUE(Shows(Relationships().Header()->ExpandImage, pictures.iEmpty));
+    EXPECT_EQ(Root().Panel()->height(), 86);
+}
+
+TEST_F(ListItemViews, AddOnAClosedGroupOpensItAndFocusesTheNewRow) {
+    TwoExams();
+    Build(600, 120); // the new row lies below the visible part until it is scrolled into view
+    Click(Exams().Header()->AddImage);
+    EXPECT_TRUE(Exams().IsExpanded());
+    ASSERT_EQ(doctor.Szakvizsgak.NrOfItems(), 3);
+    ASSERT_EQ(Exams().Views().NrOfItems(), 3);
+    TSZVV& added = RowOf<TSZVV>(Exams(), 2);
+    EXPECT_EQ(&added.Data(), doctor.Szakvizsgak.Items(2));
+    EXPECT_EQ(added.Fr->eKod->text(), QString());
+    EXPECT_FALSE(added.Fr->cbErvVege->isChecked());
+    EXPECT_FALSE(added.Fr->dtpErvVege->isEnabled());
+    EXPECT_EQ(Focused(), added.Fr->eKod);
+    EXPECT_EQ(Geometry(added.Panel()), QRect(22, 100, 558, 30));
+    const QPoint at = added.Panel()->mapTo(tree->viewport(), QPoint(0, 0));
+    EXPECT_GE(at.y(), 0);
+    EXPECT_LE(at.y() + added.Panel()->height(), tree->viewport()->height());
+}
+
+TEST_F(ListItemViews, AddToAnEmptyGroupOfAClosedTree) {
+    Build();
+    Click(Relationships().Header()->AddImage);
+    ASSERT_EQ(doctor.Intezmenyek.NrOfItems(), 1);
+    TINTV& row = RowOf<TINTV>(Relationships(), 0);
+    EXPECT_EQ(Focused(), row.Fr->dtpErvKezd);
+    // The new relationship's unit group is closed and empty.
+    ASSERT_EQ(row.Lists().NrOfItems(), 1);
+    EXPECT_TRUE(Shows(row.Lists().Items(0)->Header()->ExpandImage, pictures.iEmpty));
+    EXPECT_EQ(row.Lists().Items(0)->Header()->TitleLabel->text(), QStringLiteral("Szervezeti egységek"));
+}
+
+TEST_F(ListItemViews, ConfirmedDeletionRunsAfterTheClickAndClosesAnEmptiedGroup) {
+    AddTo(doctor.Szakvizsgak).MOKKod = "A1";
+    Build();
+    Exams().Expand();
+    dialogs.AnswerMessage(mrYes);
+    Click(Exams().Views().Items(0)->RemoveImage());
+
+    const RecordedDialog& asked = dialogs.Last();
+    EXPECT_EQ(asked.Text, "Szakvizsga törlése\r\nBiztos benne?");
+    EXPECT_EQ(asked.Type, TMsgDlgType::mtConfirmation);
+    const std::vector<DialogButton> buttons{{TMsgDlgBtn::mbYes, "Igen"}, {TMsgDlgBtn::mbNo, "Nem"}};
+    EXPECT_EQ(asked.Buttons, buttons);
+    // Nothing is deleted inside the click handler.
+    EXPECT_EQ(doctor.Szakvizsgak.NrOfItems(), 1);
+    EXPECT_EQ(Exams().Views().NrOfItems(), 1);
+
+    RunQueued();
+    EXPECT_EQ(doctor.Szakvizsgak.NrOfItems(), 0);
+    EXPECT_FALSE(Exams().IsExpanded());
+    EXPECT_EQ(Exams().Views().NrOfItems(), 0);
+    EXPECT_EQ(Exams().Captions(), nullptr);
+    EXPECT_TRUE(Shows(Exams().Header()->ExpandImage, pictures.iEmpty));
+    EXPECT_EQ(Root().Panel()->height(), 86);
+}
+
+TEST_F(ListItemViews, DeletingOneOfSeveralKeepsTheOthersInOrder) {
+    TwoExams();
+    AddTo(doctor.Szakvizsgak).MOKKod = "C3";
+    Build();
+    Exams().Expand();
+    dialogs.AnswerMessage(mrYes);
+    Click(Exams().Views().Items(1)->RemoveImage());
+    RunQueued();
+    ASSERT_EQ(doctor.Szakvizsgak.NrOfItems(), 2);
+    EXPECT_EQ(doctor.Szakvizsgak.Items(1)->MOKKod, "C3");
+    EXPECT_TRUE(Exams().IsExpanded());
+    EXPECT_EQ(&Exams().Views().Items(1)->Data(), doctor.Szakvizsgak.Items(1));
+    EXPECT_EQ(Geometry(Exams().Views().Items(1)->Panel()), QRect(22, 72, 558, 30));
+}
+
+TEST_F(ListItemViews, DeclinedDeletionKeepsRecordAndRow) {
+    TwoExams();
+    Build();
+    Exams().Expand();
+    dialogs.AnswerMessage(mrNo);
+    Click(Exams().Views().Items(0)->RemoveImage());
+    RunQueued();
+    EXPECT_EQ(doctor.Szakvizsgak.NrOfItems(), 2);
+    EXPECT_EQ(Exams().Views().NrOfItems(), 2);
+    EXPECT_EQ(Exams().PendingDelete, nullptr);
+}
+
+TEST_F(ListItemViews, FailedCloseReportsAndStoresNothing) {
+    TwoExams();
+    Build();
+    Exams().Expand();
+    RowOf<TSZVV>(Exams(), 0).Fr->eKod->setText("X1");
+    QLineEdit* second = RowOf<TSZVV>(Exams(), 1).Fr->eKod;
+    second->setText("  ");
+    dialogs.AnswerMessage(mrOk);
+    Click(Exams().Header()->ExpandImage);
+
+    const RecordedDialog& shown = dialogs.Last();
+    EXPECT_EQ(shown.Text, "A szakvizsga kódja nem lehet üres!");
+    EXPECT_EQ(shown.Type, TMsgDlgType::mtWarning);
+    const std::vector<DialogButton> ok{{TMsgDlgBtn::mbOK, "Ok"}};
+    EXPECT_EQ(shown.Buttons, ok);
+    EXPECT_TRUE(Exams().IsExpanded());
+    EXPECT_EQ(Focused(), second);
+    EXPECT_EQ(doctor.Szakvizsgak.Items(0)->MOKKod, "A1");
+    EXPECT_EQ(RowOf<TSZVV>(Exams(), 0).Fr->eKod->text(), QStringLiteral("X1"));
+
+    // Corrected, the close stores every row and the reopened rows show the stored values.
+    second->setText("Y2");
+    Click(Exams().Header()->ExpandImage);
+    EXPECT_FALSE(Exams().IsExpanded());
+    EXPECT_EQ(doctor.Szakvizsgak.Items(0)->MOKKod, "X1");
+    EXPECT_EQ(doctor.Szakvizsgak.Items(1)->MOKKod, "Y2");
+    Exams().Expand();
+    EXPECT_EQ(RowOf<TSZVV>(Exams(), 1).Fr->eKod->text(), QStringLiteral("Y2"));
+}
+
+TEST_F(ListItemViews, ValidationOfAClosedTreeChecksOnlyTheDoctor) {
+    TwoExams();
+    doctor.Szakvizsgak.Items(0)->MOKKod = ""; // would fail if its row existed
+    Build();
+    QWidget* failing = nullptr;
+    std::string message;
+    EXPECT_TRUE(Root().Validate(true, failing, message, D(2006, 3, 15)));
+    Root().Fr->ePecset->setText(" ");
+    EXPECT_FALSE(Root().Validate(true, failing, message, D(2006, 3, 15)));
+    EXPECT_EQ(failing, Root().Fr->ePecset);
+    EXPECT_EQ(message, "Az orvos kódja (pecsétszáma) nem lehet üres!");
+}
+
+// A doctor with an exam and two relationships; the second relationship's unit holds two statuses,
+// the second of which holds two rights.
+class DeepTree : public ListItemViews {
+protected:
+    void SetUp() override {
+        ListItemViews::SetUp();
+        AddTo(doctor.Szakvizsgak).MOKKod = "A1";
+        AddTo(AddTo(AddTo(doctor.Intezmenyek).Egysegek).Jogallasok);
+        TINTM& rel = AddTo(doctor.Intezmenyek);
+        TSZEM& unit = AddTo(rel.Egysegek);
+        unit.FINKod = "123456789";
+        AddTo(unit.Jogallasok).Jogallas = 0;
+        TJOAM& status = AddTo(unit.Jogallasok);
+        status.Jogallas = 1;
+        status.HetiOraszam = 12.5;
+        AddTo(status.Utalvanyok).Jog = 0;
+        right = &AddTo(status.Utalvanyok);
+        right->Jog = 3;
+    }
+    TUTJM* right = nullptr;
+};
+
+TEST_F(DeepTree, FindViewOpensExactlyThePath) {
+    Build();
+    TItemV* found = tree->FindView(right);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(&found->Data(), right);
+    EXPECT_EQ(static_cast<TUTJV*>(found)->Fr->cbJog->currentIndex(), 3);
+
+    EXPECT_FALSE(Exams().IsExpanded());
+    ASSERT_TRUE(Relationships().IsExpanded());
+    EXPECT_FALSE(RowOf<TINTV>(Relationships(), 0).Lists().Items(0)->IsExpanded());
+    TListV& units = *RowOf<TINTV>(Relationships(), 1).Lists().Items(0);
+    ASSERT_TRUE(units.IsExpanded());
+    TListV& statuses = *RowOf<TSZEV>(units, 0).Lists().Items(0);
+    ASSERT_TRUE(statuses.IsExpanded());
+    EXPECT_FALSE(RowOf<TJOAV>(statuses, 0).Lists().Items(0)->IsExpanded());
+    TListV& rights = *RowOf<TJOAV>(statuses, 1).Lists().Items(0);
+    EXPECT_TRUE(rights.IsExpanded());
+    EXPECT_EQ(rights.Views().Items(1), found);
+    EXPECT_NE(rights.Captions(), nullptr);
+
+    // The doctor itself, and a record from elsewhere.
+    EXPECT_EQ(tree->FindView(&doctor), &Root());
+    TUTJM stranger;
+    EXPECT_EQ(tree->FindView(&stranger), nullptr);
+}
+
+TEST_F(DeepTree, ExpandAllOpensEveryGroupWithOneLayoutPass) {
+    Build();
+    const TTreeV::LayoutPasses before = tree->Passes();
+    Root().ExpandAll();
+    EXPECT_EQ(tree->Passes().Vertical - before.Vertical, 1);
+    EXPECT_EQ(tree->Passes().Horizontal - before.Horizontal, 1);
+
+    // Every group is open, the empty ones with the close marker and no rows.
+    int groups = 0;
+    std::function<void(TItemV&)> visit = [&](TItemV& row) {
+        for (TListV& list : row.Lists()) {
+            ++groups;
+            EXPECT_TRUE(list.IsExpanded());
+            EXPECT_TRUE(Shows(list.Header()->ExpandImage, pictures.iCollapse));
+            EXPECT_EQ(list.Views().NrOfItems(), list.DataList().NrOfItems());
+            for (TItemV& child : list.Views())
+                visit(child);
+        }
+    };
+    visit(Root());
+    EXPECT_EQ(groups, 2 + 2 + 2 + 3); // of the doctor, the relationships, the units, the statuses
+    // The last right stands where one pass puts it: the right rows' frames end 2 pixels before their group.
+    TItemV* deep = tree->FindView(right);
+    EXPECT_EQ(deep->Panel()->x(), 22);
+    EXPECT_EQ(deep->Panel()->x() + deep->Panel()->width(), deep->OwnerList()->Panel()->width());
+}
+
+TEST_F(DeepTree, DestroyingAnOpenTreeLeavesTheRecords) {
+    Build();
+    Root().ExpandAll();
+    tree.reset();
+    EXPECT_EQ(doctor.Intezmenyek.NrOfItems(), 2);
+    EXPECT_EQ(right->Jog, 3);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "guisupport/GuiTest.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QWindow>
+
+namespace guitest {
+
+void Click(QWidget& root, const char* objectName) {
+    Find<QAbstractButton>(root, objectName).click();
+}
+
+void Type(QWidget& root, const char* objectName, const QString& text) {
+    QWidget& field = Find<QWidget>(root, objectName);
+    if (auto* edit = qobject_cast<QLineEdit*>(&field))
+        edit->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(&field))
+        spin->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(&field))
+        memo->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&field, &press);
+        QApplication::sendEvent(&field, &release);
+    }
+}
+
+void Activate(QWidget& window) {
+    QApplication::setActiveWindow(&window);
+}
+
+void CloseByTitleBar(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    if (handle == nullptr) {
+        ADD_FAILURE() << window.objectName().toStdString() << " is not shown";
+        return;
+    }
+    QCloseEvent close;
+    QApplication::sendEvent(handle, &close);
+}
+
+QString CellText(const QTableWidget& grid, int row, int column) {
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+void DoubleClickCell(QTableWidget& grid, int row, int column) {
+    QWidget* viewport = grid.viewport();
+    const QPointF at = grid.visualRect(grid.model()->index(row, column)).center();
+    const QPointF global = viewport->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+} // namespace guitest

@@ -1,0 +1,42 @@
+// Small helpers that keep GUI tests as short as core tests: find controls by objectName, click, type,
+// activate, close by the title bar.
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+class QTableWidget;
+
+namespace guitest {
+
+// The widget (root itself or a descendant) with this objectName and type. A missing one fails the test
+// and throws, which ends the test (or the window script).
+template <class T = QWidget> T& Find(QWidget& root, const char* objectName) {
+    T* found = root.objectName() == QLatin1String(objectName) ? qobject_cast<T*>(&root) : nullptr;
+    if (found == nullptr) found = root.findChild<T*>(QString::fromLatin1(objectName));
+    if (found == nullptr) {
+        ADD_FAILURE() << "no " << T::staticMetaObject.className() << " named " << objectName << " in "
+                      << root.objectName().toStdString();
+        throw std::runtime_error(std::string("control not found: ") + objectName);
+    }
+    return *found;
+}
+
+// Clicks the button as the user does (nothing happens when it is disabled).
+void Click(QWidget& root, const char* objectName);
+// Replaces the text of an edit field by typing the text key by key.
+void Type(QWidget& root, const char* objectName, const QString& text);
+// Makes the window the active one, as the window system does when the user activates it.
+void Activate(QWidget& window);
+// Closes the window as its title bar's close button does (the window must be shown).
+void CloseByTitleBar(QWidget& window);
+QString CellText(const QTableWidget& grid, int row, int column);
+// Double-clicks a cell of the grid with the left mouse button.
+void DoubleClickCell(QTableWidget& grid, int row, int column);
+
+} // namespace guitest
