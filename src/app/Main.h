@@ -40,9 +40,9 @@ public:
     // The doctor record of the grid's current row, or none.
     TORVM* SelectedOrvos() const;
 
-    // Commands built elsewhere: the report check and the file commands, the doctor commands and the
-    // print command define these and connect their buttons (sbNew, sbLoad, sbSave, sbSaveAs, sbCheck,
-    // sbPrint, bbNew, bbModify, bbDelete, sgOrvosok's double click) when they land.
+    // The report check: stores the header and checks every doctor against the period; at the first
+    // doctor that fails, the doctor window shows the failure. True when the report may be saved or
+    // printed; unless Silent, success is told to the user.
     bool CheckReport(bool Silent);
     void sbNewClick();
     void sbLoadClick();
@@ -54,6 +54,8 @@ public:
     void bbModifyClick();
     void bbDeleteClick();
     void sgOrvosokDblClick();
+    // A new doctor with one record of each kind beneath it, every record with its defaults.
+    static std::unique_ptr<TORVM> NewOrvosTemplate();
 
     // Shows the about window modally.
     void sbInfoClick();
@@ -114,6 +116,10 @@ private:
     void FormActivate();
     void FormResize();
     bool FormCloseQuery();
+    // The current file: its name in lFile, its full path in lFile's hint ("-" for both: no file).
+    void SetCurrentFile(const std::string& caption, const std::string& hint);
+    std::string FileCaption() const;
+    std::string FileHint() const;
     // Docks the panels and keeps the anchored controls at their distance from the right or bottom edge.
     void AlignControls(int clientWidth, int clientHeight);
 
