@@ -1,21 +1,477 @@
-// PLACEHOLDER until the older text report import lands.
-#include <stdexcept>
+// The import of the older fixed-column text report: the document reads the file and runs three passes over
+// its lines; each record's ImportLine fills the record from one line, and the passes decide where it goes.
+//
+// Lines are raw Windows-1250 bytes. Columns count bytes from 1; a field is cut from the 8-bit line first
+// and converted to UTF-8 afterwards, and so is a whole line quoted in a message.
+#include "formats/OlderReport.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "model/EUSM.h"
 #include "model/EuSzolgM.h"
+#include "model/Utils.h"
+#include "platform/CodePage.h"
+#include "platform/RegionalSettings.h"
+#include "platform/TextFile.h"
 
-#define ZUV_PENDING(cls)                                                                                     \
-    int cls::ImportLine(const std::string&, TStrings&) {                                                     \
-        throw std::logic_error("not built yet");                                                             \
+namespace {
+
+// Byte columns of a line, counted from 1, both ends inclusive.
+struct Columns {
+    std::size_t from;
+    std::size_t to;
+};
+
+constexpr Columns kLineType{7, 12};
+constexpr Columns kDoctorCode{14, 18};
+constexpr std::size_t kKindColumn = 13;
+constexpr std::size_t kHeaderKindColumn = 25;
+
+enum class LineType { Unknown, Header, Doctor, Right, Exam, Relationship };
+
+// The bytes of the columns: empty beyond the end of the line, the shorter rest where it ends inside them.
+std::string_view Field(std::string_view line, Columns c) {
+    if (c.from > line.size()) return {};
+    return line.substr(c.from - 1, c.to - c.from + 1);
+}
+
+// A text field, trimmed and converted. Trimming the bytes is the same as trimming the converted text:
+// only the codes up to 32 go, and those are the same in both.
+std::string TextField(std::string_view line, Columns c) {
+    return codepage::Cp1250ToUtf8(text::Trim(Field(line, c)));
+}
+
+LineType TypeOf(std::string_view line) {
+    const std::string_view type = Field(line, kLineType);
+    if (type == "OVF001") return LineType::Header;
+    if (type == "OVT002") return LineType::Doctor;
+    if (type == "OVT003") return LineType::Right;
+    if (type == "OVT004") return LineType::Exam;
+    if (type == "OVT005") return LineType::Relationship;
+    return LineType::Unknown;
+}
+
+// Empty, or only blanks and control characters.
+bool IsBlank(std::string_view line) {
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) > 32) return false;
+    return true;
+}
+
+// "<what> (Sor: >>>line<<<" with the whole line, untrimmed; there is no closing parenthesis.
+std::string LineMessage(std::string_view what, const std::string& line) {
+    std::string message(what);
+    message += " (Sor: >>>";
+    message += codepage::Cp1250ToUtf8(line);
+    message += "<<<";
+    return message;
+}
+
+int Problem(std::string_view what, const std::string& line, TStrings& messages) {
+    messages.push_back(LineMessage(what, line));
+    return 1;
+}
+
+// The moment that stands for "now" in every required date the import cannot read: taken once per import,
+// so that relationship lines of one doctor whose start field is blank (or no calendar date) name one and the
+// same relationship, exactly as lines with equal start dates do, and the legal status read from such a line
+// starts when its relationship does. A record filled outside an import takes the current date and time.
+std::optional<TDateTime>& ImportMoment() {
+    static thread_local std::optional<TDateTime> moment;
+    return moment;
+}
+
+TDateTime Now() {
+    return ImportMoment() ? *ImportMoment() : CurrentDateTime();
+}
+
+class ImportMomentScope {
+public:
+    explicit ImportMomentScope(TDateTime moment) : previous_(ImportMoment()) { ImportMoment() = moment; }
+    ~ImportMomentScope() { ImportMoment() = previous_; }
+    ImportMomentScope(const ImportMomentScope&) = delete;
+    ImportMomentScope& operator=(const ImportMomentScope&) = delete;
+
+private:
+    std::optional<TDateTime> previous_;
+};
+
+// Every record first checks the report kind: only a status report ("H") is read.
+bool OtherReportKind(const std::string& line, std::size_t column) {
+    return column > line.size() || line[column - 1] != 'H';
+}
+
+int RefuseOtherKind(const std::string& line, TStrings& messages) {
+    return Problem("Csak státuszjelentést lehet beolvasni!", line, messages);
+}
+
+int DateProblem(int status, const std::string& line, TStrings& messages) {
+    return status == 0 ? 0 : Problem("Értelmezhetetlen időszak!", line, messages);
+}
+
+// A required date: the date of the field, or the import's moment when it holds none. The digits are read
+// from the 8-bit field itself, so that its eight characters are eight columns.
+int ReadDate(const std::string& line, Columns c, TDateTime& out, TStrings& messages) {
+    TDateTime date;
+    bool hasDate;
+    const int status = ParseCompactDate(Field(line, c), date, hasDate);
+    out = hasDate ? date : Now();
+    return DateProblem(status, line, messages);
+}
+
+// An end date: without a date (blank, no calendar date or unreadable) the record has no end.
+int ReadEndDate(const std::string& line, Columns c, bool& hasEnd, TDateTime& end, TStrings& messages) {
+    TDateTime date;
+    bool hasDate;
+    const int status = ParseCompactDate(Field(line, c), date, hasDate);
+    hasEnd = hasDate;
+    if (hasDate) end = date;
+    return DateProblem(status, line, messages);
+}
+
+// The index of the code letter in a code table, compared exactly.
+template <std::size_t N>
+std::optional<unsigned char> CodeIndex(const std::array<std::string, N>& codes, std::string_view field) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (codes[i] == field) return static_cast<unsigned char>(i);
+    return std::nullopt;
+}
+
+// Weekly hours are a whole number in this format. Read: leading blanks, an optional "+", then digits up to
+// the end of the field. Anything else is unreadable: an empty or blank field, a minus sign (hours are
+// never negative), a blank after the digits, a decimal point or comma, any other character.
+std::optional<int> ParseHours(std::string_view field) {
+    std::size_t i = field.find_first_not_of(' ');
+    if (i == std::string_view::npos) return std::nullopt;
+    if (field[i] == '+') ++i;
+    if (i == field.size() || field[i] < '0' || field[i] > '9') return std::nullopt;
+    int value = 0;
+    const char* last = field.data() + field.size();
+    const auto [ptr, ec] = std::from_chars(field.data() + i, last, value);
+    if (ec != std::errc() || ptr != last) return std::nullopt;
+    return value;
+}
+
+// The passes' look-ups, answering exactly as TEUSM::FindOrvos, TORVM::FindIntezmeny and TINTM::FindEgyseg
+// (the first match in list order) while keeping each look-up cheap however large the file:
+// - the doctors are hashed once after pass 1, in list order, so the first doctor of a code keeps it;
+// - a doctor's relationships and a relationship's units are few, and are searched in place with the
+//   records' own look-ups; a list that grows long (a file may give one doctor thousands of relationship
+//   lines) gets a hash index of its own, built in list order when it passes kShortList and kept up to date,
+//   since every relationship and unit of the import is appended through here.
+class PlacementIndex {
+public:
+    explicit PlacementIndex(const TEUSM& report) {
+        doctors_.reserve(static_cast<std::size_t>(report.Orvosok.NrOfItems()));
+        for (TORVM& doctor : report.Orvosok)
+            doctors_.emplace(doctor.Pecset.str(), &doctor);
     }
-ZUV_PENDING(TEUSM)
-ZUV_PENDING(TORVM)
-ZUV_PENDING(TSZVM)
-ZUV_PENDING(TINTM)
-ZUV_PENDING(TSZEM)
-ZUV_PENDING(TJOAM)
-ZUV_PENDING(TUTJM)
 
-int TEuSzolgM::ImportOlderReport(const std::string&, TStrings&) {
-    throw std::logic_error("not built yet");
+    TORVM* FindOrvos(std::string_view code) {
+        // Lines of one doctor mostly follow each other.
+        if (lastDoctor_ && code == lastCode_) return lastDoctor_;
+        const auto it = doctors_.find(text::CutToChars(code, decltype(TORVM::Pecset)::Capacity));
+        if (it == doctors_.end()) return nullptr;
+        lastCode_ = code;
+        lastDoctor_ = it->second;
+        return lastDoctor_;
+    }
+
+    TINTM* FindIntezmeny(const TORVM& doctor, const TINTM& like) const {
+        if (doctor.Intezmenyek.NrOfItems() <= kShortList)
+            return doctor.FindIntezmeny(like.VanErvVege, like.ErvKezd, like.ErvVege);
+        const auto& index = relationships_.at(&doctor);
+        const auto it = index.find(KeyOf(like));
+        return it == index.end() ? nullptr : it->second;
+    }
+
+    TINTM& AddIntezmeny(TORVM& doctor, std::unique_ptr<TINTM> relationship) {
+        TINTM* added = doctor.Intezmenyek.Items(doctor.Intezmenyek.Add(std::move(relationship)));
+        if (doctor.Intezmenyek.NrOfItems() > kShortList) {
+            auto& index = relationships_[&doctor];
+            if (index.empty())
+                for (TINTM& r : doctor.Intezmenyek)
+                    index.emplace(KeyOf(r), &r);
+            else
+                index.emplace(KeyOf(*added), added);
+        }
+        return *added;
+    }
+
+    TSZEM* FindEgyseg(const TINTM& relationship, const std::string& code) const {
+        if (relationship.Egysegek.NrOfItems() <= kShortList) return relationship.FindEgyseg(code);
+        const auto& index = units_.at(&relationship);
+        const auto it = index.find(text::CutToChars(code, decltype(TSZEM::FINKod)::Capacity));
+        return it == index.end() ? nullptr : it->second;
+    }
+
+    TSZEM& AddEgyseg(TINTM& relationship, std::unique_ptr<TSZEM> unit) {
+        TSZEM* added = relationship.Egysegek.Items(relationship.Egysegek.Add(std::move(unit)));
+        if (relationship.Egysegek.NrOfItems() > kShortList) {
+            auto& index = units_[&relationship];
+            if (index.empty())
+                for (TSZEM& u : relationship.Egysegek)
+                    index.emplace(u.FINKod.str(), &u);
+            else
+                index.emplace(added->FINKod.str(), added);
+        }
+        return *added;
+    }
+
+private:
+    static constexpr int kShortList = 16;
+
+    // Entry, exit flag and, only with an exit, the exit date: dates compared exactly, as FindIntezmeny does
+    // (the one date value that == equates with a different bit pattern, -0.0, is taken as 0.0).
+    struct RelationshipKey {
+        std::uint64_t entry;
+        bool hasExit;
+        std::uint64_t exit;
+        bool operator==(const RelationshipKey&) const = default;
+    };
+    struct RelationshipHash {
+        std::size_t operator()(const RelationshipKey& k) const {
+            std::size_t h = std::hash<std::uint64_t>()(k.entry);
+            h ^= std::hash<std::uint64_t>()(k.exit) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            return h ^ (k.hasExit ? 1 : 0);
+        }
+    };
+    static std::uint64_t DateBits(TDateTime date) {
+        return std::bit_cast<std::uint64_t>(date == 0 ? 0.0 : date);
+    }
+    static RelationshipKey KeyOf(const TINTM& r) {
+        return {DateBits(r.ErvKezd), r.VanErvVege, r.VanErvVege ? DateBits(r.ErvVege) : 0};
+    }
+
+    std::unordered_map<std::string, TORVM*> doctors_;
+    std::string lastCode_;
+    TORVM* lastDoctor_ = nullptr;
+    std::unordered_map<const TORVM*, std::unordered_map<RelationshipKey, TINTM*, RelationshipHash>>
+        relationships_;
+    std::unordered_map<const TINTM*, std::unordered_map<std::string, TSZEM*>> units_;
+};
+
+// Shown once per import, at the first right line whose doctor exists: the rights of the older format
+// belonged to the doctor and are now given to every legal status of the doctor.
+void ShowMigrationNotice() {
+    const char sep = CurrentRegionalSettings().DecimalSeparator;
+    const std::string text = "A betöltött adatállományban a korábbi struktúrának megfelelő\r\n"
+                             "utalványozási jogok találhatóak, amelyek nem kötöttek\r\n"
+                             "intézményhez, szervezeti egységhez és jogálláshoz, csak orvoshoz.\r\n"
+                             "\r\n"
+                             "Mivel az új szerkezet miatt az utalványozási jogokat\r\n"
+                             "a jogálláshoz kell rendelni, így a beolvasott utalványozási jogok\r\n"
+                             "az aktuális orvos MINDEN jogálláshoz hozzá lesznek rendelve.\r\n"
+                             "\r\n"
+                             "Kérjük, nézze át minden orvos jogállásainak adatait, és\r\n"
+                             "törölje az automatikusan hozzájuk rendelt utalványozási\r\n"
+                             "jogok közül a nem kívántakat!\r\n"
+                             "\r\n"
+                             "A heti óraszámokat innentől kezdve két tizedes pontossággal is\r\n"
+                             "meg lehet adni, a '" +
+                             std::string(1, sep) + "' tizedesjel segítségével.";
+    CaptionedMessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {"Ok"});
+}
+
+std::string LoadError(const std::string& fileName, const char* reason) {
+    return "Hiba történt a " + fileName + " nevű file betöltése közben : " + reason;
+}
+
+} // namespace
+
+// ---- the records, one line each ----
+
+int TEUSM::ImportLine(const std::string& line, TStrings& messages) {
+    if (OtherReportKind(line, kHeaderKindColumn)) return RefuseOtherKind(line, messages);
+    UKAKod = TextField(line, {13, 16});
+    return ReadDate(line, {17, 24}, Idoszak, messages);
+}
+
+int TORVM::ImportLine(const std::string& line, TStrings& messages) {
+    if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
+    Pecset = TextField(line, kDoctorCode);
+    Nev = TextField(line, {19, 68});
+    return 0;
+}
+
+int TSZVM::ImportLine(const std::string& line, TStrings& messages) {
+    if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
+    MOKKod = TextField(line, {19, 21});
+    int problems = ReadDate(line, {22, 29}, Megszerzes, messages);
+    problems += ReadDate(line, {30, 37}, ErvKezd, messages);
+    problems += ReadEndDate(line, {38, 45}, VanErvVege, ErvVege, messages);
+    return problems;
+}
+
+int TINTM::ImportLine(const std::string& line, TStrings& messages) {
+    if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
+    int problems = ReadDate(line, {33, 40}, ErvKezd, messages);
+    problems += ReadEndDate(line, {41, 48}, VanErvVege, ErvVege, messages);
+    return problems;
+}
+
+int TSZEM::ImportLine(const std::string& line, TStrings& messages) {
+    if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
+    FINKod = TextField(line, {19, 27});
+    return 0;
+}
+
+int TJOAM::ImportLine(const std::string& line, TStrings& messages) {
+    if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
+    int problems = 0;
+    if (const auto code = CodeIndex(JogallasKodok, text::Trim(Field(line, {28, 29})))) {
+        Jogallas = *code;
+    } else {
+        Jogallas = 0;
+        problems += Problem("Értelmezhetetlen jogállás kód!", line, messages);
+    }
+    if (const auto hours = ParseHours(Field(line, {30, 32}))) {
+        HetiOraszam = *hours;
+    } else {
+        HetiOraszam = 0;
+        problems += Problem("Értelmezhetetlen heti óraszám!", line, messages);
+    }
+    problems += ReadDate(line, {33, 40}, ErvKezd, messages);
+    problems += ReadEndDate(line, {41, 48}, VanErvVege, ErvVege, messages);
+    return problems;
+}
+
+int TUTJM::ImportLine(const std::string& line, TStrings& messages) {
+    if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
+    int problems = 0;
+    // The right code is compared as it stands, untrimmed.
+    if (const auto code = CodeIndex(JogKodok, Field(line, {19, 19}))) {
+        Jog = *code;
+    } else {
+        Jog = 0;
+        problems += Problem("Értelmezhetetlen utalványozási jog!", line, messages);
+    }
+    problems += ReadDate(line, {20, 27}, ErvKezd, messages);
+    problems += ReadEndDate(line, {28, 35}, VanErvVege, ErvVege, messages);
+    return problems;
+}
+
+// ---- the passes ----
+
+int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_view>& lines,
+                           TStrings& messages) {
+    const ImportMomentScope moment(CurrentDateTime());
+    document.NewReport();
+    TEUSM& report = document.Szolgaltato();
+    int problems = 0;
+
+    std::vector<LineType> types;
+    types.reserve(lines.size());
+    for (const std::string_view line : lines)
+        types.push_back(TypeOf(line));
+
+    // Pass 1: the header and the doctors. A doctor is kept whatever its line reported.
+    std::string line;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (types[i] == LineType::Header) {
+            line = lines[i];
+            problems += report.ImportLine(line, messages);
+        } else if (types[i] == LineType::Doctor) {
+            line = lines[i];
+            auto doctor = std::make_unique<TORVM>();
+            problems += doctor->ImportLine(line, messages);
+            report.Orvosok.Add(std::move(doctor));
+        }
+    }
+
+    PlacementIndex index(report);
+    // The doctor of the current line, or a problem.
+    const auto findDoctor = [&]() -> TORVM* {
+        TORVM* doctor = index.FindOrvos(TextField(line, kDoctorCode));
+        if (doctor == nullptr) problems += Problem("Nem létező orvos!", line, messages);
+        return doctor;
+    };
+
+    // Pass 2: exams, and relationships with one unit and one legal status per line. Lines of a doctor with
+    // the same entry and exit share a relationship; within it, lines with the same unit code share a unit.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (types[i] == LineType::Exam) {
+            line = lines[i];
+            TORVM* doctor = findDoctor();
+            if (doctor == nullptr) continue;
+            auto exam = std::make_unique<TSZVM>();
+            problems += exam->ImportLine(line, messages);
+            doctor->Szakvizsgak.Add(std::move(exam));
+        } else if (types[i] == LineType::Relationship) {
+            line = lines[i];
+            TORVM* doctor = findDoctor();
+            if (doctor == nullptr) continue;
+            // The relationship and the unit read from the line are mostly discarded in favour of ones
+            // already placed; they are read on the stack and copied into the report only when they are new,
+            // so that the report's records of one doctor stay close together in memory.
+            TINTM relationship;
+            TSZEM unit;
+            auto status = std::make_unique<TJOAM>();
+            problems += relationship.ImportLine(line, messages);
+            problems += unit.ImportLine(line, messages);
+            problems += status->ImportLine(line, messages);
+
+            TINTM* placed = index.FindIntezmeny(*doctor, relationship);
+            if (placed == nullptr) placed = &index.AddIntezmeny(*doctor, TItemM::CloneOf(relationship));
+            TSZEM* placedUnit = index.FindEgyseg(*placed, unit.FINKod);
+            if (placedUnit == nullptr) placedUnit = &index.AddEgyseg(*placed, TItemM::CloneOf(unit));
+            placedUnit->Jogallasok.Add(std::move(status));
+        }
+    }
+
+    // Pass 3: every right line goes to every legal status of its doctor.
+    bool noticeShown = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (types[i] != LineType::Right) continue;
+        line = lines[i];
+        TORVM* doctor = findDoctor();
+        if (doctor == nullptr) continue;
+        if (!noticeShown) {
+            ShowMigrationNotice();
+            noticeShown = true;
+        }
+        for (const TINTM& relationship : doctor->Intezmenyek)
+            for (const TSZEM& unit : relationship.Egysegek)
+                for (TJOAM& status : unit.Jogallasok) {
+                    auto right = std::make_unique<TUTJM>();
+                    problems += right->ImportLine(line, messages);
+                    status.Utalvanyok.Add(std::move(right));
+                }
+    }
+
+    int unknown = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (types[i] == LineType::Unknown && !IsBlank(lines[i])) ++unknown;
+    if (unknown != 0) {
+        messages.push_back("A korábbi jelentésformátumban definiált sortípustól (OVF001, OVT002, stb.) "
+                           "eltérő sorok száma: " +
+                           std::to_string(unknown));
+        ++problems;
+    }
+    return problems;
+}
+
+int TEuSzolgM::ImportOlderReport(const std::string& fileName, TStrings& messages) {
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileBytes(fileName);
+    } catch (const std::exception& e) {
+        // The report is not touched.
+        messages.push_back(LoadError(fileName, e.what()));
+        return -1;
+    }
+    try {
+        return ImportOlderReportLines(*this, platform::SplitLines(bytes), messages);
+    } catch (const std::exception& e) {
+        // Only running out of memory gets here; the report stays as far as it was built.
+        messages.push_back(LoadError(fileName, e.what()));
+        return -1;
+    }
 }

@@ -68,13 +68,21 @@ TDateTime DateOf(TDateTime value) {
 }
 
 TDateTime Now() {
+    // Every record constructor reads the clock for each of its dates, so the local calendar of the
+    // current second is kept and only the milliseconds are added to it.
+    thread_local std::time_t cachedSecond = -1;
+    thread_local TDateTime cachedBase = 0;
     const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+    const std::time_t t = static_cast<std::time_t>(ms / 1000);
+    if (t != cachedSecond) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        cachedBase = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+                     EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
+        cachedSecond = t;
+    }
+    return cachedBase + EncodeTime(0, 0, 0, static_cast<int>(ms % 1000));
 }
 
 } // namespace platform

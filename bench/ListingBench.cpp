@@ -1,0 +1,95 @@
+// The status listing of a 5,000-doctor report, produced and written as the listing file, against loading
+// that report from its XML file.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "listing/ListingFile.h"
+#include "model/EuSzolgM.h"
+#include "platform/RegionalSettings.h"
+#include "platform/XmlDocument.h"
+#include "support/ReportGenerator.h"
+
+namespace {
+
+constexpr int Doctors = 5000;
+
+const std::string& Folder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") +
+                              "/zuv-listing-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return pattern;
+    }();
+    return folder;
+}
+
+// The generated report, saved once as the XML file that the load benchmark reads.
+const std::string& ReportFile() {
+    static const std::string file = [] {
+        TEuSzolgM document;
+        auto report = GenerateReport(Doctors);
+        document.Szolgaltato().UKAKod = report->UKAKod.str();
+        document.Szolgaltato().Idoszak = report->Idoszak;
+        document.Szolgaltato().Orvosok = std::move(report->Orvosok);
+        const std::string path = Folder() + "/B7770524.XML";
+        XmlDocument xml;
+        document.SaveToXML(xml, path, true);
+        return path;
+    }();
+    return file;
+}
+
+void BM_LoadReport(benchmark::State& state) {
+    const std::string& file = ReportFile();
+    TEuSzolgM document;
+    XmlDocument xml;
+    for (auto _ : state) {
+        document.NewReport();
+        TStrings messages;
+        if (document.LoadFromXML(xml, file, messages) != 0) state.SkipWithError("the report did not load");
+        benchmark::DoNotOptimize(messages.data());
+    }
+    state.counters["doctors"] = document.Szolgaltato().Orvosok.NrOfItems();
+}
+BENCHMARK(BM_LoadReport)->Unit(benchmark::kMillisecond);
+
+// WriteStatus over the whole tree, then the file in Windows-1250 with CR LF, written atomically.
+void BM_ListingProducedAndWritten(benchmark::State& state) {
+    CurrentRegionalSettings().DecimalSeparator = ',';
+    TEuSzolgM document;
+    XmlDocument xml;
+    TStrings messages;
+    document.LoadFromXML(xml, ReportFile(), messages);
+    const std::string target = Folder() + "/zuv.txt";
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        TStrings listing;
+        document.Szolgaltato().WriteStatus(listing);
+        WriteListingFile(target, listing);
+        lines = listing.size();
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ListingProducedAndWritten)->Unit(benchmark::kMillisecond);
+
+// The listing alone, without the file.
+void BM_ListingProduced(benchmark::State& state) {
+    CurrentRegionalSettings().DecimalSeparator = ',';
+    TEuSzolgM document;
+    XmlDocument xml;
+    TStrings messages;
+    document.LoadFromXML(xml, ReportFile(), messages);
+    for (auto _ : state) {
+        TStrings listing;
+        document.Szolgaltato().WriteStatus(listing);
+        benchmark::DoNotOptimize(listing.data());
+    }
+}
+BENCHMARK(BM_ListingProduced)->Unit(benchmark::kMillisecond);
+
+} // namespace

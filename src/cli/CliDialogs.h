@@ -1,0 +1,29 @@
+// The console back end of zuv-cli: information goes to standard error as its text; error dialogs are
+// kept for the command to report in one line; questions get their safe answer (No, Cancel).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+class CliDialogs : public DialogBackend {
+public:
+    int MessageDlg(const std::string& text, TMsgDlgType kind,
+                   const std::vector<DialogButton>& buttons) override;
+    void ShowMessage(const std::string& text) override;
+    std::optional<std::string> OpenFileName(const FileDialogOptions& options) override;
+    std::optional<std::string> SaveFileName(const FileDialogOptions& options) override;
+
+    // The error dialogs shown so far, each as one line.
+    const std::vector<std::string>& Errors() const { return errors_; }
+    void ClearErrors() { errors_.clear(); }
+
+private:
+    std::vector<std::string> errors_;
+};
+
+// Text of a dialog with its line breaks (CR LF, CR or LF) as LF.
+std::string WithUnixLineEnds(const std::string& text);
+// Text of a dialog in one line: its non-empty lines joined by a blank.
+std::string OneLine(const std::string& text);

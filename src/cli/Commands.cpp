@@ -1,0 +1,229 @@
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "cli/CliDialogs.h"
+#include "listing/ListingFile.h"
+#include "model/EuSzolgM.h"
+#include "model/RowRules.h"
+#include "model/Utils.h"
+#include "platform/AtomicFile.h"
+#include "platform/RegionalSettings.h"
+#include "platform/XmlDocument.h"
+
+namespace {
+
+const char* const HelpText =
+    "Használat:\n"
+    "  zuv-cli convert BEMENET KIMENET\n"
+    "      beolvassa a BEMENET jelentést, és XML jelentésként a KIMENET fájlba írja\n"
+    "  zuv-cli listing [--decimal-separator C] BEMENET [KIMENET]\n"
+    "      a BEMENET jelentés állapotlistáját a szabványos kimenetre írja (UTF-8, LF sorvégek),\n"
+    "      vagy a KIMENET fájlba, ahogy a program menti (Windows-1250, CR LF sorvégek);\n"
+    "      a heti óraszámok tizedesjele a területi beállításoké, vagy a C karakter\n"
+    "  zuv-cli check BEMENET\n"
+    "      ellenőrzi a jelentést, ahogy az ellenőrzés gomb: az UKA kódot, és minden orvos\n"
+    "      kezdő- és végdátumait a jelentés időszakához\n"
+    "  zuv-cli --help       ez a leírás\n"
+    "  zuv-cli --version    a program verziója\n"
+    "\n"
+    "A BEMENET XML jelentésként olvasódik, ha a kiterjesztése .XML (kis- vagy nagybetűvel),\n"
+    "minden más fájl korábbi formátumú szöveges jelentésként.\n"
+    "A beolvasás során talált hibák a szabványos hibakimenetre kerülnek, soronként egy.\n"
+    "\n"
+    "Kilépési kód:\n"
+    "  0  a BEMENET hiba nélkül beolvasva, a parancs sikerült (check: az ellenőrzés sikeres)\n"
+    "  1  a beolvasás hibákat talált, vagy az ellenőrzés nem sikerült (a kimenet elkészül)\n"
+    "  2  hibás használat, olvashatatlan BEMENET vagy nem írható KIMENET\n";
+
+const char* const HelpHint = " (segítség: zuv-cli --help)";
+
+struct UsageError {
+    std::string Message;
+};
+
+void WriteLine(std::FILE* f, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fputc('\n', f);
+}
+
+// The positional arguments of a command and the value of --decimal-separator where it is allowed.
+struct Arguments {
+    std::vector<std::string> Files;
+    std::optional<std::string> DecimalSeparator;
+};
+
+Arguments Parse(const std::string& command, const std::vector<std::string>& args, bool separatorAllowed,
+                std::size_t minFiles, std::size_t maxFiles) {
+    Arguments parsed;
+    bool options = true;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (options && a == "--") {
+            options = false;
+        } else if (options && separatorAllowed && a == "--decimal-separator") {
+            if (i + 1 == args.size()) throw UsageError{"Hiányzik a --decimal-separator értéke."};
+            parsed.DecimalSeparator = args[++i];
+        } else if (options && a.size() > 1 && a[0] == '-') {
+            throw UsageError{"Ismeretlen kapcsoló a(z) " + command + " parancsnál: " + a};
+        } else {
+            parsed.Files.push_back(a);
+        }
+    }
+    if (parsed.Files.size() < minFiles || parsed.Files.size() > maxFiles)
+        throw UsageError{"Hibás számú fájlnév a(z) " + command + " parancsnál."};
+    if (parsed.DecimalSeparator && (parsed.DecimalSeparator->size() != 1 ||
+                                    static_cast<unsigned char>((*parsed.DecimalSeparator)[0]) >= 0x80))
+        throw UsageError{"A --decimal-separator értéke egyetlen (ASCII) karakter lehet."};
+    return parsed;
+}
+
+// The extension of the file name (from its last dot), upper-cased, is ".XML".
+bool IsXmlFileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    return ext == ".XML";
+}
+
+enum class ReadOutcome { Clean, Problems, Unreadable };
+
+// Reads the report the way the load command reads a chosen file, into a new report. Problems go to
+// `err`, one message per line.
+ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE* err) {
+    document.NewReport();
+    TStrings messages;
+    ReadOutcome outcome;
+    if (IsXmlFileName(input)) {
+        XmlDocument xml;
+        const int result = document.LoadFromXML(xml, input, messages);
+        // The opening line is written only once the file was parsed: without it nothing was read.
+        const std::string opened = "A " + input + " nevű XML file megnyitása sikeresen megtörtént.";
+        if (result == 0)
+            outcome = ReadOutcome::Clean;
+        else if (std::find(messages.begin(), messages.end(), opened) == messages.end())
+            outcome = ReadOutcome::Unreadable;
+        else
+            outcome = ReadOutcome::Problems;
+    } else {
+        const int result = document.ImportOlderReport(input, messages);
+        outcome = result == 0  ? ReadOutcome::Clean
+                  : result < 0 ? ReadOutcome::Unreadable
+                               : ReadOutcome::Problems;
+    }
+    if (outcome != ReadOutcome::Clean)
+        for (const std::string& m : messages)
+            WriteLine(err, OneLine(m));
+    return outcome;
+}
+
+int StatusOf(ReadOutcome read) {
+    return read == ReadOutcome::Clean ? ExitOk : ExitProblems;
+}
+
+int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
+    TEuSzolgM document;
+    const ReadOutcome read = ReadReport(document, a.Files[0], err);
+    if (read == ReadOutcome::Unreadable) return ExitFailure;
+    dialogs.ClearErrors();
+    XmlDocument xml;
+    document.SaveToXML(xml, a.Files[1], true);
+    if (!dialogs.Errors().empty()) {
+        WriteLine(err, dialogs.Errors().front());
+        return ExitFailure;
+    }
+    return StatusOf(read);
+}
+
+int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
+    TEuSzolgM document;
+    const ReadOutcome read = ReadReport(document, a.Files[0], err);
+    if (read == ReadOutcome::Unreadable) return ExitFailure;
+
+    // Only the listing takes the separator given; the report was read with the user's own.
+    if (a.DecimalSeparator) CurrentRegionalSettings().DecimalSeparator = (*a.DecimalSeparator)[0];
+    TStrings lines;
+    document.Szolgaltato().WriteStatus(lines);
+
+    if (a.Files.size() == 2) {
+        try {
+            WriteListingFile(a.Files[1], lines);
+        } catch (const platform::FileError& e) {
+            WriteLine(err, OneLine(e.what()));
+            return ExitFailure;
+        }
+    } else {
+        for (const std::string& line : lines)
+            WriteLine(out, line);
+        if (std::fflush(out) != 0 || std::ferror(out)) {
+            WriteLine(err, "A listát nem lehetett a szabványos kimenetre írni.");
+            return ExitFailure;
+        }
+    }
+    return StatusOf(read);
+}
+
+// The message that the editor row of the failing record shows: the date rule with its kind's names.
+std::string RowMessage(const TItemM& failing, TDateTime period) {
+    const rowrules::Result failure = rowrules::CheckStoredDates(failing, period);
+    return failure ? failure->message : std::string();
+}
+
+int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
+    TEuSzolgM document;
+    const ReadOutcome read = ReadReport(document, a.Files[0], err);
+    if (read == ReadOutcome::Unreadable) return ExitFailure;
+
+    const TEUSM& eus = document.Szolgaltato();
+    if (text::Trim(eus.UKAKod.str()).empty()) {
+        WriteLine(out, "Az UKA kód nem lehet üres!");
+        return ExitProblems;
+    }
+    for (const TORVM& orvos : eus.Orvosok) {
+        const TItemM* failing = nullptr;
+        if (orvos.CheckPeriod(failing, eus.Idoszak) != 0) {
+            const std::string message =
+                failing != nullptr ? RowMessage(*failing, eus.Idoszak) : std::string();
+            WriteLine(out, orvos.Pecset.str() + " " + orvos.Nev.str() + ": " + message);
+            return ExitProblems;
+        }
+    }
+    WriteLine(out,
+              "Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak megfelelőek!");
+    return StatusOf(read);
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
+    try {
+        if (args.empty()) throw UsageError{"Hiányzik a parancs."};
+        const std::string& command = args[0];
+        if (command == "--help" || command == "--version") {
+            if (args.size() != 1) throw UsageError{"A(z) " + command + " után nem állhat más."};
+            if (command == "--help")
+                std::fputs(HelpText, out);
+            else
+                WriteLine(out, ProgramVersionText());
+            return std::fflush(out) == 0 ? ExitOk : ExitFailure;
+        }
+        if (command == "convert") return Convert(Parse(command, args, false, 2, 2), dialogs, err);
+        if (command == "listing") return Listing(Parse(command, args, true, 1, 2), out, err);
+        if (command == "check") {
+            const int status = Check(Parse(command, args, false, 1, 1), out, err);
+            std::fflush(out);
+            return status;
+        }
+        throw UsageError{"Ismeretlen parancs: " + command};
+    } catch (const UsageError& e) {
+        WriteLine(err, e.Message + HelpHint);
+        return ExitFailure;
+    } catch (const std::exception& e) {
+        WriteLine(err, OneLine(std::string("Váratlan hiba: ") + e.what()));
+        return ExitFailure;
+    }
+}

@@ -1,0 +1,22 @@
+#include "listing/ListingFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+
+std::string ListingFileBytes(const TStrings& lines) {
+    // CR and LF are the same in both encodings, so the text is converted in one piece.
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return codepage::Utf8ToCp1250(text);
+}
+
+void WriteListingFile(const std::string& fileName, const TStrings& lines) {
+    platform::WriteFileAtomically(fileName, ListingFileBytes(lines));
+}

@@ -1,0 +1,168 @@
+#include "listing/QtPrinterDevice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QScreen>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+QColor ToQColor(platform::TColor c) {
+    return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+Qt::PenStyle ToQtStyle(platform::TPenStyle style) {
+    switch (style) {
+    case platform::TPenStyle::psSolid:
+        return Qt::SolidLine;
+    case platform::TPenStyle::psDash:
+        return Qt::DashLine;
+    case platform::TPenStyle::psDot:
+        return Qt::DotLine;
+    }
+    return Qt::SolidLine;
+}
+
+QString FromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+QtPrinterDevice::QtPrinterDevice(QPrinter& printer) : printer_(printer) {
+    SetFont(platform::PrinterFont{});
+}
+
+QtPrinterDevice::~QtPrinterDevice() {
+    if (painter_.isActive()) Abort();
+}
+
+int QtPrinterDevice::DpiX() const {
+    return printer_.logicalDpiX();
+}
+int QtPrinterDevice::DpiY() const {
+    return printer_.logicalDpiY();
+}
+int QtPrinterDevice::OffsetX() const {
+    return qRound(printer_.pageRect(QPrinter::DevicePixel).left());
+}
+int QtPrinterDevice::OffsetY() const {
+    return qRound(printer_.pageRect(QPrinter::DevicePixel).top());
+}
+int QtPrinterDevice::PhysicalWidth() const {
+    return qRound(printer_.paperRect(QPrinter::DevicePixel).width());
+}
+int QtPrinterDevice::PhysicalHeight() const {
+    return qRound(printer_.paperRect(QPrinter::DevicePixel).height());
+}
+int QtPrinterDevice::PageWidth() const {
+    return printer_.width();
+}
+int QtPrinterDevice::PageHeight() const {
+    return printer_.height();
+}
+
+void QtPrinterDevice::BeginDoc() {
+    if (painter_.isActive()) throw platform::PrinterError("A nyomtatás már folyamatban van.");
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
+        target_ = printer_.outputFileName();
+        QTemporaryFile temp(QFileInfo(target_).absolutePath() + "/.zuv-XXXXXX.pdf");
+        temp.setAutoRemove(false);
+        if (!temp.open()) {
+            const std::string message = "Nem hozható létre a fájl: " + target_.toStdString() + ": " +
+                                        temp.errorString().toStdString();
+            target_.clear();
+            throw platform::PrinterError(message);
+        }
+        temp_ = temp.fileName();
+        printer_.setOutputFileName(temp_);
+    }
+    if (!painter_.begin(&printer_)) {
+        EndJob();
+        throw platform::PrinterError("A nyomtatás nem indítható el: a nyomtató nem érhető el.");
+    }
+}
+
+void QtPrinterDevice::NewPage() {
+    if (!printer_.newPage()) throw platform::PrinterError("A nyomtató nem tudott új oldalt kezdeni.");
+}
+
+void QtPrinterDevice::EndDoc() {
+    const bool ended = painter_.end();
+    const QString temp = temp_;
+    const QString target = target_;
+    EndJob();
+    if (!ended) {
+        if (!temp.isEmpty()) QFile::remove(temp);
+        throw platform::PrinterError("A nyomtatás befejezése nem sikerült.");
+    }
+    if (!temp.isEmpty() &&
+        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temp);
+        throw platform::PrinterError("Nem írható fájl: " + target.toStdString());
+    }
+}
+
+void QtPrinterDevice::Abort() {
+    printer_.abort();
+    if (painter_.isActive()) painter_.end();
+    if (!temp_.isEmpty()) QFile::remove(temp_);
+    EndJob();
+}
+
+void QtPrinterDevice::EndJob() {
+    if (!target_.isEmpty()) printer_.setOutputFileName(target_);
+    target_.clear();
+    temp_.clear();
+}
+
+void QtPrinterDevice::SetFont(const platform::PrinterFont& font) {
+    font_ = QFont(FromUtf8(font.Name));
+    font_.setPointSizeF(font.Size > 0 ? font.Size : 1);
+    fontColor_ = ToQColor(font.Color);
+    const QFontMetrics metrics(font_, &printer_);
+    ascent_ = metrics.ascent();
+    height_ = metrics.height();
+}
+
+void QtPrinterDevice::SetPen(const platform::PrinterPen& pen) {
+    pen_ = QPen(ToQColor(pen.Color), pen.Width, ToQtStyle(pen.Style));
+}
+
+int QtPrinterDevice::TextWidth(const std::string& text) {
+    return QFontMetrics(font_, &printer_).horizontalAdvance(FromUtf8(text));
+}
+
+int QtPrinterDevice::TextHeight(const std::string&) {
+    return height_;
+}
+
+void QtPrinterDevice::TextOut(int x, int y, const std::string& text) {
+    painter_.setFont(font_);
+    painter_.setPen(fontColor_);
+    // Qt writes at the baseline; the canvas takes the top of the character cell.
+    painter_.drawText(QPoint(x, y + ascent_), FromUtf8(text));
+}
+
+void QtPrinterDevice::DrawLine(int x1, int y1, int x2, int y2) {
+    painter_.setPen(pen_);
+    painter_.drawLine(x1, y1, x2, y2);
+}
+
+platform::PrinterFont PrinterFontOf(const QFont& font, QColor color) {
+    double points = font.pointSizeF();
+    if (points <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+        points = font.pixelSize() * 72.0 / dpi;
+    }
+    const QRgb rgb = color.rgb();
+    return {font.family().toStdString(), points,
+            static_cast<platform::TColor>((qRed(rgb) << 16) | (qGreen(rgb) << 8) | qBlue(rgb))};
+}

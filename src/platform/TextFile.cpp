@@ -1,0 +1,79 @@
+#include "platform/TextFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+
+namespace platform {
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& path, int err) {
+    throw FileError(std::string(what) + " " + path + ": " + std::strerror(err));
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::string ReadFileBytes(const std::string& path) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) Fail("Nem nyitható meg a fájl:", path, errno);
+
+    // The size is a hint only: the file is read up to its end, however long that turns out to be.
+    struct stat info {};
+    std::size_t capacity = 64 * 1024;
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    std::string bytes;
+    std::size_t size = 0;
+    while (true) {
+        if (bytes.size() - size == 0) bytes.resize(std::max(capacity, bytes.size() * 2));
+        const ssize_t n = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("Hiba a fájl olvasása közben:", path, errno);
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t ends = 1;
+    for (const char c : bytes)
+        ends += c == '\n' || c == '\r';
+    lines.reserve(ends);
+    std::size_t start = 0;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(bytes.substr(start, i - start));
+        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < size) lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+} // namespace platform

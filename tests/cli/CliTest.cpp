@@ -1,0 +1,435 @@
+// zuv-cli end to end: the built program run on real files, its output, messages and exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "listing/ListingFile.h"
+#include "model/Utils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Lines of a text with LF line ends.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+const fs::path Data = fs::path(ZUV_TEST_DATA) / "listing";
+const fs::path Cli = Data / "cli";
+
+const std::string CheckPassed =
+    "Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak megfelelőek!\n";
+
+struct ZuvCli : ::testing::Test {
+    fs::path dir;
+
+    ZuvCli() {
+        dir = fs::temp_directory_path() /
+              ("zuv-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~ZuvCli() override { fs::remove_all(dir); }
+
+    // Runs zuv-cli with the arguments in the C.UTF-8 locale (decimal point ".").
+    Result Run(const std::vector<std::string>& args) const {
+        const fs::path out = dir / ".stdout", err = dir / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> argStrings{ZUV_CLI_PATH};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argStrings)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string locale = "LC_ALL=C.UTF-8";
+        char* envp[] = {locale.data(), nullptr};
+
+        Result r;
+        pid_t pid;
+        if (posix_spawn(&pid, ZUV_CLI_PATH, &actions, nullptr, argv.data(), envp) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.Out = ReadBytes(out);
+        r.Err = ReadBytes(err);
+        fs::remove(out);
+        fs::remove(err);
+        return r;
+    }
+
+    std::size_t FilesInDir() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+};
+
+std::string FileText(const fs::path& path) {
+    return ReadBytes(path);
+}
+
+// ---- help, version, usage ----
+
+TEST_F(ZuvCli, HelpAndVersion) {
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Err, "");
+    for (const char* usage :
+         {"zuv-cli convert BEMENET KIMENET", "zuv-cli listing [--decimal-separator C] BEMENET [KIMENET]",
+          "zuv-cli check BEMENET", "zuv-cli --help", "zuv-cli --version", "Kilépési kód"})
+        EXPECT_NE(help.Out.find(usage), std::string::npos) << usage;
+
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, ProgramVersionText() + "\n");
+    EXPECT_EQ(version.Err, "");
+}
+
+TEST_F(ZuvCli, WrongUsageIsStatusTwoWithOneLine) {
+    const std::string xml = (Cli / "example.xml").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"export", xml},
+        {"convert", xml},
+        {"convert", xml, "a.xml", "b.xml"},
+        {"listing"},
+        {"listing", xml, "a.txt", "b.txt"},
+        {"listing", xml, "--decimal-separator"},
+        {"listing", "--decimal-separator", ",,", xml},
+        {"listing", "--decimal-separator", "", xml},
+        {"check", "--decimal-separator", ",", xml},
+        {"check", "--verbose", xml},
+        {"check"},
+        {"--version", "x"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        const Result r = Run(args);
+        EXPECT_EQ(r.Status, 2) << shown;
+        EXPECT_EQ(r.Out, "") << shown;
+        EXPECT_EQ(Lines(r.Err).size(), 1u) << shown << r.Err;
+        EXPECT_NE(r.Err.find("zuv-cli --help"), std::string::npos) << shown << r.Err;
+    }
+}
+
+// ---- listing ----
+
+TEST_F(ZuvCli, ListingOfTheExampleToStandardOutput) {
+    const Result r = Run({"listing", "--decimal-separator", ",", (Cli / "example.xml").string()});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out, FileText(Data / "example-listing.txt"));
+
+    // Without the option the locale's separator applies: "." under C.UTF-8.
+    const Result plain = Run({"listing", (Cli / "example.xml").string()});
+    EXPECT_EQ(plain.Status, 0);
+    EXPECT_NE(plain.Out.find("\nHeti szerződés szerinti óraszám: 38.5\n"), std::string::npos);
+}
+
+TEST_F(ZuvCli, ListingToAFileAsTheListingWindowSavesIt) {
+    const fs::path out = dir / "zuv.txt";
+    WriteBytes(out, "régi tartalom");
+    const Result r =
+        Run({"listing", "--decimal-separator", ",", (Cli / "example.xml").string(), out.string()});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(ReadBytes(out), ListingFileBytes(Lines(FileText(Data / "example-listing.txt"))));
+    EXPECT_NE(ReadBytes(out).find("Minta \xC9va\r\n"), std::string::npos); // Windows-1250, CR LF
+}
+
+TEST_F(ZuvCli, ListingOfAnOlderReportShowsTheMigrationNotice) {
+    const Result r = Run({"listing", "--decimal-separator", ",", (Cli / "example.txt").string()});
+    EXPECT_EQ(r.Status, 0);
+    const std::vector<std::string> notice = Lines(r.Err);
+    ASSERT_EQ(notice.size(), 14u) << r.Err;
+    EXPECT_EQ(notice[0], "A betöltött adatállományban a korábbi struktúrának megfelelő");
+    EXPECT_EQ(notice[3], "");
+    EXPECT_EQ(notice[13],
+              "meg lehet adni, a '.' tizedesjel segítségével."); // the user's separator, not the option's
+    const std::vector<std::string> lines = Lines(r.Out);
+    EXPECT_EQ(lines[0], "Szolgáltató UKA kódja: A123");
+    EXPECT_NE(r.Out.find("\nOrvos jogállása: K (Közreműködői szerződés alapján dolgozó)\n"
+                         "Heti szerződés szerinti óraszám: 4\n"),
+              std::string::npos);
+}
+
+TEST_F(ZuvCli, ListingToAnUnwritableFile) {
+    const Result r = Run({"listing", (Cli / "example.xml").string(), (dir / "nincs" / "zuv.txt").string()});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Out, "");
+    ASSERT_EQ(Lines(r.Err).size(), 1u) << r.Err;
+    EXPECT_NE(r.Err.find("nincs/zuv.txt"), std::string::npos) << r.Err;
+}
+
+// ---- convert ----
+
+TEST_F(ZuvCli, ConvertOlderReportToXmlAndBack) {
+    const fs::path xml = dir / "A1230508.XML";
+    const Result r = Run({"convert", (Cli / "example.txt").string(), xml.string()});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Lines(r.Err).size(), 14u); // the migration notice only, no save summary
+    const std::string bytes = ReadBytes(xml);
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<zuv verzio=\"" +
+                              ProgramVersionText() + "\" ukakod=\"A123\" idoszak=\"200508\">\r\n",
+                          0),
+              0u)
+        << bytes;
+
+    const Result fromText = Run({"listing", (Cli / "example.txt").string()});
+    const Result fromXml = Run({"listing", xml.string()});
+    EXPECT_EQ(fromXml.Status, 0);
+    EXPECT_EQ(fromXml.Err, "");
+    EXPECT_EQ(fromXml.Out, fromText.Out);
+}
+
+TEST_F(ZuvCli, ConvertXmlWritesWhatTheSaveCommandWrites) {
+    const fs::path out = dir / "masolat.xml";
+    const Result r = Run({"convert", (Cli / "example.xml").string(), out.string()});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Err, "");
+    std::string expected = ReadBytes(Cli / "example.xml");
+    expected.replace(expected.find("2.02"), 4, ProgramVersionText());
+    EXPECT_EQ(ReadBytes(out), expected);
+}
+
+TEST_F(ZuvCli, ConvertToAnUnwritableFile) {
+    const fs::path target = dir / "nincs" / "ki.xml";
+    const Result r = Run({"convert", (Cli / "example.xml").string(), target.string()});
+    EXPECT_EQ(r.Status, 2);
+    ASSERT_EQ(Lines(r.Err).size(), 1u) << r.Err;
+    EXPECT_EQ(
+        r.Err.rfind("Hiba történt a következő jelentés mentések közben: " + target.string() + " A hiba: ", 0),
+        0u)
+        << r.Err;
+}
+
+TEST_F(ZuvCli, UnreadableInputIsStatusTwo) {
+    const fs::path missingText = dir / "nincs.txt";
+    const fs::path missingXml = dir / "nincs.xml";
+    struct Case {
+        fs::path input;
+        std::string firstWords;
+    };
+    const Case cases[] = {
+        {missingText, "Hiba történt a " + missingText.string() + " nevű file betöltése közben : "},
+        {missingXml, "Hiba történt a " + missingXml.string() + " nevű XML file betöltése közben : "},
+        {Cli / "truncated.xml",
+         "Hiba történt a " + (Cli / "truncated.xml").string() + " nevű XML file betöltése közben : "},
+        {dir, "Hiba történt a " + dir.string() + " nevű file betöltése közben : "},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"convert", c.input.string(), (dir / "ki.xml").string()},
+              std::vector<std::string>{"listing", c.input.string()},
+              std::vector<std::string>{"check", c.input.string()}}) {
+            const Result r = Run(args);
+            EXPECT_EQ(r.Status, 2) << args[0] << " " << c.input;
+            EXPECT_EQ(r.Out, "") << args[0] << " " << c.input;
+            ASSERT_EQ(Lines(r.Err).size(), 1u) << r.Err;
+            EXPECT_EQ(r.Err.rfind(c.firstWords, 0), 0u) << r.Err;
+        }
+        EXPECT_FALSE(fs::exists(dir / "ki.xml"));
+    }
+}
+
+TEST_F(ZuvCli, OlderReportWithEveryKindOfProblem) {
+    const std::string input = (Cli / "problems.txt").string();
+    const fs::path out = dir / "ki.xml";
+    const Result r = Run({"convert", input, out.string()});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_TRUE(fs::exists(out)); // written even with problems
+    const std::vector<std::string> expected = {
+        "Értelmezhetetlen időszak! (Sor: >>>000000OVF001C78920050800H<<<",
+        "Csak státuszjelentést lehet beolvasni! (Sor: >>>000000OVT002G54321Rossz Jelentés<<<",
+        "Értelmezhetetlen időszak! (Sor: >>>000000OVT004H12345010199806151998070A<<<",
+        "Nem létező orvos! (Sor: >>>000000OVT004H77777010199806151998070<<<",
+        "Értelmezhetetlen jogállás kód! (Sor: >>>000000OVT005H12345123456789 X 3820030201<<<",
+        "Értelmezhetetlen heti óraszám! (Sor: >>>000000OVT005H12345123456789 M 3 20030201<<<",
+        "Értelmezhetetlen utalványozási jog! (Sor: >>>000000OVT003H12345Q20030201<<<",
+        "Értelmezhetetlen utalványozási jog! (Sor: >>>000000OVT003H12345Q20030201<<<",
+        "A korábbi jelentésformátumban definiált sortípustól (OVF001, OVT002, stb.) eltérő sorok száma: 2",
+    };
+    const std::vector<std::string> err = Lines(r.Err);
+    ASSERT_GE(err.size(), 14u + expected.size()) << r.Err;
+    // The migration notice comes while the file is read, the message list after it.
+    EXPECT_EQ(err[0], "A betöltött adatállományban a korábbi struktúrának megfelelő");
+    EXPECT_EQ(std::vector<std::string>(err.end() - static_cast<long>(expected.size()), err.end()), expected);
+
+    const Result listing = Run({"listing", input});
+    EXPECT_EQ(listing.Status, 1);
+    EXPECT_EQ(Lines(listing.Out)[0], "Szolgáltató UKA kódja: C789");
+}
+
+TEST_F(ZuvCli, XmlReportWithEveryKindOfProblem) {
+    const std::string input = (Cli / "problems.xml").string();
+    const Result r = Run({"check", input});
+    EXPECT_EQ(r.Status, 1);
+    const std::string A = "attribútumának feldolgozása közben hiba történt: ";
+    const std::vector<std::string> expected = {
+        "A " + input + " nevű XML file megnyitása sikeresen megtörtént.",
+        "zuv node feldolgozása...",
+        "A zuv node idoszak " + A + "a beolvasott dátum nem értelmezhető (ÉÉÉÉHH) formában!",
+        "orvos node feldolgozása...",
+        "vizsga node feldolgozása...",
+        "A vizsga node megszerezve " + A + "a beolvasott dátum nem értelmezhető (ÉÉÉÉ.HH.NN.) formában!",
+        "intezmeny node feldolgozása...",
+        "egyseg node feldolgozása...",
+        "jogallas node feldolgozása...",
+        "A jogallas node kod " + A + "a beolvasott érték nem értelmezhető :m",
+        "A jogallas node hetiora " + A + "a beolvasott heti óraszám nem értelmezhető : 38,5,0",
+        "utalv node feldolgozása...",
+        "A utalv node jog " + A + "a beolvasott érték nem értelmezhető :X",
+        "A utalv node veg " + A + "a beolvasott dátum nem értelmezhető (ÉÉÉÉ.HH.NN.) formában!",
+        "A keresett utalv node nem található, hanem foo van helyette!",
+        "orvos node feldolgozása...",
+        "Hiba történt a " + input + " nevű XML file betöltése közben : Invalid variant type conversion",
+    };
+    EXPECT_EQ(Lines(r.Err), expected);
+    // The check still runs on what was read.
+    EXPECT_EQ(r.Out, "11111 Első Őrző: A visszavonás dátuma nem lehet korábbi, mint a bejelentés dátuma!\n");
+}
+
+// ---- check ----
+
+// A report of one doctor whose records carry the given validity attributes.
+std::string Report(const std::string& ukakod, const std::string& exam, const std::string& relationship,
+                   const std::string& status, const std::string& right) {
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n"
+           "<zuv verzio=\"1.00\" ukakod=\"" +
+           ukakod +
+           "\" idoszak=\"200603\">\r\n"
+           " <orvos kod=\"12345\" nev=\"Minta \xC9va\">\r\n"
+           "  <szakvizsga><vizsga mokkod=\"010\" megszerezve=\"1998.06.15\" " +
+           exam +
+           "/></szakvizsga>\r\n"
+           "  <intezmeny " +
+           relationship +
+           ">\r\n"
+           "   <egyseg finkod=\"123456789\" szakorvos=\"I\">\r\n"
+           "    <jogallas kod=\"M\" hetiora=\"40\" " +
+           status +
+           ">\r\n"
+           "     <utalv jog=\"T\" " +
+           right +
+           "/>\r\n"
+           "    </jogallas>\r\n"
+           "   </egyseg>\r\n"
+           "  </intezmeny>\r\n"
+           " </orvos>\r\n"
+           "</zuv>\r\n";
+}
+
+TEST_F(ZuvCli, CheckReportsTheFirstFailingRecordAsItsRowWould) {
+    const std::string ok = "kezd=\"2003.02.01\" veg=\"\"";
+    const std::string okRel = "belepett=\"2003.02.01\" kilepett=\"\"";
+    const std::string before = "kezd=\"2006.03.10\" veg=\"2006.03.09\"";
+    const std::string after = "kezd=\"2006.01.01\" veg=\"2006.04.01\"";
+    struct Case {
+        std::string name, ukakod, exam, relationship, status, right;
+        int status_;
+        std::string out;
+    };
+    const std::string who = "12345 Minta Éva: ";
+    const Case cases[] = {
+        {"passes", "A123", ok, okRel, ok, "kezd=\"2003.02.01\" veg=\"2006.03.31\"", 0, CheckPassed},
+        {"blank code", "   ", ok, okRel, ok, ok, 1, "Az UKA kód nem lehet üres!\n"},
+        {"exam", "A123", after, okRel, ok, ok, 1,
+         who + "A visszavonás dátuma a tárgyhóra (2006.03) kell, hogy essen!\n"},
+        {"relationship", "A123", ok, "belepett=\"2006.03.10\" kilepett=\"2006.03.09\"", ok, ok, 1,
+         who + "A kilépés dátuma nem lehet korábbi, mint a belépés dátuma!\n"},
+        {"status", "A123", ok, okRel, before, ok, 1,
+         who + "A vége dátuma nem lehet korábbi, mint a kezdet dátuma!\n"},
+        {"right", "A123", ok, okRel, ok, after, 1,
+         who + "A vége dátuma a tárgyhóra (2006.03) kell, hogy essen!\n"},
+        {"exam before relationship", "A123", before, "belepett=\"2006.03.10\" kilepett=\"2006.03.09\"", ok,
+         ok, 1, who + "A visszavonás dátuma nem lehet korábbi, mint a bejelentés dátuma!\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / "jelentes.xml";
+        WriteBytes(file, Report(c.ukakod, c.exam, c.relationship, c.status, c.right));
+        const Result r = Run({"check", file.string()});
+        EXPECT_EQ(r.Status, c.status_) << c.name;
+        EXPECT_EQ(r.Out, c.out) << c.name;
+        EXPECT_EQ(r.Err, "") << c.name;
+    }
+}
+
+TEST_F(ZuvCli, CheckOfAnOlderReportWithProblemsPassesButSaysSo) {
+    const Result r = Run({"check", (Cli / "problems.txt").string()});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, CheckPassed);
+    EXPECT_FALSE(r.Err.empty());
+}
+
+TEST_F(ZuvCli, InputExtensionDecidesTheReader) {
+    // An XML file under another extension is read as an older text report, which has no valid line in it.
+    fs::copy_file(Cli / "example.xml", dir / "jelentes.dat");
+    const Result asText = Run({"check", (dir / "jelentes.dat").string()});
+    EXPECT_EQ(asText.Status, 1);
+    EXPECT_NE(asText.Err.find("eltérő sorok száma: 16"), std::string::npos) << asText.Err;
+
+    fs::copy_file(Cli / "example.xml", dir / "JELENTES.Xml");
+    const Result asXml = Run({"check", (dir / "JELENTES.Xml").string()});
+    EXPECT_EQ(asXml.Status, 0);
+    EXPECT_EQ(asXml.Out, CheckPassed);
+}
+
+TEST_F(ZuvCli, ReadmeExampleHolds) {
+    const std::string sample = (fs::path(ZUV_SOURCE_DIR) / "examples" / "minta.xml").string();
+    const Result check = Run({"check", sample});
+    EXPECT_EQ(check.Status, 0);
+    EXPECT_EQ(check.Out, CheckPassed);
+
+    const Result listing = Run({"listing", "--decimal-separator", ",", sample});
+    EXPECT_EQ(listing.Status, 0);
+    std::vector<std::string> hours;
+    for (const std::string& line : Lines(listing.Out))
+        if (line.find("óraszám") != std::string::npos) hours.push_back(line);
+    EXPECT_EQ(hours, (std::vector<std::string>{
+                         "Heti szerződés szerinti óraszám: 40", "Heti szerződés szerinti óraszám: 12,5",
+                         "Heti szerződés szerinti óraszám: 7,25", "Heti szerződés szerinti óraszám: 20"}));
+    EXPECT_EQ(Lines(listing.Out)[10], "Orvos neve: Dr. Fehérvári Ödön");
+
+    const fs::path out = dir / "K0420405.XML";
+    EXPECT_EQ(Run({"convert", sample, out.string()}).Status, 0);
+    EXPECT_EQ(Run({"listing", "--decimal-separator", ",", out.string()}).Out, listing.Out);
+}
+
+} // namespace
