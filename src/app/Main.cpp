@@ -25,6 +25,7 @@
 #include "app/Info.h"
 #include "app/QtConvert.h"
 #include "editor/Orvos.h"
+#include "listing/Print.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
 
@@ -228,6 +229,9 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormActivate() {
     if (!FirstActivation) return;
     Document = std::make_unique<TEuSzolgM>();
+    Document->ListingWindow = [](const TStrings& lines) {
+        if (frmPrint != nullptr) frmPrint->ShowStatusListing(lines);
+    };
     ShowHeader();
     FirstActivation = false;
 }
