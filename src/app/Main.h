@@ -39,6 +39,10 @@ public:
     TORVM* RowRecord(int row) const;
     // The doctor record of the grid's current row, or none.
     TORVM* SelectedOrvos() const;
+    // The current file: its name in lFile, its full path in lFile's hint ("-" for both: no file).
+    void SetCurrentFile(const std::string& caption, const std::string& hint);
+    std::string FileCaption() const;
+    std::string FileHint() const;
 
     // The report check: stores the header and checks every doctor against the period; at the first
     // doctor that fails, the doctor window shows the failure. True when the report may be saved or
@@ -116,10 +120,6 @@ private:
     void FormActivate();
     void FormResize();
     bool FormCloseQuery();
-    // The current file: its name in lFile, its full path in lFile's hint ("-" for both: no file).
-    void SetCurrentFile(const std::string& caption, const std::string& hint);
-    std::string FileCaption() const;
-    std::string FileHint() const;
     // Docks the panels and keeps the anchored controls at their distance from the right or bottom edge.
     void AlignControls(int clientWidth, int clientHeight);
 

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
