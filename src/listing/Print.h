@@ -23,6 +23,8 @@ public:
 
     // Replaces the listing in the memo by these lines and shows the window modally.
     void ShowStatusListing(const TStrings& lines);
+    // Replaces the listing in the memo by these lines.
+    void SetLines(const TStrings& lines);
     // The lines of the memo.
     const TStrings& Lines() const { return lines_; }
 
@@ -44,7 +46,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void SetLines(const TStrings& lines);
     void AlignControls(int clientWidth, int clientHeight);
 
     TStrings lines_;
