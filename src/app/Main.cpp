@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -16,11 +17,15 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/About.h"
 #include "app/EditorPictures.h"
 #include "app/GuiDialogs.h"
+#include "app/Info.h"
 #include "app/QtConvert.h"
+#include "editor/Orvos.h"
+#include "listing/Print.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
 
@@ -163,6 +168,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
                 {bbDelete, -1, DoctorAreaHeight - 173},
                 {bbExit, DesignWidth - 437, -1}};
 
+    connect(sbNew, &QToolButton::clicked, this, &TfrmMain::sbNewClick);
+    connect(sbLoad, &QToolButton::clicked, this, &TfrmMain::sbLoadClick);
+    connect(sbSave, &QToolButton::clicked, this, &TfrmMain::sbSaveClick);
+    connect(sbSaveAs, &QToolButton::clicked, this, &TfrmMain::sbSaveAsClick);
+    connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
+    connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
+    connect(bbNew, &QPushButton::clicked, this, &TfrmMain::bbNewClick);
+    connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
+    connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);
     connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::sbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
 
@@ -215,6 +229,9 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormActivate() {
     if (!FirstActivation) return;
     Document = std::make_unique<TEuSzolgM>();
+    Document->ListingWindow = [](const TStrings& lines) {
+        if (frmPrint != nullptr) frmPrint->ShowStatusListing(lines);
+    };
     ShowHeader();
     FirstActivation = false;
 }
@@ -328,6 +345,13 @@ void TfrmMain::resizeEvent(QResizeEvent* e) {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
     // The grid's client area settles after the window's own resize (and changes with its scroll bar).
     if (watched == sgOrvosok->viewport() && e->type() == QEvent::Resize) FormResize();
+    // A double click anywhere in the grid, on a row or below the last one. The press before it has
+    // made its row the current one.
+    if (watched == sgOrvosok->viewport() && e->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        sgOrvosokDblClick();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -336,4 +360,240 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         e->accept();
     else
         e->ignore();
+}
+
+// ---- The current file ----
+
+void TfrmMain::SetCurrentFile(const std::string& caption, const std::string& hint) {
+    lFile->setText(Q(caption));
+    lFile->setToolTip(Q(hint));
+}
+
+std::string TfrmMain::FileCaption() const {
+    return qtconv::S(lFile->text());
+}
+
+std::string TfrmMain::FileHint() const {
+    return qtconv::S(lFile->toolTip());
+}
+
+namespace {
+
+// The file's name without its folder.
+std::string NameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder of the path, ending with "/" (empty for a bare name).
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The extension of the file's name from its last dot, upper-cased; empty without a dot.
+std::string UpperExtension(const std::string& path) {
+    const std::string name = NameOf(path);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string ext = name.substr(dot);
+    for (char& c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+std::string PeriodText(TDateTime period) {
+    return DateToText(".", period).substr(0, 7);
+}
+
+void ShowInformation(const std::string& text) {
+    CaptionedMessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {"Ok"});
+}
+
+} // namespace
+
+// ---- Report check and file commands ----
+
+bool TfrmMain::CheckReport(bool Silent) {
+    if (!Document) return false;
+    if (text::Trim(qtconv::S(eUKAKod->text())).empty()) {
+        eUKAKod->setFocus(Qt::OtherFocusReason);
+        CaptionedMessageDlg("Az UKA kód nem lehet üres!", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+        return false;
+    }
+    StorePeriod();
+    TEUSM& provider = Document->Szolgaltato();
+    provider.UKAKod = qtconv::S(eUKAKod->text());
+
+    for (TORVM& doctor : provider.Orvosok) {
+        const TItemM* failing = nullptr;
+        if (doctor.CheckPeriod(failing, provider.Idoszak) == 0) continue;
+        // The window works on the report's own record, so whatever the user corrects there stays.
+        if (frmOrvos != nullptr) {
+            frmOrvos->Prepare(doctor, true, provider.Idoszak, false);
+            GuiDialogs().ExecModal(*frmOrvos);
+        }
+        // The name or code may have been corrected in the window.
+        RefreshGridAndSelect(&doctor);
+        return false;
+    }
+    if (!Silent)
+        ShowInformation("Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak "
+                        "megfelelőek!");
+    return true;
+}
+
+void TfrmMain::sbCheckClick() {
+    CheckReport(false);
+}
+
+void TfrmMain::sbNewClick() {
+    if (!Document) return;
+    const int answer = CaptionedMessageDlg(
+        "Biztosan új adatokat kíván felvinnni?\r\nAz eddigi módosításai elvesznek.",
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
+    if (answer == mrNo) return;
+    Document->NewReport();
+    ShowHeader();
+    SetCurrentFile("-", "-");
+    DefaultNameInUse = false;
+}
+
+void TfrmMain::sbLoadClick() {
+    if (!Document) return;
+    od.InitialDir = ProgramFolder();
+    const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
+    if (!chosen) return;
+    const std::string& file = *chosen;
+
+    Document->NewReport();
+    // Until ShowHeader below the grid must not hand out the discarded doctors.
+    RefreshGrid();
+    MessageList.clear();
+    const int result = UpperExtension(file) == ".XML" ? Document->LoadFromXML(xmlDoc, file, MessageList)
+                                                      : Document->ImportOlderReport(file, MessageList);
+    if (result != 0) {
+        MessageList.insert(MessageList.begin(), "");
+        MessageList.insert(MessageList.begin(),
+                           "A " + file + " állomány betöltése során a következő hibák történtek:");
+        if (frmInfo != nullptr) {
+            frmInfo->SetLines(MessageList);
+            GuiDialogs().ExecModal(*frmInfo);
+        }
+    } else {
+        ShowInformation("A " + file + " állomány betöltése sikeresen megtörtént.");
+    }
+    MessageList.clear();
+    if (frmInfo != nullptr) frmInfo->SetLines(MessageList);
+
+    const TEUSM& provider = Document->Szolgaltato();
+    const std::string name = NameOf(file);
+    DefaultNameInUse = ReportFileName(provider.UKAKod.str(), provider.Idoszak) == name;
+    SetCurrentFile(name, file);
+    ShowHeader();
+}
+
+void TfrmMain::sbSaveClick() {
+    if (!CheckReport(true)) return;
+    const std::string caption = FileCaption();
+    if (UpperExtension(caption) != ".XML") {
+        sbSaveAsClick();
+        return;
+    }
+    const TEUSM& provider = Document->Szolgaltato();
+    if (DefaultNameInUse) {
+        const std::string defaultName = ReportFileName(provider.UKAKod.str(), provider.Idoszak);
+        if (defaultName != caption) {
+            const int answer = CaptionedMessageDlg(
+                "A jelenlegi állománynév (" + caption + ") nem felel meg a kiválasztott időszaknak (" +
+                    PeriodText(provider.Idoszak) + ")\r\nKívánja az állományt " + defaultName +
+                    " néven menteni?",
+                TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
+            if (answer != mrYes) return;
+            DefaultNameInUse = true;
+            SetCurrentFile(defaultName, FolderOf(FileHint()) + defaultName);
+        }
+    }
+    Document->SaveToXML(xmlDoc, FileHint(), false);
+}
+
+void TfrmMain::sbSaveAsClick() {
+    if (!CheckReport(true)) return;
+    const TEUSM& provider = Document->Szolgaltato();
+    const std::string defaultName = ReportFileName(provider.UKAKod.str(), provider.Idoszak);
+    sd.FileName = defaultName == FileCaption() ? FileHint() : ProgramFolder() + defaultName;
+    sd.InitialDir = FolderOf(sd.FileName);
+    const std::optional<std::string> chosen = Dialogs().SaveFileName(sd);
+    if (!chosen) return;
+
+    Document->SaveToXML(xmlDoc, *chosen, false);
+    const std::string name = NameOf(*chosen);
+    DefaultNameInUse = ReportFileName(provider.UKAKod.str(), provider.Idoszak) == name;
+    SetCurrentFile(name, *chosen);
+}
+
+void TfrmMain::sbPrintClick() {
+    if (CheckReport(true)) Document->ShowStatusListing();
+}
+
+// ---- Doctor commands ----
+
+std::unique_ptr<TORVM> TfrmMain::NewOrvosTemplate() {
+    auto doctor = std::make_unique<TORVM>();
+    doctor->Szakvizsgak.Add(std::make_unique<TSZVM>());
+    auto relationship = std::make_unique<TINTM>();
+    auto unit = std::make_unique<TSZEM>();
+    auto status = std::make_unique<TJOAM>();
+    status->Utalvanyok.Add(std::make_unique<TUTJM>());
+    unit->Jogallasok.Add(std::move(status));
+    relationship->Egysegek.Add(std::move(unit));
+    doctor->Intezmenyek.Add(std::move(relationship));
+    return doctor;
+}
+
+void TfrmMain::bbNewClick() {
+    if (!Document || frmOrvos == nullptr) return;
+    std::unique_ptr<TORVM> doctor = NewOrvosTemplate();
+    StorePeriod();
+    frmOrvos->Prepare(*doctor, false, Document->Szolgaltato().Idoszak, true);
+    if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return; // the new record goes with `doctor`
+    const TORVM* added = doctor.get();
+    Document->Szolgaltato().Orvosok.Add(std::move(doctor));
+    RefreshGridAndSelect(added);
+}
+
+void TfrmMain::bbModifyClick() {
+    if (!Document || frmOrvos == nullptr) return;
+    StorePeriod();
+    TORVM* original = SelectedOrvos();
+    if (original == nullptr) {
+        Dialogs().ShowMessage("Nem található orvos!");
+        return;
+    }
+    // The window edits a copy: whatever happens in it before a cancel reaches only the copy.
+    std::unique_ptr<TORVM> copy = TItemM::CloneOf(*original);
+    frmOrvos->Prepare(*copy, false, Document->Szolgaltato().Idoszak, true);
+    if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return;
+    TItemList<TORVM>& doctors = Document->Szolgaltato().Orvosok;
+    const TORVM* changed = copy.get();
+    if (doctors.ModifyI(doctors.IndexOf(original), std::move(copy)) == 0) RefreshGridAndSelect(changed);
+}
+
+void TfrmMain::sgOrvosokDblClick() {
+    bbModifyClick();
+}
+
+void TfrmMain::bbDeleteClick() {
+    if (!Document) return;
+    TORVM* doctor = SelectedOrvos();
+    if (doctor == nullptr) {
+        Dialogs().ShowMessage("Nem található orvos!");
+        return;
+    }
+    const int answer =
+        CaptionedMessageDlg("Biztosan törölni akarja a kiválasztott orvost?", TMsgDlgType::mtConfirmation,
+                            {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Ok"});
+    if (answer != mrYes) return;
+    Document->Szolgaltato().Orvosok.Remove(doctor);
+    RefreshGridAndSelect(nullptr);
 }

@@ -39,10 +39,14 @@ public:
     TORVM* RowRecord(int row) const;
     // The doctor record of the grid's current row, or none.
     TORVM* SelectedOrvos() const;
+    // The current file: its name in lFile, its full path in lFile's hint ("-" for both: no file).
+    void SetCurrentFile(const std::string& caption, const std::string& hint);
+    std::string FileCaption() const;
+    std::string FileHint() const;
 
-    // Commands built elsewhere: the report check and the file commands, the doctor commands and the
-    // print command define these and connect their buttons (sbNew, sbLoad, sbSave, sbSaveAs, sbCheck,
-    // sbPrint, bbNew, bbModify, bbDelete, sgOrvosok's double click) when they land.
+    // The report check: stores the header and checks every doctor against the period; at the first
+    // doctor that fails, the doctor window shows the failure. True when the report may be saved or
+    // printed; unless Silent, success is told to the user.
     bool CheckReport(bool Silent);
     void sbNewClick();
     void sbLoadClick();
@@ -54,6 +58,8 @@ public:
     void bbModifyClick();
     void bbDeleteClick();
     void sgOrvosokDblClick();
+    // A new doctor with one record of each kind beneath it, every record with its defaults.
+    static std::unique_ptr<TORVM> NewOrvosTemplate();
 
     // Shows the about window modally.
     void sbInfoClick();

@@ -12,6 +12,8 @@
 #include "app/Info.h"
 #include "app/Main.h"
 #include "app/QtDialogs.h"
+#include "editor/Orvos.h"
+#include "listing/Print.h"
 #include "platform/RegionalSettings.h"
 
 bool LoadToolkitTranslations(QCoreApplication& app) {
@@ -49,9 +51,9 @@ int RunProgram(QApplication& app) {
 
     const auto main = std::make_unique<TfrmMain>();
     const auto about = std::make_unique<TfrmAbout>();
-    // TODO(lead): the status listing window (frmPrint) is created here, between the about window and the
-    // message list window, and the doctor window (frmOrvos) after the message list window.
+    const auto print = std::make_unique<TfrmPrint>();
     const auto info = std::make_unique<TfrmInfo>();
+    const auto orvos = std::make_unique<TfrmOrvos>();
 
     main->show();
     main->activateWindow();

@@ -1,0 +1,215 @@
+#include <QApplication>
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "guisupport/GuiTest.h"
+#include "guisupport/ScriptedGuiDialogs.h"
+#include "listing/ListingFile.h"
+#include "listing/Print.h"
+#include "model/EuSzolgM.h"
+#include "model/Utils.h"
+#include "support/ModelBuilders.h"
+
+using namespace guitest;
+using namespace testutil;
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string PdfInfo(const std::filesystem::path& pdf) {
+    const std::string command = "pdfinfo '" + pdf.string() + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string out;
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
+        out.append(buffer.data(), n);
+    return out;
+}
+
+int PdfPages(const std::filesystem::path& pdf) {
+    const std::string info = PdfInfo(pdf);
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+class ListingWindow : public ::testing::Test {
+protected:
+    ListingWindow() {
+        dir = std::filesystem::temp_directory_path() /
+              ("zuv-listing-window-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        TEUSM& eus = document.Szolgaltato();
+        eus.UKAKod = "1234";
+        eus.Idoszak = D(2006, 3, 15);
+        for (int i = 0; i < 4; ++i) {
+            TORVM& d = AddTo(eus.Orvosok);
+            d.Pecset = std::to_string(10000 + i);
+            d.Nev = "Kovács Ödön " + std::to_string(i);
+            AddTo(d.Szakvizsgak).MOKKod = "A1";
+            AddTo(AddTo(AddTo(AddTo(d.Intezmenyek).Egysegek).Jogallasok).Utalvanyok);
+        }
+        eus.WriteStatus(listing);
+        document.ListingWindow = [](const TStrings& lines) { frmPrint->ShowStatusListing(lines); };
+    }
+    ~ListingWindow() override { std::filesystem::remove_all(dir); }
+
+    void PrintTo(const std::filesystem::path& pdf) {
+        dialogs.AnswerPrintDialog(true, [pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        });
+    }
+
+    ScriptedGuiDialogs dialogs;
+    TfrmPrint window;
+    TEuSzolgM document;
+    TStrings listing;
+    std::filesystem::path dir;
+};
+
+TEST_F(ListingWindow, Layout) {
+    EXPECT_EQ(frmPrint, &window);
+    EXPECT_EQ(window.windowTitle(), "Állapot nyomtatása");
+    EXPECT_EQ(window.size(), QSize(400, 400));
+    EXPECT_EQ(window.minimumSize(), QSize(400, 400));
+    EXPECT_EQ(window.memo->geometry(), QRect(0, 0, 400, 359));
+    EXPECT_TRUE(window.memo->isReadOnly());
+    EXPECT_EQ(window.memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(window.memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(window.memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(window.pAlso->geometry(), QRect(0, 359, 400, 41));
+    EXPECT_EQ(window.bbPrint->geometry(), QRect(15, 10, 91, 25));
+    EXPECT_EQ(window.bbSave->geometry(), QRect(115, 10, 106, 25));
+    EXPECT_EQ(window.bbKilepes->geometry(), QRect(304, 10, 75, 25));
+    EXPECT_EQ(window.bbPrint->text(), "Nyomtatás");
+    EXPECT_EQ(window.bbSave->text(), "Mentés");
+    EXPECT_EQ(window.bbSave->toolTip(), "Az eddigi változások azonnali mentése");
+    EXPECT_EQ(window.bbKilepes->text(), "Bezárás");
+
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.resize(600, 500);
+    EXPECT_EQ(window.bbKilepes->geometry(), QRect(504, 10, 75, 25));
+    EXPECT_EQ(window.memo->geometry(), QRect(0, 0, 600, 459));
+    window.resize(100, 100);
+    EXPECT_EQ(window.size(), QSize(400, 400));
+    window.hide();
+}
+
+TEST_F(ListingWindow, EachShowingHoldsTheWholeListingOnly) {
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) { Click(w, "bbKilepes"); });
+    document.ShowStatusListing();
+    TStrings shorter{"egy", "", "két sor"};
+    QString shown;
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
+        shown = Find<QPlainTextEdit>(w, "memo").toPlainText();
+        CloseByTitleBar(w);
+    });
+    window.ShowStatusListing(shorter);
+    EXPECT_EQ(shown, "egy\n\nkét sor");
+    EXPECT_EQ(window.Lines(), shorter);
+
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) { Click(w, "bbKilepes"); });
+    document.ShowStatusListing();
+    EXPECT_EQ(window.Lines(), listing);
+    EXPECT_EQ(window.memo->document()->blockCount(), static_cast<int>(listing.size()));
+}
+
+TEST_F(ListingWindow, PrintsTheWholeListingEachTime) {
+    window.SetLines(listing);
+    PrintTo(dir / "egy.pdf");
+    window.bbPrintClick();
+    PrintTo(dir / "ketto.pdf");
+    window.bbPrintClick();
+    const int pages = PdfPages(dir / "egy.pdf");
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(PdfPages(dir / "ketto.pdf"), pages);
+
+    // A cancelled print dialog prints nothing.
+    dialogs.AnswerPrintDialog(false);
+    window.bbPrintClick();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+}
+
+TEST_F(ListingWindow, APrinterErrorIsShownAndTheWindowStaysOpen) {
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
+        PrintTo(dir / "nincs" / "lista.pdf");
+        dialogs.AnswerMessage(mrOk);
+        Click(w, "bbPrint");
+        EXPECT_EQ(dialogs.Last().Type, TMsgDlgType::mtError);
+        EXPECT_EQ(dialogs.Last().Text.rfind(
+                      "Nem hozható létre a fájl: " + (dir / "nincs" / "lista.pdf").string(), 0),
+                  0u)
+            << dialogs.Last().Text;
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(window.Lines(), listing);
+        Click(w, "bbKilepes");
+    });
+    document.ShowStatusListing();
+}
+
+TEST_F(ListingWindow, SavesAsWindows1250WithCrLfProposingZuvTxtEachTime) {
+    window.SetLines(listing);
+    const std::filesystem::path file = dir / "lista.txt";
+    {
+        std::ofstream old(file);
+        old << "régi tartalom, hosszabb is mint a lista lehetne" << std::string(20000, 'x');
+    }
+    for (int i = 0; i < 2; ++i) {
+        dialogs.AnswerSaveFile(file.string());
+        window.bbSaveClick();
+        const FileDialogOptions& asked = dialogs.Last().File;
+        EXPECT_EQ(asked.FileName, "zuv.txt");
+        EXPECT_EQ(asked.InitialDir, ProgramFolder());
+        EXPECT_EQ(asked.Filter, "");
+        EXPECT_EQ(asked.DefaultExt, "");
+        EXPECT_FALSE(asked.OverwritePrompt);
+    }
+    const std::string bytes = ReadBytes(file);
+    EXPECT_EQ(bytes, ListingFileBytes(listing));
+    EXPECT_NE(bytes.find("Kov\xE1"
+                         "cs \xD6"
+                         "d\xF6n 3\r\n"),
+              std::string::npos);
+
+    dialogs.AnswerSaveFile(std::nullopt);
+    window.bbSaveClick();
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+TEST_F(ListingWindow, AFileErrorIsShownAndTheWindowStaysOpen) {
+    const std::filesystem::path file = dir / "nincs" / "zuv.txt";
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
+        dialogs.AnswerSaveFile(file.string());
+        dialogs.AnswerMessage(mrOk);
+        Click(w, "bbSave");
+        EXPECT_EQ(dialogs.Last().Type, TMsgDlgType::mtError);
+        EXPECT_NE(dialogs.Last().Text.find(file.string()), std::string::npos) << dialogs.Last().Text;
+        EXPECT_TRUE(w.isVisible());
+        Click(w, "bbKilepes");
+    });
+    document.ShowStatusListing();
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+} // namespace
