@@ -101,14 +101,12 @@ TEST(WriteKill, StoppedWhileAnotherSaveRuns) {
     }
 }
 
-// A child running the writer that writes one byte to `notify` when the save reaches its first system
-// call.
+// A child running the writer that writes one byte to `notify` before each system call of the save.
 pid_t SaveInChildTelling(Report& r, Writer w, const fs::path& target, int notify) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        bool told = false;
-        platform::SetWriteFaultHook([&](const char*) {
-            if (!told) told = ::write(notify, "!", 1) == 1;
+        platform::SetWriteFaultHook([notify](const char*) {
+            [[maybe_unused]] const ssize_t n = ::write(notify, "!", 1);
             return 0;
         });
         ::_exit(r.Run(w, target.string()).Ok ? 0 : 1);
@@ -117,20 +115,27 @@ pid_t SaveInChildTelling(Report& r, Writer w, const fs::path& target, int notify
 }
 
 // Kills at moments spread evenly over the file work of each writer: from the save's first system call to
-// its end in the program's own writers, over the whole run for zuv-cli. Timing only places the kills;
-// whatever moment is hit, the target must be the old file or the complete new one, and the next save
-// leaves no temporary file.
+// a little past its rename in the program's own writers, over the whole run for zuv-cli. Timing only
+// places the kills; whatever moment is hit, the target must be the old file or the complete new one, and
+// the next save leaves no temporary file.
 TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
     Report r(600);
     const fs::path dir = r.root / "out", target = dir / "report.xml";
     fs::create_directories(dir);
     constexpr int Moments = 25;
-    int killed = 0, completed = 0, interrupted = 0;
+    int killed = 0;
+    // A listing long enough that writing it and flushing it to the disk take a while.
+    TStrings longListing;
+    for (int copy = 0; copy < 5; ++copy)
+        longListing.insert(longListing.end(), r.lines.begin(), r.lines.end());
+    r.lines = longListing;
     for (Writer w : AllWriters) {
         SCOPED_TRACE(Name(w));
         const std::string expected = r.Expected(w);
         const bool cli = w == Writer::CliConvert || w == Writer::CliListing;
-        // Starts a run; returns once its file work has begun (at once for zuv-cli).
+        // Starts a run and returns once its file work has begun (at once for zuv-cli). The child tells
+        // through the pipe, which stays open until it has ended.
+        int tell = -1;
         auto start = [&]() -> pid_t {
             if (cli)
                 return r.SpawnCli(
@@ -139,27 +144,47 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
             EXPECT_EQ(::pipe(fds), 0);
             const pid_t child = SaveInChildTelling(r, w, target, fds[1]);
             ::close(fds[1]);
+            tell = fds[0];
             char c;
-            EXPECT_EQ(::read(fds[0], &c, 1), 1);
-            ::close(fds[0]);
+            EXPECT_EQ(::read(tell, &c, 1), 1);
             return child;
+        };
+        auto end = [&](pid_t child) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (tell >= 0) ::close(tell);
+            tell = -1;
+            return status;
         };
         // One undisturbed run gives the span to spread the kills over.
         WriteBytes(target, OldBytes);
-        const auto t0 = std::chrono::steady_clock::now();
+        auto t0 = std::chrono::steady_clock::now();
         pid_t child = start();
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        const auto span = std::chrono::steady_clock::now() - t0;
+        if (!cli) t0 = std::chrono::steady_clock::now();
+        if (!cli) {
+            char c[4];
+            EXPECT_EQ(::read(tell, c, 1) + ::read(tell, c, 1) + ::read(tell, c, 1) + ::read(tell, c, 1), 4);
+        }
+        auto span = std::chrono::steady_clock::now() - t0;
+        int status = end(child);
+        if (cli) span = std::chrono::steady_clock::now() - t0;
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         ASSERT_EQ(ReadBytes(target), expected);
 
+        int completed = 0, interrupted = 0;
         for (int i = 0; i < Moments; ++i) {
             WriteBytes(target, OldBytes);
             child = start();
-            std::this_thread::sleep_for(span * i / Moments);
+            // Spinning places the kill far more finely than a sleep could; zuv-cli, which needs the
+            // processor for much longer, is waited for with a sleep.
+            const auto at = std::chrono::steady_clock::now() + span * i * 6 / 5 / Moments;
+            if (cli)
+                std::this_thread::sleep_until(at);
+            else
+                while (std::chrono::steady_clock::now() < at) {
+                }
             ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
+            end(child);
             ++killed;
             const std::string now = ReadBytes(target);
             if (now == expected)
@@ -170,12 +195,12 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
             platform::WriteFileAtomically(target, OldBytes);
             EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
         }
+        // How the kills fell varies with the machine's speed; shown, not checked.
+        std::printf("%s: %d kills, %d after the new file was in place, %d between the temporary file and the "
+                    "rename\n",
+                    Name(w), Moments, completed, interrupted);
     }
     EXPECT_EQ(killed, 4 * Moments);
-    // How the kills fell varies with the machine's speed; shown, not checked.
-    std::printf(
-        "%d kills: %d after the new file was in place, %d between the temporary file and the rename\n",
-        killed, completed, interrupted);
 }
 
 } // namespace
