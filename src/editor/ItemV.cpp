@@ -21,7 +21,8 @@ TItemV::TItemV(TTreeV& tree, int level, TListV* ownerList, TItemM& data, QWidget
       panel_(std::make_unique<TTreePanel>(parentControl)) {
     panel_->Borders = 15;
     panel_->move(0, 0);
-    panel_->show();
+    // Shown by whoever puts the row in place, once it is complete: building it inside a hidden box
+    // asks no layout of the visible controls around it.
 }
 
 TItemV::~TItemV() {
@@ -53,6 +54,7 @@ void TItemV::PlaceFrame() {
 }
 
 void TItemV::AddList(std::unique_ptr<TListV> list) {
+    list->Panel()->show();
     lists_.Add(std::move(list));
 }
 

@@ -12,8 +12,7 @@ TListV::TListV(TTreeV& tree, int level, TItemV* rootView, std::unique_ptr<TDataL
     : tree_(tree), level_(level), rootView_(rootView), dataList_(std::move(dataList)), ownerView_(ownerView),
       panel_(std::make_unique<TTreePanel>(parentControl)) {
     panel_->Borders = 12;
-    panel_->move(0, 0);
-    panel_->show();
+    panel_->move(0, 0); // shown by the row that adds the group
     header_ = std::make_unique<THeaderV>(tree, panel_.get());
     header_->SetState(false, dataList_->NrOfItems() == 0);
     header_->show();
@@ -112,6 +111,7 @@ void TListV::AddNew() {
     if (i < 0) return;
     TItemM* record = dataList_->Items(i);
     TItemV* row = views_.Items(views_.Add(NewView(*record)));
+    row->Panel()->show();
     Relayout();
     if (row->Frame() && !row->Frame()->isHidden()) {
         QWidget* c = row->FirstControl();
@@ -130,7 +130,7 @@ void TListV::FillViews() {
     CreateCaptions();
     tree_.BeginUpdate();
     for (int i = 0; i < dataList_->NrOfItems(); ++i)
-        views_.Add(NewView(*dataList_->Items(i)));
+        views_.Items(views_.Add(NewView(*dataList_->Items(i))))->Panel()->show();
     tree_.EndUpdate();
 }
 

@@ -60,6 +60,7 @@ int TTreeV::ClientWidth() const {
 void TTreeV::SetRootView(std::unique_ptr<TItemV> root) {
     rootView_.reset();
     rootView_ = std::move(root);
+    if (rootView_) rootView_->Panel()->show();
 }
 
 void TTreeV::SetPeriodCheck(bool check, TDateTime period) {

@@ -31,8 +31,8 @@ public:
 bool Expect(const XmlElement& node, std::string_view expected, TStrings& messages) {
     const std::string_view found = node.Name();
     if (found != expected) {
-        messages.push_back("A keresett " + std::string(expected) + " node nem található, hanem " + std::string(found) +
-                           " van helyette!");
+        messages.push_back("A keresett " + std::string(expected) + " node nem található, hanem " +
+                           std::string(found) + " van helyette!");
         return false;
     }
     messages.push_back(std::string(found) + " node feldolgozása...");
@@ -51,13 +51,14 @@ std::string TrimmedText(const XmlElement& node, std::string_view attribute) {
 
 std::string DateMessage(std::string_view element, std::string_view attribute) {
     return "A " + std::string(element) + " node " + std::string(attribute) +
-           " attribútumának feldolgozása közben hiba történt: a beolvasott dátum nem értelmezhető (ÉÉÉÉ.HH.NN.) "
+           " attribútumának feldolgozása közben hiba történt: a beolvasott dátum nem értelmezhető "
+           "(ÉÉÉÉ.HH.NN.) "
            "formában!";
 }
 
 // A required date: the value untrimmed; a missing attribute is a bad date, not a load-ending error.
-int ReadRequiredDate(const XmlElement& node, std::string_view element, std::string_view attribute, TDateTime& field,
-                     TStrings& messages) {
+int ReadRequiredDate(const XmlElement& node, std::string_view element, std::string_view attribute,
+                     TDateTime& field, TStrings& messages) {
     const auto value = node.Attribute(attribute);
     if (value && xmlforms::ReadDottedDate(*value, field)) return 0;
     messages.push_back(DateMessage(element, attribute));
@@ -90,9 +91,9 @@ int ReadCode(const XmlElement& node, std::string_view element, std::string_view 
             field = static_cast<unsigned char>(i);
             return 0;
         }
-    messages.push_back("A " + std::string(element) + " node " + std::string(attribute) +
-                       " attribútumának feldolgozása közben hiba történt: a beolvasott érték nem értelmezhető :" +
-                       value);
+    messages.push_back(
+        "A " + std::string(element) + " node " + std::string(attribute) +
+        " attribútumának feldolgozása közben hiba történt: a beolvasott érték nem értelmezhető :" + value);
     field = 0;
     return 1;
 }
@@ -108,7 +109,8 @@ template <class T> int ReadInto(TItemList<T>& list, const XmlElement& child, TSt
 
 template <class T> int ReadChildren(TItemList<T>& list, const XmlElement& node, TStrings& messages) {
     int errors = 0;
-    for (const XmlElement& child : node.Children()) errors += ReadInto(list, child, messages);
+    for (const XmlElement& child : node.Children())
+        errors += ReadInto(list, child, messages);
     return errors;
 }
 
@@ -137,8 +139,9 @@ int TEUSM::LoadFromNode(const XmlElement& node, TStrings& messages) {
     UKAKod = TrimmedText(node, "ukakod");
     const auto period = node.Attribute("idoszak");
     if (!period || !xmlforms::ReadPeriod(*period, Idoszak)) {
-        messages.push_back("A zuv node idoszak attribútumának feldolgozása közben hiba történt: a beolvasott dátum "
-                           "nem értelmezhető (ÉÉÉÉHH) formában!");
+        messages.push_back(
+            "A zuv node idoszak attribútumának feldolgozása közben hiba történt: a beolvasott dátum "
+            "nem értelmezhető (ÉÉÉÉHH) formában!");
         Idoszak = CurrentDateTime();
         ++errors;
     }
@@ -152,7 +155,8 @@ void TEUSM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
     e.SetAttribute("ukakod", PadRight(UKAKod.str(), 4, ' '));
     // Year and month only; the year always with four digits, so that the period reads back.
     e.SetAttribute("idoszak", xmlforms::WritePeriod(MonthStart(Idoszak)));
-    for (const TORVM& o : Orvosok) o.SaveToNode(doc, &e);
+    for (const TORVM& o : Orvosok)
+        o.SaveToNode(doc, &e);
 }
 
 // ---- TORVM: orvos ----
@@ -167,7 +171,8 @@ int TORVM::LoadFromNode(const XmlElement& node, TStrings& messages) {
     for (const XmlElement& child : node.Children()) {
         const std::string_view name = child.Name();
         if (name == "szakvizsga") {
-            for (const XmlElement& exam : child.Children()) errors += ReadInto(Szakvizsgak, exam, messages);
+            for (const XmlElement& exam : child.Children())
+                errors += ReadInto(Szakvizsgak, exam, messages);
         } else if (name == "intezmeny") {
             errors += ReadInto(Intezmenyek, child, messages);
         }
@@ -181,9 +186,11 @@ void TORVM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
     e.SetAttribute("nev", Nev.str());
     if (Szakvizsgak.NrOfItems() > 0) {
         XmlElement exams = e.AddChild("szakvizsga");
-        for (const TSZVM& s : Szakvizsgak) s.SaveToNode(doc, &exams);
+        for (const TSZVM& s : Szakvizsgak)
+            s.SaveToNode(doc, &exams);
     }
-    for (const TINTM& i : Intezmenyek) i.SaveToNode(doc, &e);
+    for (const TINTM& i : Intezmenyek)
+        i.SaveToNode(doc, &e);
 }
 
 // ---- TSZVM: vizsga ----
@@ -220,7 +227,8 @@ void TINTM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
     XmlElement e = NewElement(doc, parent, "intezmeny");
     e.SetAttribute("belepett", DateToText(".", ErvKezd));
     e.SetAttribute("kilepett", DateTextOrEmpty(VanErvVege, ErvVege));
-    for (const TSZEM& s : Egysegek) s.SaveToNode(doc, &e);
+    for (const TSZEM& s : Egysegek)
+        s.SaveToNode(doc, &e);
 }
 
 // ---- TSZEM: egyseg ----
@@ -236,7 +244,8 @@ void TSZEM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
     XmlElement e = NewElement(doc, parent, "egyseg");
     e.SetAttribute("finkod", FINKod.str());
     e.SetAttribute("szakorvos", Szakorvos ? "I" : "N");
-    for (const TJOAM& j : Jogallasok) j.SaveToNode(doc, &e);
+    for (const TJOAM& j : Jogallasok)
+        j.SaveToNode(doc, &e);
 }
 
 // ---- TJOAM: jogallas ----
@@ -247,9 +256,10 @@ int TJOAM::LoadFromNode(const XmlElement& node, TStrings& messages) {
     errors += ReadCode(node, "jogallas", "kod", JogallasKodok, Jogallas, messages);
     const std::string hours = Text(node, "hetiora");
     if (!xmlforms::ReadWeeklyHours(hours, CurrentRegionalSettings().DecimalSeparator, HetiOraszam)) {
-        messages.push_back("A jogallas node hetiora attribútumának feldolgozása közben hiba történt: a beolvasott "
-                           "heti óraszám nem értelmezhető : " +
-                           hours);
+        messages.push_back(
+            "A jogallas node hetiora attribútumának feldolgozása közben hiba történt: a beolvasott "
+            "heti óraszám nem értelmezhető : " +
+            hours);
         HetiOraszam = 0;
         ++errors;
     }
@@ -264,7 +274,8 @@ void TJOAM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
     e.SetAttribute("kod", JogallasKodok[Jogallas < JogallasKodok.size() ? Jogallas : 0]);
     e.SetAttribute("hetiora", xmlforms::WriteWeeklyHours(HetiOraszam));
     WriteValidity(e, ErvKezd, VanErvVege, ErvVege);
-    for (const TUTJM& u : Utalvanyok) u.SaveToNode(doc, &e);
+    for (const TUTJM& u : Utalvanyok)
+        u.SaveToNode(doc, &e);
 }
 
 // ---- TUTJM: utalv ----
@@ -321,8 +332,9 @@ void TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
             CaptionedMessageDlg("A kiválasztott időszakban (" + period + ") érvényes\r\n" +
                                     "adatok sikeresen bekerültek a jelentésbe!\r\n" + "\r\n" +
                                     "Az elkészített jelentés megtalálható:\r\n" + fileName + "\r\n" + "\r\n" +
-                                    "A jelentésben szereplő\r\n" + "Orvosok száma: " + std::to_string(doctors) +
-                                    "\r\n" + "Szakvizsgák száma: " + std::to_string(exams) + "\r\n" +
+                                    "A jelentésben szereplő\r\n" +
+                                    "Orvosok száma: " + std::to_string(doctors) + "\r\n" +
+                                    "Szakvizsgák száma: " + std::to_string(exams) + "\r\n" +
                                     "Szervezeti egységek száma: " + std::to_string(units) + "\r\n" +
                                     "Jogállások száma: " + std::to_string(statuses) + "\r\n" +
                                     "Utalványozási jogok száma: " + std::to_string(rights),
@@ -330,8 +342,8 @@ void TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         }
     } catch (const std::exception& e) {
         xmlDoc.Deactivate();
-        CaptionedMessageDlg("Hiba történt a következő jelentés mentések közben: \r\n" + fileName + "\r\n\r\nA hiba: " +
-                                e.what(),
+        CaptionedMessageDlg("Hiba történt a következő jelentés mentések közben: \r\n" + fileName +
+                                "\r\n\r\nA hiba: " + e.what(),
                             TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
     }
 }

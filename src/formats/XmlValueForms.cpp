@@ -9,13 +9,16 @@
 namespace xmlforms {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads 1 to `maxDigits` digits at text[pos]; advances pos.
 bool ReadNumber(std::string_view text, std::size_t& pos, std::size_t maxDigits, int& value) {
     const std::size_t start = pos;
     value = 0;
-    while (pos < text.size() && IsDigit(text[pos]) && pos - start < maxDigits) value = value * 10 + (text[pos++] - '0');
+    while (pos < text.size() && IsDigit(text[pos]) && pos - start < maxDigits)
+        value = value * 10 + (text[pos++] - '0');
     return pos > start && (pos == text.size() || !IsDigit(text[pos]));
 }
 
@@ -69,11 +72,13 @@ bool ReadDecimal(std::string_view text, char decimalSeparator, double& value) {
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
     std::size_t digits = 0;
-    while (pos < text.size() && IsDigit(text[pos])) plain += text[pos++], ++digits;
+    while (pos < text.size() && IsDigit(text[pos]))
+        plain += text[pos++], ++digits;
     if (pos < text.size() && text[pos] == decimalSeparator) {
         plain += '.';
         ++pos;
-        while (pos < text.size() && IsDigit(text[pos])) plain += text[pos++], ++digits;
+        while (pos < text.size() && IsDigit(text[pos]))
+            plain += text[pos++], ++digits;
     }
     if (digits == 0) return false;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
@@ -81,7 +86,8 @@ bool ReadDecimal(std::string_view text, char decimalSeparator, double& value) {
         ++pos;
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) plain += text[pos++];
         std::size_t expDigits = 0;
-        while (pos < text.size() && IsDigit(text[pos])) plain += text[pos++], ++expDigits;
+        while (pos < text.size() && IsDigit(text[pos]))
+            plain += text[pos++], ++expDigits;
         if (expDigits == 0) return false;
     }
     if (pos != text.size()) return false;
@@ -109,6 +115,8 @@ bool ReadWeeklyHours(std::string_view value, char decimalSeparator, double& hour
     return ReadDecimal(s, decimalSeparator, hours);
 }
 
-std::string WriteWeeklyHours(double hours) { return WriteDecimal(hours, '.'); }
+std::string WriteWeeklyHours(double hours) {
+    return WriteDecimal(hours, '.');
+}
 
 } // namespace xmlforms

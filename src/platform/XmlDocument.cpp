@@ -1,17 +1,21 @@
 #include "platform/XmlDocument.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
+#include <libxml/xmlwriter.h>
 
 #include "platform/AtomicFile.h"
 
@@ -19,11 +23,17 @@ using platform::XmlError;
 
 namespace {
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
-const char* C(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
+const char* C(const xmlChar* s) {
+    return reinterpret_cast<const char*>(s);
+}
 
 // Nothing outside the file itself is ever loaded: not a DTD, not an external entity, not over the network.
-xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
+    return nullptr;
+}
 
 void InitLibxml() {
     static std::once_flag once;
@@ -47,8 +57,10 @@ void OnParseError(void* ctx, xmlErrorPtr error) {
     ParseState& state = StateOf(ctx);
     if (error == nullptr || error->level != XML_ERR_FATAL || !state.fault.empty()) return;
     std::string message = error->message ? error->message : "XML error";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    state.fault = message + " (sor: " + std::to_string(error->line) + ", oszlop: " + std::to_string(error->int2) + ")";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    state.fault =
+        message + " (sor: " + std::to_string(error->line) + ", oszlop: " + std::to_string(error->int2) + ")";
 }
 
 // The report format has no document type declaration; one in the file stops the parse before its
@@ -62,9 +74,15 @@ std::string ReadWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw XmlError("A fájl nem nyitható meg: " + path + ": " + std::strerror(errno));
     std::string bytes;
-    char buffer[65536];
+    struct stat st {};
+    // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
+    std::size_t capacity =
+        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    std::size_t used = 0;
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == capacity) capacity *= 2;
+        bytes.resize(capacity);
+        const ssize_t n = ::read(fd, bytes.data() + used, capacity - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
@@ -72,11 +90,30 @@ std::string ReadWholeFile(const std::string& path) {
             throw XmlError("A fájl nem olvasható: " + path + ": " + std::strerror(err));
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    bytes.resize(used);
     return bytes;
 }
+
+// Some faults (a failed encoding conversion) are also told to the process-wide error channel; the parse
+// reports them through its own error, so that channel is kept quiet while parsing.
+void Silent(void*, const char*, ...) {}
+
+class QuietGenericErrors {
+public:
+    QuietGenericErrors() : handler_(xmlGenericError), context_(xmlGenericErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, Silent);
+    }
+    ~QuietGenericErrors() { xmlSetGenericErrorFunc(context_, handler_); }
+    QuietGenericErrors(const QuietGenericErrors&) = delete;
+    QuietGenericErrors& operator=(const QuietGenericErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc handler_;
+    void* context_;
+};
 
 xmlDocPtr Parse(const std::string& bytes) {
     if (bytes.empty()) throw XmlError("A fájl üres.");
@@ -87,6 +124,7 @@ xmlDocPtr Parse(const std::string& bytes) {
     // and the parser's size and depth limits hold.
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
     ParseState state;
+    const QuietGenericErrors quiet;
     ctxt->_private = &state;
     ctxt->sax->serror = OnParseError;
     ctxt->sax->internalSubset = OnDoctype;
@@ -100,7 +138,8 @@ xmlDocPtr Parse(const std::string& bytes) {
         if (state.doctype)
             throw XmlError("A fájl dokumentumtípus-deklarációt (DOCTYPE) tartalmaz, ilyen a jelentésfájlban "
                            "nem lehet.");
-        throw XmlError(state.fault.empty() ? std::string("A fájl nem jól formált XML dokumentum.") : state.fault);
+        throw XmlError(state.fault.empty() ? std::string("A fájl nem jól formált XML dokumentum.")
+                                           : state.fault);
     }
     return doc;
 }
@@ -112,10 +151,14 @@ std::size_t XmlCharLength(std::string_view s, std::size_t i) {
     if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
     std::size_t n;
     char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, cp = c & 0x07;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k) {
         if ((b(i + k) & 0xC0) != 0x80) return 0;
@@ -159,7 +202,7 @@ bool IsXmlSafe(std::string_view s) {
     return true;
 }
 
-// Output sink of the serializer: appends to a string and turns every line feed into CR LF. Line breaks
+// Output sink of the writer: appends to a string and turns every line feed into CR LF. Line breaks
 // inside attribute values are written as character references, so every raw line feed is a line end.
 int AppendWithCrLf(void* context, const char* buffer, int len) {
     auto& out = *static_cast<std::string*>(context);
@@ -178,13 +221,107 @@ int AppendWithCrLf(void* context, const char* buffer, int len) {
     return len;
 }
 
+[[noreturn]] void ReadOnly() {
+    throw XmlError("A beolvasott XML dokumentum nem módosítható.");
+}
+
 } // namespace
+
+// ---- the tree of a document built in memory ----
+
+// Elements and attributes in two arrays, linked by index; every value is a NUL-terminated piece of one
+// text buffer. Names repeat endlessly, so each is stored once, where it never moves.
+struct XmlBuiltTree {
+    using Offset = std::uint32_t; // 4 GiB of values is far beyond any report
+    struct Attr {
+        std::uint32_t name; // index into names
+        Offset value;       // into text
+        int next = -1;
+    };
+    struct Node {
+        std::uint32_t name;
+        int firstAttr = -1, lastAttr = -1;
+        int firstChild = -1, lastChild = -1, next = -1, parent = -1;
+    };
+
+    std::string text;
+    std::vector<Node> nodes;
+    std::vector<Attr> attrs;
+    // The names stored so far (a deque, so that a name never moves), and their indexes.
+    std::deque<std::string> names;
+    std::unordered_map<std::string_view, std::uint32_t> nameIndex;
+    int root = -1;
+
+    const char* ValueAt(Offset offset) const { return text.data() + offset; }
+    const std::string& NameOf(std::uint32_t name) const { return names[name]; }
+
+    Offset Store(std::string_view s) {
+        if (text.size() + s.size() + 1 > std::numeric_limits<Offset>::max())
+            throw XmlError("Az XML dokumentum túl nagy.");
+        const auto offset = static_cast<Offset>(text.size());
+        text.append(s);
+        text += '\0';
+        return offset;
+    }
+    std::uint32_t Name(std::string_view s) {
+        const auto found = nameIndex.find(s);
+        if (found != nameIndex.end()) return found->second;
+        const auto index = static_cast<std::uint32_t>(names.size());
+        nameIndex.emplace(names.emplace_back(s), index);
+        return index;
+    }
+    int NewNode(std::string_view name) {
+        Node n;
+        n.name = Name(name);
+        nodes.push_back(n);
+        return static_cast<int>(nodes.size()) - 1;
+    }
+    void Append(int parent, int child) {
+        Node& p = nodes[static_cast<std::size_t>(parent)];
+        if (p.lastChild < 0)
+            p.firstChild = child;
+        else
+            nodes[static_cast<std::size_t>(p.lastChild)].next = child;
+        p.lastChild = child;
+        nodes[static_cast<std::size_t>(child)].parent = parent;
+    }
+    int FindAttr(int node, std::string_view name) const {
+        for (int a = nodes[static_cast<std::size_t>(node)].firstAttr; a >= 0;
+             a = attrs[static_cast<std::size_t>(a)].next)
+            if (name == NameOf(attrs[static_cast<std::size_t>(a)].name)) return a;
+        return -1;
+    }
+    void SetAttr(int node, std::string_view name, std::string_view value) {
+        const std::uint32_t stored = Name(name);
+        Node& n = nodes[static_cast<std::size_t>(node)];
+        for (int a = n.firstAttr; a >= 0; a = attrs[static_cast<std::size_t>(a)].next)
+            if (attrs[static_cast<std::size_t>(a)].name == stored) {
+                attrs[static_cast<std::size_t>(a)].value = Store(value);
+                return;
+            }
+        attrs.push_back({stored, Store(value), -1});
+        const int index = static_cast<int>(attrs.size()) - 1;
+        if (n.lastAttr < 0)
+            n.firstAttr = index;
+        else
+            attrs[static_cast<std::size_t>(n.lastAttr)].next = index;
+        n.lastAttr = index;
+    }
+};
 
 // ---- XmlElement ----
 
-std::string_view XmlElement::Name() const { return node_->name ? C(node_->name) : std::string_view(); }
+std::string_view XmlElement::Name() const {
+    if (tree_ != nullptr) return tree_->NameOf(tree_->nodes[static_cast<std::size_t>(index_)].name);
+    return node_->name ? C(node_->name) : std::string_view();
+}
 
 std::optional<std::string> XmlElement::Attribute(std::string_view name) const {
+    if (tree_ != nullptr) {
+        const int a = tree_->FindAttr(index_, name);
+        if (a < 0) return std::nullopt;
+        return std::string(tree_->ValueAt(tree_->attrs[static_cast<std::size_t>(a)].value));
+    }
     for (xmlAttrPtr a = node_->properties; a != nullptr; a = a->next) {
         if (a->ns != nullptr || name != C(a->name)) continue;
         const xmlNode* text = a->children;
@@ -201,36 +338,53 @@ std::optional<std::string> XmlElement::Attribute(std::string_view name) const {
 
 std::vector<XmlElement> XmlElement::Children() const {
     std::vector<XmlElement> children;
+    if (tree_ != nullptr) {
+        for (int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild; c >= 0;
+             c = tree_->nodes[static_cast<std::size_t>(c)].next)
+            children.push_back(XmlElement(tree_, c));
+        return children;
+    }
     for (xmlNodePtr c = node_->children; c != nullptr; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) children.emplace_back(c);
+        if (c->type == XML_ELEMENT_NODE) children.push_back(XmlElement(c));
     return children;
 }
 
 void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
-    const std::string n(name);
-    const std::string v = IsXmlSafe(value) ? std::string(value) : XmlSafe(value);
-    if (xmlSetProp(node_, X(n.c_str()), X(v.c_str())) == nullptr) throw std::bad_alloc();
+    if (tree_ == nullptr) ReadOnly();
+    if (IsXmlSafe(value))
+        tree_->SetAttr(index_, name, value);
+    else
+        tree_->SetAttr(index_, name, XmlSafe(value));
 }
 
 XmlElement XmlElement::AddChild(std::string_view name) {
-    const std::string n(name);
-    xmlNodePtr child = xmlNewDocNode(node_->doc, nullptr, X(n.c_str()), nullptr);
-    if (child == nullptr) throw std::bad_alloc();
-    xmlAddChild(node_, child);
-    return XmlElement(child);
+    if (tree_ == nullptr) ReadOnly();
+    const int child = tree_->NewNode(name);
+    tree_->Append(index_, child);
+    return XmlElement(tree_, child);
 }
 
 void XmlElement::AppendChild(XmlElement child) {
-    if (child.node_ == nullptr || child.node_->parent != nullptr)
-        throw XmlError("Az elem már egy másik elemhez tartozik.");
-    xmlAddChild(node_, child.node_);
+    if (tree_ == nullptr) ReadOnly();
+    if (child.tree_ != tree_ || child.index_ < 0 ||
+        tree_->nodes[static_cast<std::size_t>(child.index_)].parent >= 0 || child.index_ == tree_->root ||
+        child.index_ == index_)
+        throw XmlError("Az elem nem fűzhető ide.");
+    // Not under the child itself: that would make a loop.
+    for (int a = index_; a >= 0; a = tree_->nodes[static_cast<std::size_t>(a)].parent)
+        if (a == child.index_) throw XmlError("Az elem nem fűzhető ide.");
+    tree_->Append(index_, child.index_);
 }
 
 // ---- XmlDocument ----
 
-XmlDocument::XmlDocument() { InitLibxml(); }
+XmlDocument::XmlDocument() {
+    InitLibxml();
+}
 
-XmlDocument::~XmlDocument() { FreeTree(); }
+XmlDocument::~XmlDocument() {
+    Deactivate();
+}
 
 void XmlDocument::SetFileName(std::string fileName) {
     fileName_ = std::move(fileName);
@@ -243,61 +397,58 @@ void XmlDocument::SetXml(std::string bytes) {
 }
 
 void XmlDocument::Activate() {
-    if (doc_ != nullptr) return;
+    if (Active()) return;
     if (!xml_.empty()) {
         doc_ = Parse(xml_);
     } else if (!fileName_.empty()) {
         doc_ = Parse(ReadWholeFile(fileName_));
     } else {
-        doc_ = xmlNewDoc(X("1.0"));
-        if (doc_ == nullptr) throw std::bad_alloc();
-        doc_->dict = xmlDictCreate(); // element and attribute names are shared, not copied
+        built_ = std::make_unique<XmlBuiltTree>();
+        version_ = "1.0";
+        encoding_.clear();
     }
 }
 
-void XmlDocument::Deactivate() { FreeTree(); }
-
-void XmlDocument::FreeTree() {
-    if (doc_ == nullptr) return;
-    // Elements never attached: collect them all first, since freeing one frees what was appended to it.
-    std::vector<xmlNodePtr> orphans;
-    for (xmlNodePtr n : created_)
-        if (n->parent == nullptr && n != xmlDocGetRootElement(doc_)) orphans.push_back(n);
-    for (xmlNodePtr n : orphans) xmlFreeNode(n);
-    created_.clear();
-    xmlFreeDoc(doc_);
+void XmlDocument::Deactivate() {
+    if (doc_ != nullptr) xmlFreeDoc(doc_);
     doc_ = nullptr;
+    built_.reset();
 }
 
 void XmlDocument::RequireActive() const {
-    if (doc_ == nullptr) throw XmlError("Az XML dokumentum nincs megnyitva.");
+    if (!Active()) throw XmlError("Az XML dokumentum nincs megnyitva.");
 }
 
 void XmlDocument::SetVersion(std::string_view version) {
     RequireActive();
-    xmlFree(const_cast<xmlChar*>(doc_->version));
-    doc_->version = xmlStrndup(X(std::string(version).c_str()), static_cast<int>(version.size()));
+    if (built_ == nullptr) ReadOnly();
+    version_ = version;
 }
 
 void XmlDocument::SetEncoding(std::string_view encoding) {
     RequireActive();
-    xmlFree(const_cast<xmlChar*>(doc_->encoding));
-    doc_->encoding =
-        encoding.empty() ? nullptr : xmlStrndup(X(std::string(encoding).c_str()), static_cast<int>(encoding.size()));
+    if (built_ == nullptr) ReadOnly();
+    encoding_ = encoding;
 }
 
 std::string XmlDocument::Version() const {
     RequireActive();
+    if (built_ != nullptr) return version_;
     return doc_->version ? C(doc_->version) : "";
 }
 
 std::string XmlDocument::Encoding() const {
     RequireActive();
+    if (built_ != nullptr) return encoding_;
     return doc_->encoding ? C(doc_->encoding) : "";
 }
 
 XmlElement XmlDocument::DocumentElement() const {
     RequireActive();
+    if (built_ != nullptr) {
+        if (built_->root < 0) throw XmlError("Az XML dokumentumnak nincs gyökéreleme.");
+        return XmlElement(built_.get(), built_->root);
+    }
     xmlNodePtr root = xmlDocGetRootElement(doc_);
     if (root == nullptr) throw XmlError("Az XML dokumentumnak nincs gyökéreleme.");
     return XmlElement(root);
@@ -305,46 +456,69 @@ XmlElement XmlDocument::DocumentElement() const {
 
 void XmlDocument::SetDocumentElement(XmlElement element) {
     RequireActive();
-    xmlNodePtr node = element.Node();
-    if (node == nullptr || node->doc != doc_ || node->parent != nullptr)
+    if (built_ == nullptr) ReadOnly();
+    if (element.tree_ != built_.get() || element.index_ < 0 ||
+        built_->nodes[static_cast<std::size_t>(element.index_)].parent >= 0)
         throw XmlError("Az elem nem lehet a dokumentum gyökéreleme.");
-    xmlNodePtr old = xmlDocSetRootElement(doc_, node);
-    if (old != nullptr) {
-        created_.erase(std::remove(created_.begin(), created_.end(), old), created_.end());
-        xmlFreeNode(old);
-    }
+    built_->root = element.index_;
 }
 
 XmlElement XmlDocument::CreateElement(std::string_view name) {
     RequireActive();
-    const std::string n(name);
-    xmlNodePtr node = xmlNewDocNode(doc_, nullptr, X(n.c_str()), nullptr);
-    if (node == nullptr) throw std::bad_alloc();
-    created_.push_back(node);
-    return XmlElement(node);
+    if (built_ == nullptr) ReadOnly();
+    return XmlElement(built_.get(), built_->NewNode(name));
+}
+
+bool XmlDocument::WriteElement(_xmlTextWriter* w, const XmlElement& e) {
+    if (const XmlBuiltTree* tree = e.tree_) {
+        const XmlBuiltTree::Node& n = tree->nodes[static_cast<std::size_t>(e.index_)];
+        if (xmlTextWriterStartElement(w, X(tree->NameOf(n.name).c_str())) < 0) return false;
+        for (int a = n.firstAttr; a >= 0; a = tree->attrs[static_cast<std::size_t>(a)].next) {
+            const XmlBuiltTree::Attr& attr = tree->attrs[static_cast<std::size_t>(a)];
+            if (xmlTextWriterWriteAttribute(w, X(tree->NameOf(attr.name).c_str()),
+                                            X(tree->ValueAt(attr.value))) < 0)
+                return false;
+        }
+    } else {
+        if (xmlTextWriterStartElement(w, e.node_->name) < 0) return false;
+        for (xmlAttrPtr a = e.node_->properties; a != nullptr; a = a->next) {
+            if (a->ns != nullptr) continue;
+            const auto value = e.Attribute(C(a->name));
+            if (xmlTextWriterWriteAttribute(w, a->name, X(value ? value->c_str() : "")) < 0) return false;
+        }
+    }
+    for (const XmlElement& child : e.Children())
+        if (!WriteElement(w, child)) return false;
+    return xmlTextWriterEndElement(w) >= 0;
 }
 
 std::string XmlDocument::SaveToString() const {
     RequireActive();
+    const std::string version = Version();
+    const std::string encoding = Encoding();
     std::string out;
-    // The save context copies the indentation text when it is made; the globals go back at once.
-    const char* indent = xmlTreeIndentString;
-    const int indentOutput = xmlIndentTreeOutput;
-    const int noEmptyTags = xmlSaveNoEmptyTags;
-    xmlTreeIndentString = " ";
-    xmlIndentTreeOutput = 1;
-    xmlSaveNoEmptyTags = 0;
-    xmlSaveCtxtPtr ctxt = xmlSaveToIO(AppendWithCrLf, nullptr, &out, C(doc_->encoding), XML_SAVE_FORMAT);
-    xmlTreeIndentString = indent;
-    xmlIndentTreeOutput = indentOutput;
-    xmlSaveNoEmptyTags = noEmptyTags;
-    if (ctxt == nullptr)
-        throw XmlError("Az XML dokumentum nem írható ki ezzel a kódolással: " +
-                       std::string(doc_->encoding ? C(doc_->encoding) : "UTF-8"));
-    const long written = xmlSaveDoc(ctxt, doc_);
-    const int closed = xmlSaveClose(ctxt);
-    if (written < 0 || closed < 0) throw XmlError("Hiba történt az XML dokumentum kiírása közben.");
+    // Room for the whole file at once: the values and names, and the markup and indentation around them.
+    if (built_ != nullptr)
+        out.reserve(built_->text.size() + built_->nodes.size() * 24 + built_->attrs.size() * 4 + 256);
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(AppendWithCrLf, nullptr, &out, nullptr);
+    if (buffer == nullptr) throw std::bad_alloc();
+    xmlTextWriterPtr w = xmlNewTextWriter(buffer); // owns the buffer from here on
+    if (w == nullptr) {
+        xmlOutputBufferClose(buffer);
+        throw std::bad_alloc();
+    }
+    bool ok = xmlTextWriterSetIndent(w, 1) >= 0 && xmlTextWriterSetIndentString(w, X(" ")) >= 0 &&
+              xmlTextWriterStartDocument(w, version.empty() ? nullptr : version.c_str(),
+                                         encoding.empty() ? nullptr : encoding.c_str(), nullptr) >= 0;
+    if (ok && (built_ == nullptr || built_->root >= 0)) ok = WriteElement(w, DocumentElement());
+    ok = ok && xmlTextWriterEndDocument(w) >= 0;
+    xmlFreeTextWriter(w);
+    if (!ok)
+        throw XmlError("Hiba történt az XML dokumentum kiírása közben" +
+                       (encoding.empty() ? std::string(".") : " (kódolás: " + encoding + ")."));
     return out;
 }
 
-void XmlDocument::SaveToFile(const std::string& path) const { platform::WriteFileAtomically(path, SaveToString()); }
+void XmlDocument::SaveToFile(const std::string& path) const {
+    platform::WriteFileAtomically(path, SaveToString());
+}

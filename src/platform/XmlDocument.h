@@ -13,6 +13,7 @@
 // throw platform::FileError from the atomic writer).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,8 @@
 
 struct _xmlDoc;
 struct _xmlNode;
+struct _xmlTextWriter;
+struct XmlBuiltTree;
 
 namespace platform {
 
@@ -36,13 +39,12 @@ public:
 class XmlElement {
 public:
     XmlElement() = default;
-    explicit XmlElement(_xmlNode* node) : node_(node) {}
 
-    bool IsNull() const { return node_ == nullptr; }
-    explicit operator bool() const { return node_ != nullptr; }
+    bool IsNull() const { return node_ == nullptr && tree_ == nullptr; }
+    explicit operator bool() const { return !IsNull(); }
 
     // The element's name without a namespace prefix (its local part). The view lives as long as the
-    // document does.
+    // document does and is not changed by any later call.
     std::string_view Name() const;
     // The value of the attribute of this name (without a namespace); nothing when the element has no
     // such attribute, which differs from an empty value.
@@ -50,22 +52,36 @@ public:
     // The element children in document order; text, comments and processing instructions are skipped.
     std::vector<XmlElement> Children() const;
 
-    // Sets the attribute (replacing a value it already has); the value is taken literally.
+    // Sets the attribute (replacing a value it already has, in its place); the value is taken literally.
+    // A character that no XML document can hold (a control character other than tab, line feed and
+    // carriage return, or broken UTF-8) is stored as "?".
     void SetAttribute(std::string_view name, std::string_view value);
     // Creates an element of this name in the same document and appends it as the last child.
     XmlElement AddChild(std::string_view name);
-    // Appends an element made by XmlDocument::CreateElement as the last child.
+    // Appends an element made by XmlDocument::CreateElement, not attached anywhere yet, as the last child.
     void AppendChild(XmlElement child);
 
-    _xmlNode* Node() const { return node_; }
-    friend bool operator==(const XmlElement& a, const XmlElement& b) { return a.node_ == b.node_; }
+    friend bool operator==(const XmlElement& a, const XmlElement& b) {
+        return a.node_ == b.node_ && a.tree_ == b.tree_ && a.index_ == b.index_;
+    }
 
 private:
-    _xmlNode* node_ = nullptr;
+    friend class XmlDocument;
+    explicit XmlElement(_xmlNode* node) : node_(node) {}
+    XmlElement(XmlBuiltTree* tree, int index) : tree_(tree), index_(index) {}
+
+    _xmlNode* node_ = nullptr;     // an element of a parsed document
+    XmlBuiltTree* tree_ = nullptr; // or one of a document built in memory
+    int index_ = -1;
 };
 
 // The document: inactive (no tree) until Activate, which parses the text set by SetXml, else the file
 // named by SetFileName, else starts an empty document.
+//
+// A parsed document is libxml2's own tree. An empty document is built in a compact tree of the wrapper's
+// own (names and values back to back in one buffer), since a libxml2 tree costs two allocations and some
+// 250 bytes per attribute: a report of thousands of doctors then builds and frees in a fraction of the
+// time and memory. Both are written by libxml2's xmlTextWriter.
 class XmlDocument {
 public:
     XmlDocument();
@@ -87,9 +103,9 @@ public:
     void Activate();
     // Drops the tree; every handle into it is dead afterwards.
     void Deactivate();
-    bool Active() const { return doc_ != nullptr; }
+    bool Active() const { return doc_ != nullptr || built_ != nullptr; }
 
-    // The declaration's version and encoding of the active document.
+    // The declaration's version and encoding of the active document (a parsed one gives those of its file).
     void SetVersion(std::string_view version);
     void SetEncoding(std::string_view encoding);
     std::string Version() const;
@@ -97,10 +113,10 @@ public:
 
     // The document element; throws XmlError when the document has none.
     XmlElement DocumentElement() const;
-    // Makes the element the document element (replacing any earlier one, which is freed).
+    // Makes the element the document element (replacing any earlier one). Only for a document started empty.
     void SetDocumentElement(XmlElement element);
     // Creates an element that belongs to no parent yet; append it somewhere or make it the document
-    // element. One left unattached is freed with the tree.
+    // element. One left unattached is freed with the tree. Only for a document started empty.
     XmlElement CreateElement(std::string_view name);
 
     // The file's bytes in the document's encoding (UTF-8 without one), formatted as the header says.
@@ -110,10 +126,11 @@ public:
 
 private:
     void RequireActive() const;
-    void FreeTree();
+    static bool WriteElement(_xmlTextWriter* writer, const XmlElement& element);
 
-    _xmlDoc* doc_ = nullptr;
+    _xmlDoc* doc_ = nullptr;              // a parsed document
+    std::unique_ptr<XmlBuiltTree> built_; // or one built in memory
+    std::string version_, encoding_;      // of the built document
     std::string fileName_;
     std::string xml_;
-    std::vector<_xmlNode*> created_; // elements from CreateElement, freed with the tree if unattached
 };

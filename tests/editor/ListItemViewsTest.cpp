@@ -286,8 +286,12 @@ TEST_F(DeepTree, ExpandAllOpensEveryGroupWithOneLayoutPass) {
             EXPECT_TRUE(list.IsExpanded());
             EXPECT_TRUE(Shows(list.Header()->ExpandImage, pictures.iCollapse));
             EXPECT_EQ(list.Views().NrOfItems(), list.DataList().NrOfItems());
-            for (TItemV& child : list.Views())
+            EXPECT_TRUE(list.Panel()->isVisible());
+            for (TItemV& child : list.Views()) {
+                EXPECT_TRUE(child.Panel()->isVisible());
+                EXPECT_TRUE(child.Frame()->isVisible());
                 visit(child);
+            }
         }
     };
     visit(Root());

@@ -378,3 +378,24 @@ TEST_F(RecordRows, ReportFailureScrollsFocusesAndWarns) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordRows, ClosingAGroupAppliesTheTreesPeriodCheck) {
+    TListV& rights = *RowFor<TJOAV>(status).Lists().Items(0);
+    TUTJV& r = RowOf<TUTJV>(rights, 0);
+    r.Fr->dtpErvVege->setDate(QDate(2006, 4, 3)); // after the period's month
+
+    dialogs.AnswerMessage(mrOk);
+    EXPECT_FALSE(rights.Collapse());
+    EXPECT_EQ(dialogs.Last().Text, "A vége dátuma a tárgyhóra (2006.03) kell, hogy essen!");
+    EXPECT_EQ(Focused(), r.Fr->dtpErvVege);
+    EXPECT_DOUBLE_EQ(right->ErvVege, DT(2006, 3, 10, 9, 0));
+
+    tree->SetPeriodCheck(false, D(2006, 3, 15));
+    EXPECT_TRUE(rights.Collapse());
+    EXPECT_EQ(platform::DateOf(right->ErvVege), D(2006, 4, 3));
+    EXPECT_TRUE(Shows(rights.Header()->ExpandImage, pictures.iExpand));
+}
+
+} // namespace

@@ -18,7 +18,8 @@ TEST(XmlDocument, AttributesAbsentDifferFromEmpty) {
 
 TEST(XmlDocument, ChildrenAreElementsInDocumentOrder) {
     XmlDocument doc;
-    doc.SetXml("<?xml version=\"1.0\"?>\n<r>\n  text <a/><!-- note --><?pi x?>\n <![CDATA[c]]><p:b xmlns:p=\"urn:p\"/>\n"
+    doc.SetXml("<?xml version=\"1.0\"?>\n<r>\n  text <a/><!-- note --><?pi x?>\n <![CDATA[c]]><p:b "
+               "xmlns:p=\"urn:p\"/>\n"
                "<c><d/></c></r>\n");
     doc.Activate();
     const auto children = doc.DocumentElement().Children();
@@ -97,12 +98,54 @@ TEST(XmlDocument, TextThatXmlCannotHoldIsWrittenSoThatItReadsBack) {
     doc.SetEncoding("ISO-8859-2");
     XmlElement root = doc.CreateElement("r");
     doc.SetDocumentElement(root);
-    root.SetAttribute("a", std::string("a\x01" "b\0c\td\r\ne\xff", 11));
+    root.SetAttribute("a", std::string("a\x01"
+                                       "b\0c\td\r\ne\xff",
+                                       11));
     const std::string bytes = doc.SaveToString();
     XmlDocument back;
     back.SetXml(bytes);
     back.Activate();
     EXPECT_EQ(back.DocumentElement().Attribute("a"), std::optional<std::string>("a?b?c\td\r\ne?"));
+}
+
+TEST(XmlDocument, ParsedDocumentIsReadOnlyButWritesBack) {
+    XmlDocument doc;
+    doc.SetXml("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><r a=\"\xF5\"><!-- x --><c b=\"\"/>text</r>");
+    doc.Activate();
+    XmlElement r = doc.DocumentElement();
+    EXPECT_THROW(r.SetAttribute("a", "x"), platform::XmlError);
+    EXPECT_THROW(r.AddChild("x"), platform::XmlError);
+    EXPECT_THROW(doc.CreateElement("x"), platform::XmlError);
+    EXPECT_EQ(doc.Encoding(), "ISO-8859-2");
+    EXPECT_EQ(
+        doc.SaveToString(),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<r a=\"\xF5\">\r\n <c b=\"\"/>\r\n</r>\r\n");
+}
+
+TEST(XmlDocument, NamesStayValidWhileTheTreeGrows) {
+    XmlDocument doc;
+    doc.Activate();
+    XmlElement root = doc.CreateElement("gyoker");
+    doc.SetDocumentElement(root);
+    const std::string_view name = root.Name();
+    for (int i = 0; i < 5000; ++i)
+        root.AddChild("elem" + std::to_string(i % 50)).SetAttribute("a" + std::to_string(i), "v");
+    EXPECT_EQ(name, "gyoker");
+    EXPECT_EQ(root.Children()[4321].Name(), "elem21");
+    EXPECT_EQ(root.Children()[4321].Attribute("a4321"), std::optional<std::string>("v"));
+}
+
+TEST(XmlDocument, ElementsCannotFormLoops) {
+    XmlDocument doc;
+    doc.Activate();
+    XmlElement a = doc.CreateElement("a");
+    XmlElement b = doc.CreateElement("b");
+    a.AppendChild(b);
+    EXPECT_THROW(b.AppendChild(a), platform::XmlError);
+    EXPECT_THROW(a.AppendChild(a), platform::XmlError);
+    EXPECT_THROW(a.AppendChild(b), platform::XmlError) << "b already has a parent";
+    doc.SetDocumentElement(a);
+    EXPECT_EQ(doc.DocumentElement().Children().front(), b);
 }
 
 TEST(XmlDocument, UnattachedElementsAndReplacedRootsAreFreed) {

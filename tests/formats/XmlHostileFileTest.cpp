@@ -26,8 +26,9 @@ protected:
 
 // Every refused file ends the load with one error line holding the reason, and reads nothing.
 TEST_F(XmlHostileFile, RefusedFilesEndWithTheErrorLineOnly) {
-    const std::string doctype = "A fájl dokumentumtípus-deklarációt (DOCTYPE) tartalmaz, ilyen a jelentésfájlban nem "
-                                "lehet.";
+    const std::string doctype =
+        "A fájl dokumentumtípus-deklarációt (DOCTYPE) tartalmaz, ilyen a jelentésfájlban nem "
+        "lehet.";
     struct Case {
         const char* fixture;
         std::string reason; // contained in the error line
@@ -87,11 +88,24 @@ TEST_F(XmlHostileFile, OtherEncodingsAndByteOrderMarksRead) {
 
 TEST_F(XmlHostileFile, UnknownEncodingIsRefused) {
     const auto file = (dir / "x.xml").string();
-    WriteBytes(file, "<?xml version=\"1.0\" encoding=\"X-NINCS-ILYEN\"?><zuv ukakod=\"A\" idoszak=\"200508\"/>");
+    WriteBytes(file,
+               "<?xml version=\"1.0\" encoding=\"X-NINCS-ILYEN\"?><zuv ukakod=\"A\" idoszak=\"200508\"/>");
     const Loaded l = LoadFile(file);
     EXPECT_EQ(l.result, 1);
     ASSERT_EQ(l.messages.size(), 1u);
     EXPECT_NE(l.messages[0].find("X-NINCS-ILYEN"), std::string::npos) << l.messages[0];
+}
+
+// Broken bytes in the declared encoding end the load with the parser's reason, and nothing is printed.
+TEST_F(XmlHostileFile, BrokenBytesInTheDeclaredEncoding) {
+    const auto file = (dir / "x.xml").string();
+    WriteBytes(file, std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\0\0\0?", 42));
+    ::testing::internal::CaptureStderr();
+    const Loaded l = LoadFile(file);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(l.result, 1);
+    ASSERT_EQ(l.messages.size(), 1u);
+    EXPECT_TRUE(l.messages[0].starts_with(ErrorLinePrefix(file))) << l.messages[0];
 }
 
 // A save that fails at any step leaves the old file as it was, no temporary behind, and tells the user.
@@ -101,7 +115,8 @@ protected:
 
     std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -121,19 +136,23 @@ TEST_F(XmlSaveFailure, OldFileIntactNoTemporaryErrorShown) {
         const char* what;
     };
     const Case cases[] = {
-        {"open", EACCES, "Nem hozható létre a fájl:"},  {"write", ENOSPC, "Hiba a fájl írása közben:"},
-        {"fsync", EIO, "Hiba a fájl lemezre írása közben:"}, {"close", EIO, "Hiba a fájl lezárása közben:"},
+        {"open", EACCES, "Nem hozható létre a fájl:"},
+        {"write", ENOSPC, "Hiba a fájl írása közben:"},
+        {"fsync", EIO, "Hiba a fájl lemezre írása közben:"},
+        {"close", EIO, "Hiba a fájl lezárása közben:"},
         {"rename", EROFS, "Nem írható fájl:"},
     };
     for (const Case& c : cases) {
         WriteBytes(file, old);
-        platform::SetWriteFaultHook([&](const char* call) { return std::strcmp(call, c.call) == 0 ? c.err : 0; });
+        platform::SetWriteFaultHook(
+            [&](const char* call) { return std::strcmp(call, c.call) == 0 ? c.err : 0; });
         dialogs.AnswerMessage(mrOk);
         doc.SaveToXML(xmlDoc, file, false);
         platform::SetWriteFaultHook(nullptr);
 
         EXPECT_EQ(dialogs.Last().Text, "Hiba történt a következő jelentés mentések közben: \r\n" + file +
-                                           "\r\n\r\nA hiba: " + c.what + " " + file + ": " + std::strerror(c.err))
+                                           "\r\n\r\nA hiba: " + c.what + " " + file + ": " +
+                                           std::strerror(c.err))
             << c.call;
         EXPECT_EQ(dialogs.Last().Type, TMsgDlgType::mtError);
         EXPECT_EQ(dialogs.Last().Buttons, (std::vector<DialogButton>{{TMsgDlgBtn::mbOK, "Ok"}}));
@@ -158,7 +177,8 @@ TEST_F(XmlSaveFailure, FolderThatDoesNotExistOrCannotBeWritten) {
     if (::geteuid() != 0) {
         const std::string file = (dir / "A.XML").string();
         WriteBytes(file, "régi");
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir.path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         dialogs.AnswerMessage(mrOk);
         doc.SaveToXML(xmlDoc, file, false);
         EXPECT_EQ(dialogs.Last().Text, "Hiba történt a következő jelentés mentések közben: \r\n" + file +

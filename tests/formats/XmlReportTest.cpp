@@ -51,19 +51,22 @@ TStrings Problems(const TStrings& messages) {
     TStrings out;
     for (const auto& m : messages) {
         const bool progress = m.size() > 20 && m.ends_with(" node feldolgozása...");
-        const bool opening = m.starts_with("A ") && m.ends_with(" nevű XML file megnyitása sikeresen megtörtént.");
+        const bool opening =
+            m.starts_with("A ") && m.ends_with(" nevű XML file megnyitása sikeresen megtörtént.");
         if (!progress && !opening) out.push_back(m);
     }
     return out;
 }
 
 // A file of the given body; UTF-8, so that the test texts can stand as they are.
-std::string Xml(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body; }
+std::string Xml(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+}
 
 // A whole report with one doctor around the given content of the orvos element.
 std::string WithDoctor(const std::string& orvosContent) {
     return Xml("<zuv verzio=\"1.00\" ukakod=\"A123\" idoszak=\"200508\"><orvos kod=\"1\" nev=\"N\">" +
-                  orvosContent + "</orvos></zuv>");
+               orvosContent + "</orvos></zuv>");
 }
 
 // ... and with one legal status around the given rights (and its own attributes).
@@ -164,8 +167,8 @@ TEST_F(XmlReport, ReportWithoutDoctorsIsAnEmptyZuvElementAndReadsBack) {
     doc.Szolgaltato().UKAKod = "AB";
     doc.Szolgaltato().Idoszak = D(2005, 8, 17);
     const std::string bytes = SaveText(doc);
-    EXPECT_EQ(bytes, "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<zuv verzio=\"" + ProgramVersionText() +
-                         "\" ukakod=\"AB  \" idoszak=\"200508\"/>\r\n");
+    EXPECT_EQ(bytes, "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<zuv verzio=\"" +
+                         ProgramVersionText() + "\" ukakod=\"AB  \" idoszak=\"200508\"/>\r\n");
     const Loaded l = LoadText(bytes);
     EXPECT_EQ(l.result, 0);
     EXPECT_EQ(l.messages.size(), 2u);
@@ -233,7 +236,8 @@ TEST_F(XmlReport, SaveThenLoadReproducesEveryField) {
         ++n;
     }
     const std::string bytes = SaveText(doc);
-    EXPECT_NE(bytes.find("&#8364;uro &#373;"), std::string::npos) << "characters outside ISO-8859-2 as references";
+    EXPECT_NE(bytes.find("&#8364;uro &#373;"), std::string::npos)
+        << "characters outside ISO-8859-2 as references";
     EXPECT_NE(bytes.find("&lt;&amp;&gt; &quot;id"), std::string::npos);
 
     const Loaded l = LoadText(bytes);
@@ -307,7 +311,8 @@ TEST_F(XmlReport, ValueFormsOnTheWayInAndOut) {
                                          R"(<utalv jog="E" kezd="2003.2.1" veg=" 2005.08.31 "/>)") +
                               "\n");
     EXPECT_EQ(l.result, 0) << ::testing::PrintToString(Problems(l.messages));
-    const TJOAM& j = *l.report().Orvosok.Items(0)->Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(0);
+    const TJOAM& j =
+        *l.report().Orvosok.Items(0)->Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(0);
     EXPECT_EQ(j.Jogallas, 1);
     EXPECT_EQ(j.HetiOraszam, 38.5);
     EXPECT_EQ(j.ErvKezd, D(2003, 2, 1));
@@ -317,10 +322,11 @@ TEST_F(XmlReport, ValueFormsOnTheWayInAndOut) {
     EXPECT_TRUE(u.VanErvVege) << "an end date is trimmed before it is read";
     EXPECT_EQ(u.ErvVege, D(2005, 8, 31));
 
-    const Loaded t = LoadText(Xml(R"(<zuv verzio="x" ukakod="  ABCDEF " idoszak="200512extra" jelleg="ignored">)"
-                                     R"(<orvos kod=" 1234567 " nev="  Kiss   Péter  "><egyseg/><intezmeny )"
-                                     R"(belepett="2003.02.01" kilepett=""><egyseg finkod=" 12345678901 " )"
-                                     R"(szakorvos=" I "/><egyseg finkod="" szakorvos="i"/></intezmeny></orvos></zuv>)"));
+    const Loaded t =
+        LoadText(Xml(R"(<zuv verzio="x" ukakod="  ABCDEF " idoszak="200512extra" jelleg="ignored">)"
+                     R"(<orvos kod=" 1234567 " nev="  Kiss   Péter  "><egyseg/><intezmeny )"
+                     R"(belepett="2003.02.01" kilepett=""><egyseg finkod=" 12345678901 " )"
+                     R"(szakorvos=" I "/><egyseg finkod="" szakorvos="i"/></intezmeny></orvos></zuv>)"));
     EXPECT_EQ(t.result, 0) << ::testing::PrintToString(Problems(t.messages));
     EXPECT_EQ(t.report().UKAKod.str(), "ABCD");
     EXPECT_EQ(t.report().Idoszak, D(2005, 12, 1));
@@ -333,11 +339,12 @@ TEST_F(XmlReport, ValueFormsOnTheWayInAndOut) {
 }
 
 TEST_F(XmlReport, ExamsFromEveryContainerAndElementsInAnyOrder) {
-    const Loaded l = LoadText(WithDoctor(R"(<intezmeny belepett="2001.01.01" kilepett=""/><szakvizsga>)"
-                                         R"(<vizsga mokkod="1" megszerezve="2000.01.01" kezd="2000.01.01" veg=""/>)"
-                                         R"(</szakvizsga><intezmeny belepett="2002.01.01" kilepett=""/><szakvizsga>)"
-                                         R"(<vizsga mokkod="2" megszerezve="2000.01.01" kezd="2000.01.01" veg=""/>)"
-                                         R"(</szakvizsga>)"));
+    const Loaded l =
+        LoadText(WithDoctor(R"(<intezmeny belepett="2001.01.01" kilepett=""/><szakvizsga>)"
+                            R"(<vizsga mokkod="1" megszerezve="2000.01.01" kezd="2000.01.01" veg=""/>)"
+                            R"(</szakvizsga><intezmeny belepett="2002.01.01" kilepett=""/><szakvizsga>)"
+                            R"(<vizsga mokkod="2" megszerezve="2000.01.01" kezd="2000.01.01" veg=""/>)"
+                            R"(</szakvizsga>)"));
     EXPECT_EQ(l.result, 0);
     const TORVM& o = *l.report().Orvosok.Items(0);
     ASSERT_EQ(o.Szakvizsgak.NrOfItems(), 2);
@@ -348,10 +355,12 @@ TEST_F(XmlReport, ExamsFromEveryContainerAndElementsInAnyOrder) {
 
 // Every message of the reader, each produced by a small file; the load counts one error per message.
 TEST_F(XmlReport, EveryReaderMessage) {
-    const std::string date = " attribútumának feldolgozása közben hiba történt: a beolvasott dátum nem értelmezhető "
-                             "(ÉÉÉÉ.HH.NN.) formában!";
-    const std::string period = "A zuv node idoszak attribútumának feldolgozása közben hiba történt: a beolvasott "
-                               "dátum nem értelmezhető (ÉÉÉÉHH) formában!";
+    const std::string date =
+        " attribútumának feldolgozása közben hiba történt: a beolvasott dátum nem értelmezhető "
+        "(ÉÉÉÉ.HH.NN.) formában!";
+    const std::string period =
+        "A zuv node idoszak attribútumának feldolgozása közben hiba történt: a beolvasott "
+        "dátum nem értelmezhető (ÉÉÉÉHH) formában!";
     const std::string vizsga = R"(<szakvizsga><vizsga mokkod="1" )";
     struct Case {
         std::string xml;
@@ -366,28 +375,37 @@ TEST_F(XmlReport, EveryReaderMessage) {
         {Xml(R"(<zuv ukakod="A123" idoszak="200508"><doktor kod="1" nev="N"/></zuv>)"),
          {"A keresett orvos node nem található, hanem doktor van helyette!"}},
         {WithStatus(R"(kod="m" hetiora="40" kezd="2003.02.01" veg="")"),
-         {"A jogallas node kod attribútumának feldolgozása közben hiba történt: a beolvasott érték nem értelmezhető "
+         {"A jogallas node kod attribútumának feldolgozása közben hiba történt: a beolvasott érték nem "
+          "értelmezhető "
           ":m"}},
         {WithStatus(R"(kod=" X " hetiora="40" kezd="2003.02.01" veg="")"),
-         {"A jogallas node kod attribútumának feldolgozása közben hiba történt: a beolvasott érték nem értelmezhető "
+         {"A jogallas node kod attribútumának feldolgozása közben hiba történt: a beolvasott érték nem "
+          "értelmezhető "
           ":X"}},
         {WithStatus(R"(kod="M" hetiora="abc" kezd="2003.02.01" veg="")"),
-         {"A jogallas node hetiora attribútumának feldolgozása közben hiba történt: a beolvasott heti óraszám nem "
+         {"A jogallas node hetiora attribútumának feldolgozása közben hiba történt: a beolvasott heti "
+          "óraszám nem "
           "értelmezhető : abc"}},
         {WithStatus(R"(kod="M" hetiora=" 38,5.0 " kezd="2003.02.01" veg="")"),
-         {"A jogallas node hetiora attribútumának feldolgozása közben hiba történt: a beolvasott heti óraszám nem "
+         {"A jogallas node hetiora attribútumának feldolgozása közben hiba történt: a beolvasott heti "
+          "óraszám nem "
           "értelmezhető :  38,5.0 "}},
         {WithStatus(OkStatus, R"(<utalv jog="t" kezd="2003.02.01" veg=""/>)"),
-         {"A utalv node jog attribútumának feldolgozása közben hiba történt: a beolvasott érték nem értelmezhető :t"}},
+         {"A utalv node jog attribútumának feldolgozása közben hiba történt: a beolvasott érték nem "
+          "értelmezhető :t"}},
         {WithDoctor(vizsga + R"(megszerezve="2005.13.01" kezd="2000.01.01" veg=""/></szakvizsga>)"),
          {"A vizsga node megszerezve" + date}},
-        {WithDoctor(vizsga + R"(megszerezve="2000.01.01" veg=""/></szakvizsga>)"), {"A vizsga node kezd" + date}},
+        {WithDoctor(vizsga + R"(megszerezve="2000.01.01" veg=""/></szakvizsga>)"),
+         {"A vizsga node kezd" + date}},
         {WithDoctor(vizsga + R"(megszerezve="2000.01.01" kezd="2000.01.01" veg="2000.02.30"/></szakvizsga>)"),
          {"A vizsga node veg" + date}},
-        {WithDoctor(R"(<intezmeny belepett=" 2003.02.01" kilepett=""/>)"), {"A intezmeny node belepett" + date}},
-        {WithDoctor(R"(<intezmeny belepett="2003.02.01" kilepett="tegnap"/>)"), {"A intezmeny node kilepett" + date}},
+        {WithDoctor(R"(<intezmeny belepett=" 2003.02.01" kilepett=""/>)"),
+         {"A intezmeny node belepett" + date}},
+        {WithDoctor(R"(<intezmeny belepett="2003.02.01" kilepett="tegnap"/>)"),
+         {"A intezmeny node kilepett" + date}},
         {WithStatus(R"(kod="M" hetiora="40" kezd="" veg="")"), {"A jogallas node kezd" + date}},
-        {WithStatus(R"(kod="M" hetiora="40" kezd="2003.02.01" veg="2005-08-31")"), {"A jogallas node veg" + date}},
+        {WithStatus(R"(kod="M" hetiora="40" kezd="2003.02.01" veg="2005-08-31")"),
+         {"A jogallas node veg" + date}},
         {WithStatus(OkStatus, R"(<utalv jog="T" kezd="x" veg="y"/>)"),
          {"A utalv node kezd" + date, "A utalv node veg" + date}},
         {WithStatus(OkStatus, R"(<utalv jog="T" kezd="2003.02.01" veg=""/><foo/>)"),
@@ -413,7 +431,8 @@ TEST_F(XmlReport, FallbackValuesAfterProblems) {
                                          R"(<utalv jog="Z" kezd="2003.02.01" veg=""/><foo jog="B"/>)"));
     const TDateTime after = CurrentDateTime();
     EXPECT_EQ(l.result, 6);
-    const TJOAM& j = *l.report().Orvosok.Items(0)->Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(0);
+    const TJOAM& j =
+        *l.report().Orvosok.Items(0)->Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(0);
     EXPECT_EQ(j.Jogallas, 0);
     EXPECT_EQ(j.HetiOraszam, 0);
     EXPECT_GE(j.ErvKezd, before);
@@ -428,7 +447,8 @@ TEST_F(XmlReport, FallbackValuesAfterProblems) {
     const Loaded p = LoadText(Xml(R"(<zuv ukakod="A1" idoszak="1999"/>)"));
     EXPECT_GE(p.report().Idoszak, before);
 
-    const Loaded r = LoadText(Xml(R"(<report ukakod="A123" idoszak="200508"><orvos kod="1" nev="N"/></report>)"));
+    const Loaded r =
+        LoadText(Xml(R"(<report ukakod="A123" idoszak="200508"><orvos kod="1" nev="N"/></report>)"));
     EXPECT_EQ(r.result, 1);
     EXPECT_TRUE(r.report().UKAKod.empty());
     EXPECT_EQ(r.report().Orvosok.NrOfItems(), 0);
@@ -441,8 +461,10 @@ TEST_F(XmlReport, TwoBadDatesInOneRightCountTwo) {
 
 // A missing text attribute ends the load; the doctors read before stay, the one being read is dropped.
 TEST_F(XmlReport, MissingTextAttributeEndsTheLoad) {
-    const std::string good = R"(<orvos kod="1" nev="Első"><intezmeny belepett="2003.02.01" kilepett=""/></orvos>)";
-    const std::string status = R"(<intezmeny belepett="2003.02.01" kilepett=""><egyseg finkod="1" szakorvos="I">)";
+    const std::string good =
+        R"(<orvos kod="1" nev="Első"><intezmeny belepett="2003.02.01" kilepett=""/></orvos>)";
+    const std::string status =
+        R"(<intezmeny belepett="2003.02.01" kilepett=""><egyseg finkod="1" szakorvos="I">)";
     const std::string cases[] = {
         R"(<orvos kod="2"/>)",
         R"(<orvos nev="Második"/>)",
@@ -471,8 +493,8 @@ TEST_F(XmlReport, MissingTextAttributeEndsTheLoad) {
         const Loaded l =
             LoadText(Xml(R"(<zuv verzio="1" ukakod="A1" idoszak="200508">)" + good + bad + good + "</zuv>"));
         EXPECT_EQ(l.result, 1) << bad;
-        EXPECT_EQ(l.messages.back(),
-                  "Hiba történt a " + file + " nevű XML file betöltése közben : Invalid variant type conversion")
+        EXPECT_EQ(l.messages.back(), "Hiba történt a " + file +
+                                         " nevű XML file betöltése közben : Invalid variant type conversion")
             << bad;
         ASSERT_EQ(l.report().Orvosok.NrOfItems(), 1) << bad;
         EXPECT_EQ(l.report().Orvosok.Items(0)->Nev.str(), "Első");
@@ -498,10 +520,15 @@ TEST_F(XmlReport, FileThatIsNotWellFormedGivesOnlyTheErrorLine) {
 TEST_F(XmlReport, SaveSummaryCountsTheRecords) {
     const std::string file = (dir / "A1230508.XML").string();
     auto summary = [&](const std::string& period, int d, int s, int e, int j, int u) {
-        return "A kiválasztott időszakban (" + period + ") érvényes\r\nadatok sikeresen bekerültek a jelentésbe!\r\n"
-               "\r\nAz elkészített jelentés megtalálható:\r\n" + file + "\r\n\r\nA jelentésben szereplő\r\n"
-               "Orvosok száma: " + std::to_string(d) + "\r\nSzakvizsgák száma: " + std::to_string(s) +
-               "\r\nSzervezeti egységek száma: " + std::to_string(e) + "\r\nJogállások száma: " + std::to_string(j) +
+        return "A kiválasztott időszakban (" + period +
+               ") érvényes\r\nadatok sikeresen bekerültek a jelentésbe!\r\n"
+               "\r\nAz elkészített jelentés megtalálható:\r\n" +
+               file +
+               "\r\n\r\nA jelentésben szereplő\r\n"
+               "Orvosok száma: " +
+               std::to_string(d) + "\r\nSzakvizsgák száma: " + std::to_string(s) +
+               "\r\nSzervezeti egységek száma: " + std::to_string(e) +
+               "\r\nJogállások száma: " + std::to_string(j) +
                "\r\nUtalványozási jogok száma: " + std::to_string(u);
     };
     XmlDocument xmlDoc;

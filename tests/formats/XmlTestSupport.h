@@ -70,7 +70,9 @@ inline Loaded LoadFile(const std::string& fileName) {
 // The Hungarian regional settings for the duration of a test.
 class HungarianSettings {
 public:
-    HungarianSettings() : saved_(CurrentRegionalSettings()) { CurrentRegionalSettings().DecimalSeparator = ','; }
+    HungarianSettings() : saved_(CurrentRegionalSettings()) {
+        CurrentRegionalSettings().DecimalSeparator = ',';
+    }
     ~HungarianSettings() { CurrentRegionalSettings() = saved_; }
 
 private:

@@ -1,0 +1,73 @@
+#include "ReportGenerator.h"
+
+#include <string>
+
+#include "platform/DateTime.h"
+
+namespace {
+
+template <class T> T& Add(TItemList<T>& list) {
+    return *list.Items(list.Add(std::make_unique<T>()));
+}
+
+std::string Digits(long long value, int width) {
+    std::string s = std::to_string(value);
+    return s.size() >= static_cast<std::size_t>(width)
+               ? s.substr(s.size() - static_cast<std::size_t>(width))
+               : std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
+}
+
+} // namespace
+
+std::unique_ptr<TEUSM> GenerateReport(int doctors) {
+    using platform::EncodeDate;
+    static const char* const family[] = {"Kovács", "Szőke",   "Nagy",  "Fülöp",
+                                         "Tóth",   "Örkényi", "Varga", "Bűdi"};
+    static const char* const given[] = {"Ödön",  "Éva",    "Ágnes", "Győző",
+                                        "Ilona", "Úrsula", "Bence", "Zsófia"};
+    static const double hours[] = {40, 38.5, 20, 7.25, 12.5, 4};
+
+    auto report = std::make_unique<TEUSM>();
+    report->UKAKod = "B777";
+    report->Idoszak = EncodeDate(2024, 5, 15);
+    const TDateTime monthEnd = EncodeDate(2024, 5, 31);
+    for (int d = 0; d < doctors; ++d) {
+        TORVM& o = Add(report->Orvosok);
+        o.Pecset = Digits(10000 + d, 5);
+        o.Nev = std::string("Dr. ") + family[d % 8] + " " + given[(d / 8) % 8] + " " + std::to_string(d + 1);
+        for (int s = 0; s < 2; ++s) {
+            TSZVM& x = Add(o.Szakvizsgak);
+            x.MOKKod = Digits(d * 7 + s * 31, 3);
+            x.Megszerzes = EncodeDate(1990 + d % 20, 1 + s * 5, 1 + d % 28);
+            x.ErvKezd = x.Megszerzes + 30;
+            x.VanErvVege = false;
+        }
+        for (int i = 0; i < 2; ++i) {
+            TINTM& rel = Add(o.Intezmenyek);
+            rel.ErvKezd = EncodeDate(2000 + (d + i) % 24, 1 + (d + i) % 12, 1);
+            rel.VanErvVege = i == 1 && d % 3 == 0;
+            rel.ErvVege = monthEnd;
+            for (int u = 0; u < 2; ++u) {
+                TSZEM& unit = Add(rel.Egysegek);
+                unit.FINKod = Digits(104200000LL + d * 10 + u, 9);
+                unit.Szakorvos = (d + u) % 4 != 0;
+                for (int j = 0; j < 2; ++j) {
+                    TJOAM& status = Add(unit.Jogallasok);
+                    status.Jogallas = static_cast<unsigned char>((d + u + j) % 4);
+                    status.HetiOraszam = hours[(d + j) % 6];
+                    status.ErvKezd = rel.ErvKezd;
+                    status.VanErvVege = rel.VanErvVege;
+                    status.ErvVege = monthEnd;
+                    for (int r = 0; r < 3; ++r) {
+                        TUTJM& right = Add(status.Utalvanyok);
+                        right.Jog = static_cast<unsigned char>((d + j * 3 + r) % 6);
+                        right.ErvKezd = rel.ErvKezd;
+                        right.VanErvVege = r == 2;
+                        right.ErvVege = EncodeDate(2024, 5, 1 + (d + r) % 31);
+                    }
+                }
+            }
+        }
+    }
+    return report;
+}
