@@ -1,0 +1,249 @@
+// Every write of the program under faults: a folder that cannot be written, a read-only target, a target
+// that is a folder, dangling links, a full disk and a failing system call. After each the previous file is
+// intact, no temporary file is left, the user is told, and the report in memory is unchanged.
+#include "WriteFixture.h"
+
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+using namespace writefault;
+
+namespace {
+
+const std::string OldBytes = "<?xml version=\"1.0\"?>\r\n<zuv previous=\"1\"/>\r\n";
+
+// A small tmpfs on the folder, unmounted in every path. Mounting needs root; !ok() otherwise.
+class Tmpfs {
+public:
+    Tmpfs(const fs::path& dir, std::string options) : dir_(dir), options_(std::move(options)) {
+        fs::create_directories(dir_);
+        ok_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options_.c_str()) == 0;
+    }
+    ~Tmpfs() {
+        if (ok_) ::umount2(dir_.c_str(), MNT_DETACH);
+    }
+    Tmpfs(const Tmpfs&) = delete;
+    Tmpfs& operator=(const Tmpfs&) = delete;
+    bool ok() const { return ok_; }
+    bool MakeReadOnly() {
+        return ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options_.c_str()) == 0;
+    }
+
+private:
+    fs::path dir_;
+    std::string options_;
+    bool ok_ = false;
+};
+
+// Sets or clears the immutable flag (what `chattr +i` does); false where the file system has none.
+bool SetImmutable(const fs::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// One writer run against a target that must stay as it is: the failure is told with `cause`, the target
+// keeps `before` (nothing when it did not exist), no temporary is left, and the report saves as before.
+// `hook` is the write fault hook for the run itself.
+void ExpectRefused(Report& r, Writer w, const fs::path& target, const std::string& cause,
+                   const std::optional<std::string>& before, platform::WriteFaultHook hook = nullptr) {
+    SCOPED_TRACE(Name(w));
+    const std::string report = r.XmlBytes();
+    platform::SetWriteFaultHook(std::move(hook));
+    const Outcome o = r.Run(w, target.string());
+    platform::SetWriteFaultHook(nullptr);
+    r.ExpectFailure(w, o, target.string(), cause);
+    if (before)
+        EXPECT_EQ(ReadBytes(target), *before);
+    else
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_EQ(Temporaries(target.parent_path()), std::vector<std::string>{});
+    EXPECT_EQ(r.XmlBytes(), report);
+}
+
+TEST(WriteFaults, FolderThatCannotBeWritten) {
+    Report r;
+    // Root may write anywhere the permission bits forbid; a read-only mount stops everyone.
+    const fs::path dir = r.root / "ro";
+    const bool root = ::geteuid() == 0;
+    std::optional<Tmpfs> mount;
+    if (root) {
+        mount.emplace(dir, "size=1m");
+        if (!mount->ok()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    } else {
+        fs::create_directories(dir);
+    }
+    WriteBytes(dir / "old.xml", OldBytes);
+    if (root)
+        ASSERT_TRUE(mount->MakeReadOnly());
+    else
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const int err = root ? EROFS : EACCES;
+    for (Writer w : AllWriters) {
+        // Replacing a file there, and making a new one.
+        const fs::path old = dir / "old.xml";
+        ExpectRefused(r, w, old, Cause(root ? "Nem írható fájl:" : "Nem hozható létre a fájl:", old, err),
+                      OldBytes);
+        const fs::path fresh = dir / "new.xml";
+        ExpectRefused(r, w, fresh, Cause("Nem hozható létre a fájl:", fresh, err), std::nullopt);
+    }
+    if (!root) fs::permissions(dir, fs::perms::owner_all);
+}
+
+TEST(WriteFaults, ReadOnlyTarget) {
+    Report r;
+    const fs::path dir = r.root / "out";
+    fs::create_directories(dir);
+    const fs::path target = dir / "old.xml";
+    for (Writer w : AllWriters) {
+        WriteBytes(target, OldBytes);
+        // Root ignores the permission bits; an immutable file is read-only for root too.
+        int err = EACCES;
+        if (::geteuid() == 0) {
+            if (!SetImmutable(target, true)) GTEST_SKIP() << "no immutable files on this file system";
+            err = EPERM;
+        } else {
+            fs::permissions(target, fs::perms::owner_read);
+        }
+        ExpectRefused(r, w, target, Cause("Nem írható fájl:", target, err), OldBytes);
+        SetImmutable(target, false);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+TEST(WriteFaults, TargetIsAFolder) {
+    Report r;
+    const fs::path target = r.root / "out" / "report.xml";
+    fs::create_directories(target);
+    WriteBytes(target / "inside.txt", OldBytes);
+    for (Writer w : AllWriters) {
+        SCOPED_TRACE(Name(w));
+        const Outcome o = r.Run(w, target.string());
+        r.ExpectFailure(w, o, target.string(), Cause("Nem írható fájl:", target, EISDIR));
+        EXPECT_TRUE(fs::is_directory(target));
+        EXPECT_EQ(ReadBytes(target / "inside.txt"), OldBytes);
+        EXPECT_EQ(Temporaries(target.parent_path()), std::vector<std::string>{});
+    }
+}
+
+// A save through a link writes the file it points to and keeps the link; a link into a folder that
+// does not exist is refused and stays as it was.
+TEST(WriteFaults, SymbolicLinks) {
+    Report r;
+    const fs::path dir = r.root / "out", elsewhere = r.root / "elsewhere";
+    fs::create_directories(dir);
+    fs::create_directories(elsewhere);
+    for (Writer w : AllWriters) {
+        SCOPED_TRACE(Name(w));
+        const std::string expected = r.Expected(w);
+
+        const fs::path nowhere = dir / "nowhere.xml";
+        fs::remove(nowhere);
+        fs::create_symlink(r.root / "missing" / "report.xml", nowhere);
+        const Outcome refused = r.Run(w, nowhere.string());
+        r.ExpectFailure(w, refused, nowhere.string(), Cause("Nem hozható létre a fájl:", nowhere, ENOENT));
+        EXPECT_EQ(fs::read_symlink(nowhere), r.root / "missing" / "report.xml");
+
+        // Dangling, relative: the file is made where the link points.
+        const fs::path dangling = dir / "dangling.xml";
+        fs::remove(dangling);
+        fs::remove(elsewhere / "new.xml");
+        fs::create_symlink("../elsewhere/new.xml", dangling);
+        EXPECT_TRUE(r.Run(w, dangling.string()).Ok);
+        EXPECT_TRUE(fs::is_symlink(dangling));
+        EXPECT_EQ(ReadBytes(elsewhere / "new.xml"), expected);
+
+        // To an existing file, through a chain of two links.
+        const fs::path linked = dir / "linked.xml", chain = dir / "chain.xml";
+        fs::remove(linked);
+        fs::remove(chain);
+        WriteBytes(elsewhere / "old.xml", OldBytes);
+        fs::create_symlink(elsewhere / "old.xml", linked);
+        fs::create_symlink("linked.xml", chain);
+        EXPECT_TRUE(r.Run(w, chain.string()).Ok);
+        EXPECT_TRUE(fs::is_symlink(chain) && fs::is_symlink(linked));
+        EXPECT_EQ(ReadBytes(elsewhere / "old.xml"), expected);
+
+        // A loop of links.
+        const fs::path loop = dir / "loop.xml";
+        fs::remove(loop);
+        fs::create_symlink("loop.xml", loop);
+        r.ExpectFailure(w, r.Run(w, loop.string()), loop.string(), Cause("Nem írható fájl:", loop, ELOOP));
+        EXPECT_TRUE(fs::is_symlink(loop));
+
+        EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        EXPECT_EQ(Temporaries(elsewhere), std::vector<std::string>{});
+    }
+}
+
+TEST(WriteFaults, FullDisk) {
+    // Every writer's output is far larger than the disk.
+    Report r(400);
+    const fs::path dir = r.root / "small";
+    Tmpfs mount(dir, "size=64k");
+    if (!mount.ok()) GTEST_SKIP() << "tmpfs cannot be mounted here; the write hook covers a full disk";
+    WriteBytes(dir / "old.xml", OldBytes);
+    for (Writer w : AllWriters) {
+        ASSERT_GT(r.Expected(w).size(), 64u * 1024u) << Name(w);
+        const fs::path target = dir / "old.xml";
+        ExpectRefused(r, w, target, Cause("Hiba a fájl írása közben:", target, ENOSPC), OldBytes);
+        // The space is given back: a small file still fits.
+        WriteBytes(dir / "probe", std::string(32 * 1024, 'x'));
+        EXPECT_EQ(fs::file_size(dir / "probe"), 32u * 1024u);
+        fs::remove(dir / "probe");
+    }
+}
+
+// Every system call of a save failing with each of the errors a disk gives, in the program's own writers.
+TEST(WriteFaults, EveryFailingCall) {
+    Report r;
+    const fs::path dir = r.root / "out";
+    fs::create_directories(dir);
+    const fs::path target = dir / "old.xml";
+    WriteBytes(target, OldBytes);
+    const struct {
+        const char* call;
+        const char* what;
+    } calls[] = {{"open", "Nem hozható létre a fájl:"},
+                 {"write", "Hiba a fájl írása közben:"},
+                 {"fsync", "Hiba a fájl lemezre írása közben:"},
+                 {"close", "Hiba a fájl lezárása közben:"},
+                 {"rename", "Nem írható fájl:"}};
+    int faults = 0;
+    for (Writer w : {Writer::Xml, Writer::Listing})
+        for (const auto& c : calls)
+            for (int err : {ENOSPC, EIO, EDQUOT, EACCES}) {
+                SCOPED_TRACE(std::string(c.call) + " " + std::strerror(err));
+                ExpectRefused(r, w, target, Cause(c.what, target, err), OldBytes,
+                              [&](const char* call) { return std::string_view(call) == c.call ? err : 0; });
+                ++faults;
+            }
+    EXPECT_EQ(faults, 40);
+}
+
+// A save that fails leaves the next one free to succeed in the same place.
+TEST(WriteFaults, SaveAfterAFailure) {
+    Report r;
+    const fs::path target = r.root / "out" / "report.xml";
+    fs::create_directories(target.parent_path());
+    WriteBytes(target, OldBytes);
+    for (Writer w : {Writer::Xml, Writer::Listing}) {
+        SCOPED_TRACE(Name(w));
+        platform::SetWriteFaultHook(
+            [](const char* call) { return std::string_view(call) == "rename" ? EIO : 0; });
+        EXPECT_FALSE(r.Run(w, target.string()).Ok);
+        platform::SetWriteFaultHook(nullptr);
+        EXPECT_TRUE(r.Run(w, target.string()).Ok);
+        EXPECT_EQ(ReadBytes(target), r.Expected(w));
+        EXPECT_EQ(Temporaries(target.parent_path()), std::vector<std::string>{});
+    }
+}
+
+} // namespace

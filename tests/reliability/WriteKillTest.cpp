@@ -1,0 +1,206 @@
+// A save killed at every point: before each system call of the writer (through the write hook, in a
+// forked child), stopped there while another save runs, and killed at moments spread over whole runs of
+// every writer, zuv-cli included. The target always holds the previous file or the complete new one, and
+// the temporary file a killed save leaves is removed by the next save in that folder.
+#include "WriteFixture.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+using namespace writefault;
+
+namespace {
+
+const std::string OldBytes = "<?xml version=\"1.0\"?>\r\n<zuv previous=\"1\"/>\r\n";
+
+// The number of hook calls one save of the writer makes.
+int CallsPerSave(Report& r, Writer w, const fs::path& target) {
+    int calls = 0;
+    platform::SetWriteFaultHook([&](const char*) {
+        ++calls;
+        return 0;
+    });
+    EXPECT_TRUE(r.Run(w, target.string()).Ok);
+    platform::SetWriteFaultHook(nullptr);
+    return calls;
+}
+
+// Forks a child that runs the writer with a hook sending itself `signal` at the n-th call; the child
+// exits 0 when the save succeeded.
+pid_t SaveInChild(Report& r, Writer w, const fs::path& target, int n, int signal) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int calls = 0;
+        platform::SetWriteFaultHook([&](const char*) {
+            if (++calls == n) ::raise(signal);
+            return 0;
+        });
+        ::_exit(r.Run(w, target.string()).Ok ? 0 : 1);
+    }
+    return pid;
+}
+
+constexpr Writer InProcess[] = {Writer::Xml, Writer::Listing};
+
+TEST(WriteKill, KilledBeforeEverySystemCall) {
+    Report r;
+    const fs::path dir = r.root / "out", target = dir / "report.xml";
+    fs::create_directories(dir);
+    int points = 0;
+    for (Writer w : InProcess) {
+        const std::string expected = r.Expected(w);
+        const int calls = CallsPerSave(r, w, target);
+        EXPECT_EQ(calls, 5) << Name(w); // open, write, fsync, close, rename
+        for (int n = 1; n <= calls; ++n, ++points) {
+            SCOPED_TRACE(std::string(Name(w)) + ", killed at call " + std::to_string(n));
+            WriteBytes(target, OldBytes);
+            const pid_t child = SaveInChild(r, w, target, n, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            EXPECT_EQ(ReadBytes(target), OldBytes);
+            // Killed after its temporary file was made, before the rename: the file stays behind...
+            EXPECT_EQ(Temporaries(dir).size(), n == 1 ? 0u : 1u);
+            // ...until the next save in the folder.
+            EXPECT_TRUE(r.Run(w, target.string()).Ok);
+            EXPECT_EQ(ReadBytes(target), expected);
+            EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(points, 10);
+}
+
+// A save stopped before each call holds its temporary file: another save meanwhile neither disturbs it
+// nor takes it for abandoned, and the stopped save, resumed, completes.
+TEST(WriteKill, StoppedWhileAnotherSaveRuns) {
+    Report r;
+    const fs::path dir = r.root / "out", target = dir / "report.xml";
+    fs::create_directories(dir);
+    for (Writer w : InProcess) {
+        const std::string expected = r.Expected(w);
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE(std::string(Name(w)) + ", stopped at call " + std::to_string(n));
+            WriteBytes(target, OldBytes);
+            const pid_t child = SaveInChild(r, w, target, n, SIGSTOP);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+            ASSERT_TRUE(WIFSTOPPED(status));
+            EXPECT_EQ(ReadBytes(target), OldBytes);
+
+            platform::WriteFileAtomically(target, "between");
+            EXPECT_EQ(ReadBytes(target), "between");
+            EXPECT_EQ(Temporaries(dir).size(), n == 1 ? 0u : 1u);
+
+            ::kill(child, SIGCONT);
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_EQ(ReadBytes(target), expected);
+            EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        }
+    }
+}
+
+// A child running the writer that writes one byte to `notify` before each system call of the save.
+pid_t SaveInChildTelling(Report& r, Writer w, const fs::path& target, int notify) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::SetWriteFaultHook([notify](const char*) {
+            [[maybe_unused]] const ssize_t n = ::write(notify, "!", 1);
+            return 0;
+        });
+        ::_exit(r.Run(w, target.string()).Ok ? 0 : 1);
+    }
+    return pid;
+}
+
+// Kills at moments spread evenly over the file work of each writer: from the save's first system call to
+// a little past its rename in the program's own writers, over the whole run for zuv-cli. Timing only
+// places the kills; whatever moment is hit, the target must be the old file or the complete new one, and
+// the next save leaves no temporary file.
+TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
+    Report r(600);
+    const fs::path dir = r.root / "out", target = dir / "report.xml";
+    fs::create_directories(dir);
+    constexpr int Moments = 25;
+    int killed = 0;
+    // A listing long enough that writing it and flushing it to the disk take a while.
+    TStrings longListing;
+    for (int copy = 0; copy < 5; ++copy)
+        longListing.insert(longListing.end(), r.lines.begin(), r.lines.end());
+    r.lines = longListing;
+    for (Writer w : AllWriters) {
+        SCOPED_TRACE(Name(w));
+        const std::string expected = r.Expected(w);
+        const bool cli = w == Writer::CliConvert || w == Writer::CliListing;
+        // Starts a run and returns once its file work has begun (at once for zuv-cli). The child tells
+        // through the pipe, which stays open until it has ended.
+        int tell = -1;
+        auto start = [&]() -> pid_t {
+            if (cli)
+                return r.SpawnCli(
+                    {w == Writer::CliConvert ? "convert" : "listing", r.input.string(), target.string()});
+            int fds[2];
+            EXPECT_EQ(::pipe(fds), 0);
+            const pid_t child = SaveInChildTelling(r, w, target, fds[1]);
+            ::close(fds[1]);
+            tell = fds[0];
+            char c;
+            EXPECT_EQ(::read(tell, &c, 1), 1);
+            return child;
+        };
+        auto end = [&](pid_t child) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (tell >= 0) ::close(tell);
+            tell = -1;
+            return status;
+        };
+        // One undisturbed run gives the span to spread the kills over.
+        WriteBytes(target, OldBytes);
+        auto t0 = std::chrono::steady_clock::now();
+        pid_t child = start();
+        if (!cli) t0 = std::chrono::steady_clock::now();
+        if (!cli) {
+            char c[4];
+            EXPECT_EQ(::read(tell, c, 1) + ::read(tell, c, 1) + ::read(tell, c, 1) + ::read(tell, c, 1), 4);
+        }
+        auto span = std::chrono::steady_clock::now() - t0;
+        int status = end(child);
+        if (cli) span = std::chrono::steady_clock::now() - t0;
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(ReadBytes(target), expected);
+
+        int completed = 0, interrupted = 0;
+        for (int i = 0; i < Moments; ++i) {
+            WriteBytes(target, OldBytes);
+            child = start();
+            // Spinning places the kill far more finely than a sleep could; zuv-cli, which needs the
+            // processor for much longer, is waited for with a sleep.
+            const auto at = std::chrono::steady_clock::now() + span * i * 6 / 5 / Moments;
+            if (cli)
+                std::this_thread::sleep_until(at);
+            else
+                while (std::chrono::steady_clock::now() < at) {
+                }
+            ::kill(child, SIGKILL);
+            end(child);
+            ++killed;
+            const std::string now = ReadBytes(target);
+            if (now == expected)
+                ++completed;
+            else
+                EXPECT_EQ(now, OldBytes) << "killed after " << i << "/" << Moments << " of the save";
+            interrupted += !Temporaries(dir).empty();
+            platform::WriteFileAtomically(target, OldBytes);
+            EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        }
+        // How the kills fell varies with the machine's speed; shown, not checked.
+        std::printf("%s: %d kills, %d after the new file was in place, %d between the temporary file and the "
+                    "rename\n",
+                    Name(w), Moments, completed, interrupted);
+    }
+    EXPECT_EQ(killed, 4 * Moments);
+}
+
+} // namespace
