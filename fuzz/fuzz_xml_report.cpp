@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,6 +40,12 @@ std::string ScratchFolder() {
                            : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
     std::string pattern = std::string(base) + "/zuv-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    // The folder goes when the process ends normally (a replay in the tests, a fuzz run that finishes).
+    static std::string made = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+    });
     return pattern;
 }
 
