@@ -20,6 +20,7 @@ class GoingOnUser : public ScriptedGuiDialogs {
 public:
     std::string SaveAs;
     std::string Pdf;
+    TStrings Listed; // what the message list window showed last
 
     int MessageDlg(const std::string& text, TMsgDlgType kind,
                    const std::vector<DialogButton>& buttons) override {
@@ -40,6 +41,7 @@ public:
             const std::string name = window.objectName().toStdString();
             ExpectWindow(name, [this, name](QDialog& w) {
                 if (name == "frmInfo") {
+                    Listed = static_cast<TfrmInfo&>(w).Lines();
                     Click(w, "bbOk");
                 } else if (name == "frmOrvos") {
                     Click(w, "bbCancel");
@@ -116,6 +118,11 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
     Click(main, "sbLoad");
     const bool listed = user.Shown("frmInfo");
     EXPECT_EQ(!listed, GetParam().loadsCleanly);
+    if (listed) {
+        ASSERT_GE(user.Listed.size(), 3u);
+        EXPECT_EQ(user.Listed[0], "A " + file + " állomány betöltése során a következő hibák történtek:");
+        EXPECT_FALSE(user.Listed[2].empty());
+    }
     if (!listed) {
         EXPECT_EQ(user.Last().Text, "A " + file + " állomány betöltése sikeresen megtörtént.");
     }
@@ -130,7 +137,16 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
     if (main.eUKAKod->text().trimmed().isEmpty()) Type(main, "eUKAKod", "1234");
     user.ClearLog();
     Click(main, "sbSaveAs");
-    EXPECT_EQ(std::filesystem::exists(user.SaveAs), !user.Shown("frmOrvos"));
+    const bool saved = !user.Shown("frmOrvos");
+    EXPECT_EQ(std::filesystem::exists(user.SaveAs), saved);
+    if (saved) { // what was saved loads back without a message
+        const int doctors = Doctors().NrOfItems();
+        user.ClearLog();
+        user.AnswerOpenFile(user.SaveAs);
+        Click(main, "sbLoad");
+        EXPECT_FALSE(user.Shown("frmInfo"));
+        EXPECT_EQ(Doctors().NrOfItems(), doctors);
+    }
 
     user.ClearLog();
     Click(main, "sbPrint");
