@@ -94,6 +94,23 @@ const char kEntity[] = "<?xml version=\"1.0\"?>\n<!DOCTYPE euszolg [<!ENTITY a \
                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
                        "<euszolg ukakod=\"&b;\" idoszak=\"200603\"/>\n";
 
+// A doctor who starts after the report's period: loads cleanly, fails the check before save and print.
+const char kFailsCheck[] =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<zuv verzio=\"2.02\" ukakod=\"A123\" "
+    "idoszak=\"199001\">"
+    "<orvos kod=\"12345\" nev=\"Minta Eva\"><szakvizsga>"
+    "<vizsga mokkod=\"010\" megszerezve=\"1998.06.15\" kezd=\"1998.07.01\" veg=\"\"/></szakvizsga>"
+    "<intezmeny belepett=\"2003.02.01\" kilepett=\"\"><egyseg finkod=\"123456789\" szakorvos=\"I\">"
+    "<jogallas kod=\"M\" hetiora=\"38.5\" kezd=\"2003.02.01\" veg=\"\">"
+    "<utalv jog=\"T\" kezd=\"2003.02.01\" veg=\"\"/></jogallas></egyseg></intezmeny></orvos></zuv>\n";
+// An older report with a line of no known type and a line cut short among good ones: partly loaded.
+const char kOlderPartly[] = "000000OVF001A12320050801H\r\n"
+                            "000000OVT002H12345Minta Eva\r\n"
+                            "000000OVX999H12345???\r\n"
+                            "000000OVT004H1234501019980615\r\n"
+                            "000000OVT005H12345123456789 M 3820030201\r\n"
+                            "000000OVT003H12345T20030201\r\n";
+
 class BadInputGui : public Commands, public ::testing::WithParamInterface<BadFile> {
 protected:
     void SetUp() override { Start(); }
@@ -204,6 +221,8 @@ const BadFile kFiles[] = {
     Generated("nul.xml", kNul, sizeof kNul - 1, false),
     Generated("nul.txt", kOlderNul, sizeof kOlderNul - 1, false),
     Generated("entity.xml", kEntity, sizeof kEntity - 1, false),
+    Generated("fails-check.xml", kFailsCheck, sizeof kFailsCheck - 1, true),
+    Generated("partly.txt", kOlderPartly, sizeof kOlderPartly - 1, false),
 };
 
 std::string CaseName(const ::testing::TestParamInfo<BadFile>& info) {
