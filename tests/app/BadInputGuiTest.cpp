@@ -74,14 +74,19 @@ struct BadFile {
     const char* generated; // the generated file's content (null: a test data file)
     std::size_t size;
     bool loadsCleanly; // the success dialog rather than the message list window
+    bool failsCheck;   // the check stops save and print in the doctor window
 };
 
 void PrintTo(const BadFile& file, std::ostream* out) {
     *out << file.name;
 }
 
-constexpr BadFile Generated(const char* name, const char* content, std::size_t size, bool clean) {
-    return {name, content, size, clean};
+constexpr BadFile Data(const char* name, bool clean) {
+    return {name, nullptr, 0, clean, false};
+}
+constexpr BadFile Generated(const char* name, const char* content, std::size_t size, bool clean,
+                            bool failsCheck = false) {
+    return {name, content, size, clean, failsCheck};
 }
 
 const char kTruncated[] =
@@ -94,12 +99,12 @@ const char kEntity[] = "<?xml version=\"1.0\"?>\n<!DOCTYPE euszolg [<!ENTITY a \
                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
                        "<euszolg ukakod=\"&b;\" idoszak=\"200603\"/>\n";
 
-// A doctor who starts after the report's period: loads cleanly, fails the check before save and print.
+// An exam that ended before the report's month: loads cleanly, fails the check before save and print.
 const char kFailsCheck[] =
     "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<zuv verzio=\"2.02\" ukakod=\"A123\" "
     "idoszak=\"199001\">"
     "<orvos kod=\"12345\" nev=\"Minta Eva\"><szakvizsga>"
-    "<vizsga mokkod=\"010\" megszerezve=\"1998.06.15\" kezd=\"1998.07.01\" veg=\"\"/></szakvizsga>"
+    "<vizsga mokkod=\"010\" megszerezve=\"1998.06.15\" kezd=\"1998.07.01\" veg=\"1999.01.31\"/></szakvizsga>"
     "<intezmeny belepett=\"2003.02.01\" kilepett=\"\"><egyseg finkod=\"123456789\" szakorvos=\"I\">"
     "<jogallas kod=\"M\" hetiora=\"38.5\" kezd=\"2003.02.01\" veg=\"\">"
     "<utalv jog=\"T\" kezd=\"2003.02.01\" veg=\"\"/></jogallas></egyseg></intezmeny></orvos></zuv>\n";
@@ -155,6 +160,7 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
     user.ClearLog();
     Click(main, "sbSaveAs");
     const bool saved = !user.Shown("frmOrvos");
+    EXPECT_EQ(saved, !GetParam().failsCheck);
     EXPECT_EQ(std::filesystem::exists(user.SaveAs), saved);
     if (saved) { // what was saved loads back without a message
         const int doctors = Doctors().NrOfItems();
@@ -188,40 +194,40 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
 }
 
 const BadFile kFiles[] = {
-    {"reliability/bom-only.xml", nullptr, 0, false},
-    {"reliability/bom-twice.xml", nullptr, 0, false},
-    {"reliability/bom-utf16be.xml", nullptr, 0, true},
-    {"reliability/bom-utf16le-declared-latin2.xml", nullptr, 0, true},
-    {"reliability/bom-utf8-declared-latin2.xml", nullptr, 0, true},
-    {"reliability/character-references.xml", nullptr, 0, true},
-    {"reliability/declared-ascii-latin2-content.xml", nullptr, 0, false},
-    {"reliability/declared-latin2-utf8-content.xml", nullptr, 0, true},
-    {"reliability/declared-utf16-8bit-content.xml", nullptr, 0, false},
-    {"reliability/declared-utf8-latin2-content.xml", nullptr, 0, false},
-    {"reliability/doctype-after-comment.xml", nullptr, 0, false},
-    {"reliability/doctype-internal-subset.xml", nullptr, 0, false},
-    {"reliability/doctype-parameter-entity.xml", nullptr, 0, false},
-    {"reliability/invalid-character-reference.xml", nullptr, 0, false},
-    {"reliability/undeclared-entity.xml", nullptr, 0, false},
-    {"xml/bom-utf8.xml", nullptr, 0, true},
-    {"xml/empty.xml", nullptr, 0, false},
-    {"xml/entity-bomb.xml", nullptr, 0, false},
-    {"xml/example.xml", nullptr, 0, true},
-    {"xml/external-dtd.xml", nullptr, 0, false},
-    {"xml/external-entity.xml", nullptr, 0, false},
-    {"xml/secret.txt", nullptr, 0, false},
-    {"xml/truncated.xml", nullptr, 0, false},
-    {"xml/undeclared-latin2.xml", nullptr, 0, false},
-    {"xml/utf16.xml", nullptr, 0, true},
-    {"xml/windows1250.xml", nullptr, 0, true},
-    {"older/pelda.txt", nullptr, 0, true},
+    Data("reliability/bom-only.xml", false),
+    Data("reliability/bom-twice.xml", false),
+    Data("reliability/bom-utf16be.xml", true),
+    Data("reliability/bom-utf16le-declared-latin2.xml", true),
+    Data("reliability/bom-utf8-declared-latin2.xml", true),
+    Data("reliability/character-references.xml", true),
+    Data("reliability/declared-ascii-latin2-content.xml", false),
+    Data("reliability/declared-latin2-utf8-content.xml", true),
+    Data("reliability/declared-utf16-8bit-content.xml", false),
+    Data("reliability/declared-utf8-latin2-content.xml", false),
+    Data("reliability/doctype-after-comment.xml", false),
+    Data("reliability/doctype-internal-subset.xml", false),
+    Data("reliability/doctype-parameter-entity.xml", false),
+    Data("reliability/invalid-character-reference.xml", false),
+    Data("reliability/undeclared-entity.xml", false),
+    Data("xml/bom-utf8.xml", true),
+    Data("xml/empty.xml", false),
+    Data("xml/entity-bomb.xml", false),
+    Data("xml/example.xml", true),
+    Data("xml/external-dtd.xml", false),
+    Data("xml/external-entity.xml", false),
+    Data("xml/secret.txt", false),
+    Data("xml/truncated.xml", false),
+    Data("xml/undeclared-latin2.xml", false),
+    Data("xml/utf16.xml", true),
+    Data("xml/windows1250.xml", true),
+    Data("older/pelda.txt", true),
     Generated("truncated.xml", kTruncated, sizeof kTruncated - 1, false),
     Generated("empty.xml", "", 0, false),
     Generated("empty.txt", "", 0, true),
     Generated("nul.xml", kNul, sizeof kNul - 1, false),
     Generated("nul.txt", kOlderNul, sizeof kOlderNul - 1, false),
     Generated("entity.xml", kEntity, sizeof kEntity - 1, false),
-    Generated("fails-check.xml", kFailsCheck, sizeof kFailsCheck - 1, true),
+    Generated("fails-check.xml", kFailsCheck, sizeof kFailsCheck - 1, true, true),
     Generated("partly.txt", kOlderPartly, sizeof kOlderPartly - 1, false),
 };
 
