@@ -89,15 +89,16 @@ constexpr BadFile Generated(const char* name, const char* content, std::size_t s
     return {name, content, size, clean, failsCheck};
 }
 
-const char kTruncated[] =
-    "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<euszolg ukakod=\"1234\" idoszak=\"200603\">"
-    "<orvos nev=\"Kov";
-const char kNul[] = "<?xml version=\"1.0\"?>\n<euszolg ukakod=\"12\0"
+const char kTruncated[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<zuv verzio=\"2.02\" "
+                          "ukakod=\"1234\" idoszak=\"200603\">"
+                          "<orvos nev=\"Kov";
+const char kNul[] = "<?xml version=\"1.0\"?>\n<zuv verzio=\"2.02\" ukakod=\"12\0"
                     "34\" idoszak=\"200603\"/>\n";
-const char kOlderNul[] = "1234\0 200603\r\n";
-const char kEntity[] = "<?xml version=\"1.0\"?>\n<!DOCTYPE euszolg [<!ENTITY a \"aaaaaaaaaa\">"
+const char kOlderNul[] = "000000OVF001A12\0"
+                         "320050801H\r\n000000OVT002H12345Mi\0nta Eva\r\n";
+const char kEntity[] = "<?xml version=\"1.0\"?>\n<!DOCTYPE zuv [<!ENTITY a \"aaaaaaaaaa\">"
                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
-                       "<euszolg ukakod=\"&b;\" idoszak=\"200603\"/>\n";
+                       "<zuv verzio=\"2.02\" ukakod=\"&b;\" idoszak=\"200603\"/>\n";
 
 // An exam that ended before the report's month: loads cleanly, fails the check before save and print.
 const char kFailsCheck[] =
@@ -144,8 +145,7 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
         ASSERT_GE(user.Listed.size(), 3u);
         EXPECT_EQ(user.Listed[0], "A " + file + " állomány betöltése során a következő hibák történtek:");
         EXPECT_FALSE(user.Listed[2].empty());
-    }
-    if (!listed) {
+    } else {
         EXPECT_EQ(user.Last().Text, "A " + file + " állomány betöltése sikeresen megtörtént.");
     }
     EXPECT_EQ(main.lFile->toolTip().toStdString(), file);
