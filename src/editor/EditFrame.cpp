@@ -44,13 +44,11 @@ QCheckBox* TEditFrame::MakeCheckBox(const char* name, const QString& caption, in
     return box;
 }
 
-QComboBox* TEditFrame::MakeList(const char* name, std::initializer_list<const char*> items, int x, int y,
-                                int w, int h) {
+QComboBox* TEditFrame::MakeList(const char* name, const QStringList& items, int x, int y, int w, int h) {
     auto* list = new QComboBox(this);
     list->setObjectName(QString::fromLatin1(name));
     list->setEditable(false);
-    for (const char* item : items)
-        list->addItem(QString::fromUtf8(item));
+    list->addItems(items);
     list->setGeometry(x, y, w, h);
     WheelOnlyWhenFocused(list);
     return list;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QStringList>
 
 #include <initializer_list>
 #include <vector>
@@ -26,8 +27,7 @@ protected:
     TEdit* MakeEdit(const char* name, int maxChars, int x, int y, int w, int h);
     TDatePicker* MakePicker(const char* name, int x, int y, int w, int h);
     QCheckBox* MakeCheckBox(const char* name, const QString& caption, int x, int y, int w, int h);
-    QComboBox* MakeList(const char* name, std::initializer_list<const char*> items, int x, int y, int w,
-                        int h);
+    QComboBox* MakeList(const char* name, const QStringList& items, int x, int y, int w, int h);
     // Tab order of the focusable controls, in the order given.
     void TabOrder(std::initializer_list<QWidget*> controls) { tabControls_ = controls; }
 

@@ -4,12 +4,14 @@
 #include <QComboBox>
 
 #include "editor/DatePicker.h"
+#include "model/UTJM.h"
 
 TfrUTJDA::TfrUTJDA() : TEditFrame("frUTJDA", 609, 23) {
-    cbJog = MakeList("cbJog",
-                     {"Táppénzbevételi jog", "Beutalás", "Gyógyszerrendelés", "Gyógyászati segédeszköz",
-                      "Kiemelt spec. jog", "Gyógyászati ellátás"},
-                     111, 1, 150, 21);
+    // The kinds of right, by the names of the code table and in its order.
+    QStringList kinds;
+    for (const std::string& name : JogNevek)
+        kinds << QString::fromStdString(name);
+    cbJog = MakeList("cbJog", kinds, 111, 1, 150, 21);
     dtpErvKezd = MakePicker("dtpErvKezd", 271, 1, 86, 20);
     cbErvVege = MakeCheckBox("cbErvVege", QString(), 368, 4, 17, 17);
     dtpErvVege = MakePicker("dtpErvVege", 387, 1, 86, 20);

@@ -18,6 +18,7 @@
 #include "editor/SZVV.h"
 #include "editor/UTJDA.h"
 #include "editor/UTJV.h"
+#include "model/UTJM.h"
 #include "model/Utils.h"
 
 using namespace editortest;
@@ -127,7 +128,8 @@ TEST_F(RecordRows, CaptionsTabOrderAndListItems) {
     EXPECT_EQ(s.Fr->cbJogallas->itemText(2), QStringLiteral("Közreműködői szerződés alapján dolgozó"));
     TUTJV& r = RowFor<TUTJV>(right);
     ASSERT_EQ(r.Fr->cbJog->count(), 6);
-    EXPECT_EQ(r.Fr->cbJog->itemText(4), QStringLiteral("Kiemelt spec. jog"));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(r.Fr->cbJog->itemText(i).toStdString(), JogNevek[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(RowFor<TSZEV>(unit).Fr->lFINKod->text(), QStringLiteral("Finanszírozási kód: "));
     EXPECT_EQ(RowFor<TINTV>(rel).Fr->cbErvVege->text(), QStringLiteral("Kilépés:"));
 

@@ -164,7 +164,7 @@ TEST_F(StatusListing, ValueForms) {
     joa.Jogallas = 2;
     SetValidity(joa, D(2004, 5, 6), true, D(2006, 7, 8));
     TUTJM& jog = AddTo(joa.Utalvanyok);
-    jog.Jog = 4;
+    jog.Jog = 3;
     SetValidity(jog, D(2005, 1, 31));
     lines.clear();
     inT.WriteStatus(lines);
@@ -174,7 +174,7 @@ TEST_F(StatusListing, ValueForms) {
                                "Heti szerződés szerinti óraszám: 0",
                                "Szervezeti egységnél adott jogállás kezdődátuma 2004.05.06",
                                "Szervezeti egységnél adott jogállás végdátuma 2006.07.08", "",
-                               "Utalványozási jog: K (Kiemelt spec. jog)",
+                               "Utalványozási jog: S (Gyógyászati segédeszköz)",
                                "Utalványozási jog érvényesség kezdete: 2005.01.31",
                                "Utalványozási jog érvényesség vége: -", ""}));
 }
