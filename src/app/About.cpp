@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "app/QtConvert.h"
+#include "gui/QtConvert.h"
 #include "model/Utils.h"
 #include "platform/Dialogs.h"
 
@@ -35,12 +35,12 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     Image2 = new QLabel(GroupBox1);
     Image2->setObjectName("Image2");
     Image2->setGeometry(18, 23, 183, 198);
-    Image2->setPixmap(QPixmap(QStringLiteral(":/app/about.png")));
+    Image2->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(95, 290, 75, 25);
-    BitBtn1->setIcon(QIcon(QStringLiteral(":/app/ok.png")));
+    BitBtn1->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(mrOk); });
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "app/QtConvert.h"
+#include "gui/QtConvert.h"
 #include "platform/Dialogs.h"
 
 TfrmInfo* frmInfo = nullptr;
@@ -39,7 +39,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     bbOk = new QPushButton(QStringLiteral("OK"), Panel1);
     bbOk->setObjectName("bbOk");
     bbOk->setGeometry(320, 8, 75, 25);
-    bbOk->setIcon(QIcon(QStringLiteral(":/app/ok.png")));
+    bbOk->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
     connect(bbOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 
     resize(DesignWidth, DesignHeight);

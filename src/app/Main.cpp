@@ -20,12 +20,12 @@
 #include <cctype>
 
 #include "app/About.h"
-#include "app/EditorPictures.h"
-#include "app/GuiDialogs.h"
+#include "gui/EditorPictures.h"
+#include "gui/GuiDialogs.h"
 #include "app/Info.h"
-#include "app/QtConvert.h"
+#include "gui/QtConvert.h"
 #include "editor/Orvos.h"
-#include "listing/Print.h"
+#include "app/Print.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
 
@@ -68,7 +68,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption, int lef
 QToolButton* PictureButton(QWidget* parent, const char* name, const char* picture, const QString& hint,
                            int left, int top, int width, int height, int pictureSize) {
     auto* button = Place(new QToolButton(parent), name, left, top, width, height);
-    button->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(picture))));
+    button->setIcon(QIcon(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))));
     button->setIconSize(QSize(pictureSize, pictureSize));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFocusPolicy(Qt::NoFocus);
@@ -79,7 +79,7 @@ QToolButton* PictureButton(QWidget* parent, const char* name, const char* pictur
 QPushButton* PictureTextButton(QWidget* parent, const char* name, const char* picture, const QString& caption,
                                int left, int top, int width, int height) {
     auto* button = Place(new QPushButton(caption, parent), name, left, top, width, height);
-    button->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(picture))));
+    button->setIcon(QIcon(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))));
     button->setIconSize(QSize(16, 16));
     return button;
 }
@@ -97,7 +97,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     qtconv::InitResources();
     setObjectName("frmMain");
     setWindowTitle(QStringLiteral("ZUV - Kelvora"));
-    setWindowIcon(QIcon(QStringLiteral(":/app/zuv.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/zuv.png")));
     setMinimumSize(DesignWidth, DesignHeight);
     auto* client = new QWidget(this);
     client->setObjectName("client");

@@ -11,9 +11,9 @@
 #include "app/About.h"
 #include "app/Info.h"
 #include "app/Main.h"
-#include "app/QtDialogs.h"
+#include "gui/QtDialogs.h"
 #include "editor/Orvos.h"
-#include "listing/Print.h"
+#include "app/Print.h"
 #include "platform/RegionalSettings.h"
 
 bool LoadToolkitTranslations(QCoreApplication& app) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/QtConvert.h"
+#include "gui/QtConvert.h"
 
 TRealWidths GetRealWidths(int clientWidth, const TColumnsData& columns) {
     std::int64_t fixedSum = 0;

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-#include "app/EditorPictures.h"
-#include "app/QtConvert.h"
+#include "gui/EditorPictures.h"
+#include "gui/QtConvert.h"
 #include "editor/ItemV.h"
 #include "editor/OrvosV.h"
 #include "model/ORVM.h"
@@ -60,7 +60,7 @@ TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
     bbOk = new QPushButton(QStringLiteral("OK"), pBottom);
     bbOk->setObjectName("bbOk");
     bbOk->setGeometry(OkLeft, 8, ButtonWidth, 25);
-    bbOk->setIcon(QIcon(QStringLiteral(":/app/ok.png")));
+    bbOk->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
     bbOk->setDefault(true);
     connect(bbOk, &QPushButton::clicked, this, &TfrmOrvos::bbOkClick);
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/EditorPictures.h"
+#include "gui/EditorPictures.h"
 #include "platform/DateTime.h"
 
 class TItemM;

@@ -43,7 +43,7 @@
 #include "editor/UTJV.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
-#include "listing/Print.h"
+#include "app/Print.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"

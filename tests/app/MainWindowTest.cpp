@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/About.h"
-#include "app/EditorPictures.h"
+#include "gui/EditorPictures.h"
 #include "app/Main.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"

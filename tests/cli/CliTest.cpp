@@ -1,38 +1,21 @@
 // zuv-cli end to end: the built program run on real files, its output, messages and exit status.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "listing/ListingFile.h"
 #include "model/Utils.h"
+#include "support/CliRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+using Result = testsupport::CliResult;
 
 // Lines of a text with LF line ends.
 std::vector<std::string> Lines(const std::string& text) {
@@ -61,35 +44,7 @@ struct ZuvCli : ::testing::Test {
     ~ZuvCli() override { fs::remove_all(dir); }
 
     // Runs zuv-cli with the arguments in the C.UTF-8 locale (decimal point ".").
-    Result Run(const std::vector<std::string>& args) const {
-        const fs::path out = dir / ".stdout", err = dir / ".stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> argStrings{ZUV_CLI_PATH};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string locale = "LC_ALL=C.UTF-8";
-        char* envp[] = {locale.data(), nullptr};
-
-        Result r;
-        pid_t pid;
-        if (posix_spawn(&pid, ZUV_CLI_PATH, &actions, nullptr, argv.data(), envp) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.Out = ReadBytes(out);
-        r.Err = ReadBytes(err);
-        fs::remove(out);
-        fs::remove(err);
-        return r;
-    }
+    Result Run(const std::vector<std::string>& args) const { return testsupport::RunCli(ZUV_CLI_PATH, args, dir); }
 
     std::size_t FilesInDir() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));

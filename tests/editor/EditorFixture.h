@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "editor/EditorPictures.h"
+#include "gui/EditorPictures.h"
 #include "editor/HeaderV.h"
 #include "editor/INTDA.h"
 #include "editor/ItemV.h"

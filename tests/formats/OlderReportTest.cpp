@@ -13,6 +13,7 @@
 #include "model/Utils.h"
 #include "platform/CodePage.h"
 #include "platform/RegionalSettings.h"
+#include "support/Files.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
 
@@ -90,7 +91,7 @@ protected:
 
     std::string Write(std::string_view bytes) {
         const std::string path = (folder_ / "jelentes.txt").string();
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        testsupport::WriteBytes(path, bytes);
         return path;
     }
 

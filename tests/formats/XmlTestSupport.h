@@ -13,42 +13,21 @@
 #include "model/EuSzolgM.h"
 #include "platform/RegionalSettings.h"
 #include "platform/XmlDocument.h"
+#include "support/Files.h"
 
 namespace xmltest {
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 inline std::filesystem::path DataFile(const std::string& name) {
     return std::filesystem::path(ZUV_TEST_DATA) / "xml" / name;
 }
 
 // A fresh folder per test, removed afterwards.
-class ScratchDir {
+class ScratchDir : public testsupport::ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zuv-xml-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+    ScratchDir() : testsupport::ScratchDir("zuv-xml") {}
 };
 
 // The outcome of one LoadFromXML into a new report.

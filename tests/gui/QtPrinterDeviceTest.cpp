@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "listing/PrintStrings.h"
-#include "listing/QtPrinterDevice.h"
+#include "gui/QtPrinterDevice.h"
 #include "model/EUSM.h"
 #include "model/Utils.h"
 #include "support/ModelBuilders.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "app/GuiDialogs.h"
+#include "gui/GuiDialogs.h"
 #include "platform/Dialogs.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "app/GuiDialogs.h"
+#include "gui/GuiDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 class ScriptedGuiDialogs : public ScriptedDialogs, public GuiDialogBackend {

@@ -133,7 +133,7 @@ protected:
 
     std::string Write(const std::string& bytes) {
         const std::string path = (dir_ / "jelentes.txt").string();
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        testsupport::WriteBytes(path, bytes);
         return path;
     }
 

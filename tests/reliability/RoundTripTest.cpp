@@ -116,10 +116,7 @@ std::string Listing(const std::vector<Char>& chars, const std::string& text) {
     return out;
 }
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadBytes;
 
 class RoundTrip : public ::testing::Test {
 protected:

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -30,6 +27,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/RegionalSettings.h"
 #include "platform/XmlDocument.h"
+#include "support/CliRun.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
 
@@ -37,16 +35,8 @@ namespace writefault {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 // Temporary files of the atomic writer left in the folder.
 inline std::vector<std::string> Temporaries(const fs::path& folder) {
@@ -207,33 +197,17 @@ public:
 
     // Runs zuv-cli to the end; its standard error is the message.
     Outcome RunCli(const std::vector<std::string>& args) {
-        const pid_t pid = SpawnCli(args);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        const int status = testsupport::WaitCli(SpawnCli(args));
         Outcome o;
-        o.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.Status = status < 128 ? status : -1;
         o.Ok = o.Status == 0;
         o.Message = ReadBytes(root / "io" / "stderr");
         return o;
     }
 
     pid_t SpawnCli(const std::vector<std::string>& args) {
-        const fs::path out = root / "io" / "stdout", err = root / "io" / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> argStrings{ZUV_CLI_PATH};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string locale = "LC_ALL=C.UTF-8";
-        char* envp[] = {locale.data(), nullptr};
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, ZUV_CLI_PATH, &actions, nullptr, argv.data(), envp), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = testsupport::SpawnCli(ZUV_CLI_PATH, args, root / "io" / "stdout", root / "io" / "stderr");
+        EXPECT_GT(pid, 0);
         return pid;
     }
 

@@ -1,4 +1,4 @@
-#include "app/QtDialogs.h"
+#include "gui/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "app/QtConvert.h"
+#include "gui/QtConvert.h"
 
 using qtconv::Q;
 using qtconv::S;

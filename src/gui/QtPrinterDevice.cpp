@@ -1,4 +1,4 @@
-#include "listing/QtPrinterDevice.h"
+#include "gui/QtPrinterDevice.h"
 
 #include <QDir>
 #include <QFile>

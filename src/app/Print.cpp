@@ -1,4 +1,4 @@
-#include "listing/Print.h"
+#include "app/Print.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/GuiDialogs.h"
-#include "app/QtConvert.h"
+#include "gui/GuiDialogs.h"
+#include "gui/QtConvert.h"
 #include "listing/ListingFile.h"
 #include "listing/PrintStrings.h"
-#include "listing/QtPrinterDevice.h"
+#include "gui/QtPrinterDevice.h"
 #include "model/Utils.h"
 
 TfrmPrint* frmPrint = nullptr;
@@ -32,7 +32,7 @@ QPushButton* PictureTextButton(QWidget* parent, const char* name, const char* pi
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(left, top, width, height);
-    button->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(picture))));
+    button->setIcon(QIcon(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))));
     button->setIconSize(QSize(16, 16));
     button->setAutoDefault(false);
     return button;

@@ -1,6 +1,6 @@
-#include "app/GuiDialogs.h"
+#include "gui/GuiDialogs.h"
 
-#include "app/QtDialogs.h"
+#include "gui/QtDialogs.h"
 
 namespace {
 GuiDialogBackend* installed = nullptr;

@@ -21,7 +21,7 @@ inline std::string S(const QString& s) {
 QDateTime ToQDateTime(TDateTime value);
 TDateTime FromQDateTime(const QDateTime& value);
 
-// The pictures of the program, loaded from its resources (":/app/<name>.png").
+// The pictures of the program, loaded from its resources (":/pictures/<name>.png").
 void InitResources();
 
 } // namespace qtconv

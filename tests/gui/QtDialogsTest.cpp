@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/Program.h"
-#include "app/QtDialogs.h"
+#include "gui/QtDialogs.h"
 #include "model/Utils.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "app/EditorPictures.h"
+#include "gui/EditorPictures.h"
 
 #include <QCoreApplication>
 
 #include <array>
 #include <memory>
 
-#include "app/QtConvert.h"
+#include "gui/QtConvert.h"
 
 namespace {
 // Pixmaps must not outlive the application object: dropped by a post routine of its destructor.
@@ -19,8 +19,8 @@ const QPixmap& EditorPicture(TEditorPicture which) {
     if (!pictures) {
         qtconv::InitResources();
         pictures = std::make_unique<std::array<QPixmap, 5>>(std::array<QPixmap, 5>{
-            QPixmap(":/app/iExpand.png"), QPixmap(":/app/iCollapse.png"), QPixmap(":/app/iEmpty.png"),
-            QPixmap(":/app/iAdd.png"), QPixmap(":/app/iRemove.png")});
+            QPixmap(":/pictures/iExpand.png"), QPixmap(":/pictures/iCollapse.png"), QPixmap(":/pictures/iEmpty.png"),
+            QPixmap(":/pictures/iAdd.png"), QPixmap(":/pictures/iRemove.png")});
         qAddPostRoutine(DropPictures);
     }
     return (*pictures)[static_cast<std::size_t>(which)];

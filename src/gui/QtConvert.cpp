@@ -1,4 +1,4 @@
-#include "app/QtConvert.h"
+#include "gui/QtConvert.h"
 
 #include <QTimeZone>
 
@@ -23,7 +23,7 @@ TDateTime FromQDateTime(const QDateTime& value) {
 
 // Resources of a static library are registered by name, outside any namespace.
 static void InitAppResources() {
-    Q_INIT_RESOURCE(app);
+    Q_INIT_RESOURCE(pictures);
 }
 
 void qtconv::InitResources() {

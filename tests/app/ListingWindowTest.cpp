@@ -16,7 +16,7 @@
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
 #include "listing/ListingFile.h"
-#include "listing/Print.h"
+#include "app/Print.h"
 #include "model/EuSzolgM.h"
 #include "model/Utils.h"
 #include "support/ModelBuilders.h"

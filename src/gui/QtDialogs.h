@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/GuiDialogs.h"
+#include "gui/GuiDialogs.h"
 #include "platform/Dialogs.h"
 
 class QFileDialog;

@@ -1,7 +1,7 @@
 // Draws the program's small pictures into PNG files beside this source (not part of the build).
 // Rebuild after a change:
 //   g++ -std=c++20 -fPIC DrawImages.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/drawimages
-//   QT_QPA_PLATFORM=offscreen /tmp/drawimages src/app/images
+//   QT_QPA_PLATFORM=offscreen /tmp/drawimages src/gui/images
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>

@@ -1,0 +1,64 @@
+// Runs the built zuv-cli as a user would, in the C.UTF-8 locale (decimal point "."), with its standard
+// output and error sent to files.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/Files.h"
+
+namespace testsupport {
+
+struct CliResult {
+    int Status = -1; // exit status; 128 + signal number when a signal ended it
+    std::string Out;
+    std::string Err;
+};
+
+// Starts the program; -1 when it could not be started.
+inline pid_t SpawnCli(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& out, const std::filesystem::path& err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> argStrings{program};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string locale = "LC_ALL=C.UTF-8";
+    char* envp[] = {locale.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+inline int WaitCli(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program to its end; its output files are made in `io` and removed again.
+inline CliResult RunCli(const std::string& program, const std::vector<std::string>& args,
+                        const std::filesystem::path& io) {
+    const std::filesystem::path out = io / ".stdout", err = io / ".stderr";
+    CliResult r;
+    r.Status = WaitCli(SpawnCli(program, args, out, err));
+    r.Out = ReadBytes(out);
+    r.Err = ReadBytes(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+}
+
+} // namespace testsupport
