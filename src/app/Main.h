@@ -139,7 +139,8 @@ private:
 
     std::vector<Anchor> anchors_;
     bool FirstActivation = true;
-    // The header as ShowHeader put it (or as it was saved): a picker the user did not touch stores nothing.
+    // The header as the report holds it (set by ShowHeader and whenever the header is stored): a picker
+    // the user did not touch stores nothing, and a header that differs holds unsaved changes.
     QString shownCode_;
     QDateTime shownPeriod_;
 };

@@ -376,7 +376,7 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_vi
     const ImportMomentScope moment(CurrentDateTime());
     document.NewReport();
     TEUSM& report = document.Szolgaltato();
-    report.Idoszak = Now();
+    report.Idoszak = Now(); // the same moment until a header line gives the period
     int problems = 0;
 
     std::vector<LineType> types;
