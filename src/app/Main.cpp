@@ -14,10 +14,13 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimeZone>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "app/About.h"
 #include "gui/EditorPictures.h"
@@ -124,6 +127,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     dtpIdoszak = Place(new QDateTimeEdit(pEUS), "dtpIdoszak", 211, 5, 75, 20);
     dtpIdoszak->setTimeSpec(Qt::UTC);
     dtpIdoszak->setDisplayFormat(QStringLiteral("yyyy.MM."));
+    // Every period a report may hold, not only the toolkit's default range (from 14 September 1752).
+    dtpIdoszak->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
+                                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     dtpIdoszak->setCalendarPopup(true);
 
     Panel1 = Panel(client, "Panel1");
@@ -250,12 +256,28 @@ void TfrmMain::ShowHeader() {
     const TEUSM& provider = Document->Szolgaltato();
     dtpIdoszak->setDateTime(qtconv::ToQDateTime(provider.Idoszak));
     eUKAKod->setText(Q(provider.UKAKod));
+    shownCode_ = eUKAKod->text();
+    shownPeriod_ = dtpIdoszak->dateTime();
     RefreshGrid();
 }
 
 void TfrmMain::StorePeriod() {
     if (!Document) return;
+    // A period the user did not touch stays exactly as the report holds it.
+    if (dtpIdoszak->dateTime() == shownPeriod_) return;
     Document->Szolgaltato().Idoszak = qtconv::FromQDateTime(dtpIdoszak->dateTime());
+    shownPeriod_ = dtpIdoszak->dateTime();
+    Document->Modified = true;
+}
+
+bool TfrmMain::HasUnsavedChanges() const {
+    if (!Document) return false;
+    return Document->Modified || eUKAKod->text() != shownCode_ || dtpIdoszak->dateTime() != shownPeriod_;
+}
+
+void TfrmMain::MarkSaved() {
+    // The check before the save has stored the header.
+    Document->Modified = false;
 }
 
 namespace {
@@ -410,6 +432,22 @@ void ShowInformation(const std::string& text) {
     CaptionedMessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {"Ok"});
 }
 
+// Both paths name one file (also through another spelling or a link).
+bool IsSameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+// Before a file of that path is replaced: the toolkit's own question, in Hungarian. True when nothing is
+// there or the user agreed.
+bool ConfirmReplace(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
+    return CaptionedMessageDlg(NameOf(path) + " már létezik.\r\nSzeretné lecserélni?",
+                               TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                               {"Igen", "Nem"}) == mrYes;
+}
+
 } // namespace
 
 // ---- Report check and file commands ----
@@ -424,6 +462,10 @@ bool TfrmMain::CheckReport(bool Silent) {
     StorePeriod();
     TEUSM& provider = Document->Szolgaltato();
     provider.UKAKod = qtconv::S(eUKAKod->text());
+    if (eUKAKod->text() != shownCode_) {
+        shownCode_ = eUKAKod->text();
+        Document->Modified = true;
+    }
 
     for (TORVM& doctor : provider.Orvosok) {
         const TItemM* failing = nullptr;
@@ -432,6 +474,7 @@ bool TfrmMain::CheckReport(bool Silent) {
         if (frmOrvos != nullptr) {
             frmOrvos->Prepare(doctor, true, provider.Idoszak, false);
             GuiDialogs().ExecModal(*frmOrvos);
+            Document->Modified = true;
         }
         // The name or code may have been corrected in the window.
         RefreshGridAndSelect(&doctor);
@@ -461,6 +504,18 @@ void TfrmMain::sbNewClick() {
 
 void TfrmMain::sbLoadClick() {
     if (!Document) return;
+    if (HasUnsavedChanges()) {
+        const int answer = CaptionedMessageDlg(
+            "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
+            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+            {"Igen", "Nem", "Mégse"});
+        if (answer == mrYes) {
+            sbSaveClick();
+            if (HasUnsavedChanges()) return; // not saved: nothing is loaded
+        } else if (answer != mrNo) {
+            return;
+        }
+    }
     od.InitialDir = ProgramFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;
@@ -470,8 +525,11 @@ void TfrmMain::sbLoadClick() {
     // Until ShowHeader below the grid must not hand out the discarded doctors.
     RefreshGrid();
     MessageList.clear();
-    const int result = UpperExtension(file) == ".XML" ? Document->LoadFromXML(xmlDoc, file, MessageList)
-                                                      : Document->ImportOlderReport(file, MessageList);
+    const bool xml = UpperExtension(file) == ".XML";
+    const int result = xml ? Document->LoadFromXML(xmlDoc, file, MessageList)
+                           : Document->ImportOlderReport(file, MessageList);
+    // Only a report read whole from its own XML file is what a file holds.
+    Document->Modified = !xml || result != 0;
     if (result != 0) {
         MessageList.insert(MessageList.begin(), "");
         MessageList.insert(MessageList.begin(),
@@ -510,11 +568,13 @@ void TfrmMain::sbSaveClick() {
                     " néven menteni?",
                 TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
             if (answer != mrYes) return;
+            const std::string target = FolderOf(FileHint()) + defaultName;
+            if (!IsSameFile(target, FileHint()) && !ConfirmReplace(target)) return;
             DefaultNameInUse = true;
-            SetCurrentFile(defaultName, FolderOf(FileHint()) + defaultName);
+            SetCurrentFile(defaultName, target);
         }
     }
-    Document->SaveToXML(xmlDoc, FileHint(), false);
+    if (Document->SaveToXML(xmlDoc, FileHint(), false)) MarkSaved();
 }
 
 void TfrmMain::sbSaveAsClick() {
@@ -526,10 +586,11 @@ void TfrmMain::sbSaveAsClick() {
     const std::optional<std::string> chosen = Dialogs().SaveFileName(sd);
     if (!chosen) return;
 
-    Document->SaveToXML(xmlDoc, *chosen, false);
+    const bool saved = Document->SaveToXML(xmlDoc, *chosen, false);
     const std::string name = NameOf(*chosen);
     DefaultNameInUse = ReportFileName(provider.UKAKod.str(), provider.Idoszak) == name;
     SetCurrentFile(name, *chosen);
+    if (saved) MarkSaved();
 }
 
 void TfrmMain::sbPrintClick() {
@@ -559,6 +620,7 @@ void TfrmMain::bbNewClick() {
     if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return; // the new record goes with `doctor`
     const TORVM* added = doctor.get();
     Document->Szolgaltato().Orvosok.Add(std::move(doctor));
+    Document->Modified = true;
     RefreshGridAndSelect(added);
 }
 
@@ -576,7 +638,9 @@ void TfrmMain::bbModifyClick() {
     if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return;
     TItemList<TORVM>& doctors = Document->Szolgaltato().Orvosok;
     const TORVM* changed = copy.get();
-    if (doctors.ModifyI(doctors.IndexOf(original), std::move(copy)) == 0) RefreshGridAndSelect(changed);
+    if (doctors.ModifyI(doctors.IndexOf(original), std::move(copy)) != 0) return;
+    Document->Modified = true;
+    RefreshGridAndSelect(changed);
 }
 
 void TfrmMain::sgOrvosokDblClick() {
@@ -594,6 +658,6 @@ void TfrmMain::bbDeleteClick() {
         CaptionedMessageDlg("Biztosan törölni akarja a kiválasztott orvost?", TMsgDlgType::mtConfirmation,
                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Ok"});
     if (answer != mrYes) return;
-    Document->Szolgaltato().Orvosok.Remove(doctor);
+    if (Document->Szolgaltato().Orvosok.Remove(doctor) == 0) Document->Modified = true;
     RefreshGridAndSelect(nullptr);
 }

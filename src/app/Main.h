@@ -2,7 +2,9 @@
 // buttons of every command. It owns the one report document.
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -43,6 +45,10 @@ public:
     void SetCurrentFile(const std::string& caption, const std::string& hint);
     std::string FileCaption() const;
     std::string FileHint() const;
+
+    // The report holds changes not yet saved: the document's own state, or a header typed since it was
+    // shown or saved.
+    bool HasUnsavedChanges() const;
 
     // The report check: stores the header and checks every doctor against the period; at the first
     // doctor that fails, the doctor window shows the failure. True when the report may be saved or
@@ -128,8 +134,15 @@ private:
         int right;  // distance from the parent's right edge, or -1
         int bottom; // distance from the parent's bottom edge, or -1
     };
+    // After a save: the report and the header as typed are what the file holds.
+    void MarkSaved();
+
     std::vector<Anchor> anchors_;
     bool FirstActivation = true;
+    // The header as the report holds it (set by ShowHeader and whenever the header is stored): a picker
+    // the user did not touch stores nothing, and a header that differs holds unsaved changes.
+    QString shownCode_;
+    QDateTime shownPeriod_;
 };
 
 // The window object of the program (set while a main window exists).

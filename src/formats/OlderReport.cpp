@@ -103,6 +103,17 @@ private:
     std::optional<TDateTime> previous_;
 };
 
+// A record the import creates takes the import's moment for its default dates before its line is read, so
+// that a line the record refuses (another report kind) or leaves unread gives the same dates as every other
+// such line of the file: relationship lines of one doctor then name one relationship, whatever the clock
+// read while they were placed.
+template <class Dated> Dated& AtImportMoment(Dated& record) {
+    record.ErvKezd = Now();
+    record.ErvVege = Now();
+    if constexpr (requires { record.Megszerzes; }) record.Megszerzes = Now();
+    return record;
+}
+
 // Every record first checks the report kind: only a status report ("H") is read.
 bool OtherReportKind(const std::string& line, std::size_t column) {
     return column > line.size() || line[column - 1] != 'H';
@@ -365,6 +376,7 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_vi
     const ImportMomentScope moment(CurrentDateTime());
     document.NewReport();
     TEUSM& report = document.Szolgaltato();
+    report.Idoszak = Now(); // the same moment until a header line gives the period
     int problems = 0;
 
     std::vector<LineType> types;
@@ -402,7 +414,7 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_vi
             TORVM* doctor = findDoctor();
             if (doctor == nullptr) continue;
             auto exam = std::make_unique<TSZVM>();
-            problems += exam->ImportLine(line, messages);
+            problems += AtImportMoment(*exam).ImportLine(line, messages);
             doctor->Szakvizsgak.Add(std::move(exam));
         } else if (types[i] == LineType::Relationship) {
             line = lines[i];
@@ -414,9 +426,9 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_vi
             TINTM relationship;
             TSZEM unit;
             auto status = std::make_unique<TJOAM>();
-            problems += relationship.ImportLine(line, messages);
+            problems += AtImportMoment(relationship).ImportLine(line, messages);
             problems += unit.ImportLine(line, messages);
-            problems += status->ImportLine(line, messages);
+            problems += AtImportMoment(*status).ImportLine(line, messages);
 
             TINTM* placed = index.FindIntezmeny(*doctor, relationship);
             if (placed == nullptr) placed = &index.AddIntezmeny(*doctor, TItemM::CloneOf(relationship));
@@ -441,7 +453,7 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_vi
             for (const TSZEM& unit : relationship.Egysegek)
                 for (TJOAM& status : unit.Jogallasok) {
                     auto right = std::make_unique<TUTJM>();
-                    problems += right->ImportLine(line, messages);
+                    problems += AtImportMoment(*right).ImportLine(line, messages);
                     status.Utalvanyok.Add(std::move(right));
                 }
     }

@@ -313,7 +313,7 @@ int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TSt
     return result;
 }
 
-void TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet) {
+bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet) {
     try {
         xmlDoc.Deactivate();
         xmlDoc.SetFileName("");
@@ -340,10 +340,12 @@ void TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
                                     "Utalványozási jogok száma: " + std::to_string(rights),
                                 TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {"Ok"});
         }
+        return true;
     } catch (const std::exception& e) {
         xmlDoc.Deactivate();
         CaptionedMessageDlg("Hiba történt a következő jelentés mentések közben: \r\n" + fileName +
                                 "\r\n\r\nA hiba: " + e.what(),
                             TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+        return false;
     }
 }

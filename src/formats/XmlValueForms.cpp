@@ -34,7 +34,8 @@ std::string_view Chars(std::string_view utf8, std::size_t first, std::size_t cou
 bool ReadDottedDate(std::string_view text, TDateTime& date) {
     std::size_t pos = 0;
     int y, m, d;
-    if (!ReadNumber(text, pos, 4, y) || pos >= text.size() || text[pos++] != '.') return false;
+    // The year has exactly four digits: a shorter one ("03.02.01") is no date, never the year 3.
+    if (!ReadNumber(text, pos, 4, y) || pos != 4 || pos >= text.size() || text[pos++] != '.') return false;
     if (!ReadNumber(text, pos, 2, m) || pos >= text.size() || text[pos++] != '.') return false;
     if (!ReadNumber(text, pos, 2, d)) return false;
     if (pos < text.size() && text[pos] == '.') ++pos;

@@ -9,9 +9,9 @@
 namespace xmlforms {
 
 // The date conversion of the file's dates: year, month and day separated by ".", with or without a final
-// "." ("2005.08.01", "2005.08.01.", "2005.8.1"). The year has 1 to 4 digits and is taken as written (no
-// century window: years below 1000 are written without leading zeros and must read back), month and day
-// 1 or 2 digits; the three must make a real Gregorian date (years 1 to 9999). Nothing else is accepted:
+// "." ("2005.08.01", "2005.08.01.", "2005.8.1"). The year has exactly 4 digits (years below 1000 are
+// written with leading zeros, "0170.05.01"; "03.02.01" is no date), month and day 1 or 2 digits; the
+// three must make a real Gregorian date (years 1 to 9999). Nothing else is accepted:
 // no blanks (callers trim where the format says so), no signs, no time of day. On success `date` is that
 // day at 00:00; otherwise it is left alone.
 bool ReadDottedDate(std::string_view text, TDateTime& date);

@@ -189,6 +189,9 @@ std::unique_ptr<QFileDialog> QtDialogs::CreateFileDialog(const FileDialogOptions
     if (!options.InitialDir.empty()) dialog->setDirectory(Q(options.InitialDir));
     if (!options.FileName.empty()) dialog->selectFile(Q(options.FileName));
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !options.OverwritePrompt);
+    // The toolkit's own save dialog adds the default extension before it asks about replacing a file, so
+    // its question covers the name as it will be written; a platform's dialog may add it only afterwards.
+    if (save && !options.DefaultExt.empty()) dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
 }
 

@@ -2,6 +2,7 @@
 // so that the provider record yields the whole listing in depth-first order.
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "model/EUSM.h"
 #include "model/Utils.h"
@@ -31,6 +32,26 @@ std::string WeeklyHoursText(double hours) {
     return text;
 }
 
+// A text value as one listing line shows it: every control character (C0, DEL, C1) and the Unicode line
+// and paragraph separators stand as a blank, so that a value read from a hand-made file can never break
+// a listing line into two.
+std::string OneLine(std::string_view value) {
+    std::string out(value);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out[i] = ' ';
+        } else if (c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
+            out.replace(i, 2, " ");
+        } else if (c == 0xE2 && i + 2 < out.size() && out[i + 1] == '\x80' &&
+                   (out[i + 2] == '\xA8' || out[i + 2] == '\xA9')) {
+            out.replace(i, 3, " ");
+        }
+    }
+    return out;
+}
+
 std::string Ellipses(int count) {
     std::string s;
     for (int i = 0; i < count; ++i)
@@ -41,7 +62,7 @@ std::string Ellipses(int count) {
 } // namespace
 
 void TEUSM::WriteStatus(TStrings& lines) const {
-    lines.push_back("Szolgáltató UKA kódja: " + UKAKod.str());
+    lines.push_back("Szolgáltató UKA kódja: " + OneLine(UKAKod.str()));
     lines.emplace_back();
     lines.emplace_back("A SZOLGÁLTATÓNÁL EGÉSZSÉGÜGYI TEVÉKENYSÉGET VÉGZŐ ORVOSOK");
     lines.emplace_back("JOGOSULTSÁGÁNAK ÉS EGÉSZSÉGÜGYI TEVÉKENYSÉGÉNEK ADATAI");
@@ -84,8 +105,8 @@ void TEUSM::WriteStatus(TStrings& lines) const {
 
 void TORVM::WriteStatus(TStrings& lines) const {
     lines.push_back(Asterisks);
-    lines.push_back("Orvosi bélyegző száma: " + Pecset.str());
-    lines.push_back("Orvos neve: " + Nev.str());
+    lines.push_back("Orvosi bélyegző száma: " + OneLine(Pecset.str()));
+    lines.push_back("Orvos neve: " + OneLine(Nev.str()));
     lines.emplace_back();
     for (const TSZVM& vizsga : Szakvizsgak)
         vizsga.WriteStatus(lines);
@@ -94,7 +115,7 @@ void TORVM::WriteStatus(TStrings& lines) const {
 }
 
 void TSZVM::WriteStatus(TStrings& lines) const {
-    lines.push_back("Szakvizsga MOK kódja: " + MOKKod.str());
+    lines.push_back("Szakvizsga MOK kódja: " + OneLine(MOKKod.str()));
     lines.push_back("Megszerzés dátuma: " + DateToText(".", Megszerzes));
     lines.push_back("Bejelentés dátuma: " + DateToText(".", ErvKezd));
     lines.push_back("Visszavonás dátuma: " + DateTextOrDash(VanErvVege, ErvVege));
@@ -110,7 +131,7 @@ void TINTM::WriteStatus(TStrings& lines) const {
 }
 
 void TSZEM::WriteStatus(TStrings& lines) const {
-    lines.push_back("Szervezeti egység kódja: " + FINKod.str());
+    lines.push_back("Szervezeti egység kódja: " + OneLine(FINKod.str()));
     lines.emplace_back(Szakorvos ? "Szakorvos: igen" : "Szakorvos: nem");
     lines.emplace_back();
     for (const TJOAM& jogallas : Jogallasok)

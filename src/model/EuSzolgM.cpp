@@ -7,6 +7,7 @@ TEuSzolgM::~TEuSzolgM() = default;
 void TEuSzolgM::NewReport() {
     Szolgaltato_.reset();
     Szolgaltato_ = std::make_unique<TEUSM>();
+    Modified = false;
 }
 
 void TEuSzolgM::ShowStatusListing() {

@@ -33,7 +33,9 @@ TDateTime CurrentDateTime() {
 std::string DateToText(std::string_view separator, TDateTime date) {
     int y, m, d;
     platform::DecodeDate(date, y, m, d);
+    // Always four year digits, so that every date written reads back and the compact form keeps eight.
     std::string out = std::to_string(y);
+    if (out.size() < 4) out.insert(0, 4 - out.size(), '0');
     out += separator;
     out += TwoDigits(m);
     out += separator;

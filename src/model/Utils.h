@@ -11,7 +11,8 @@
 #include "platform/Text.h"
 
 TDateTime CurrentDateTime();
-// Year, separator, two-digit month, separator, two-digit day; the time of day is ignored.
+// Four-digit year (leading zeros below 1000), separator, two-digit month, separator, two-digit day; the
+// time of day is ignored.
 std::string DateToText(std::string_view separator, TDateTime date);
 std::string DateTextOrEmpty(bool flag, TDateTime date);
 std::string CompactDateOrBlank(bool flag, TDateTime date);

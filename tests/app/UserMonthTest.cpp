@@ -232,6 +232,7 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
 
     // A broken XML file: the message list window under its heading and an empty line.
     const std::string broken = ZUV_TEST_DATA "/xml/truncated.xml";
+    dialogs.AnswerMessage(mrNo); // the imported report is not to be saved first
     dialogs.AnswerOpenFile(broken);
     TStrings shown;
     dialogs.ExpectWindow("frmInfo", [&](QDialog& w) {
@@ -249,6 +250,7 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
     EXPECT_EQ(main.lFile->text(), "truncated.xml");
 
     // Back to the saved report; print it to a PDF file and save the listing.
+    dialogs.AnswerMessage(mrNo); // the partly loaded report is not to be saved first
     load(april);
     TStrings listing;
     Provider().WriteStatus(listing);

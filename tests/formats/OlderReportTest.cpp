@@ -341,6 +341,33 @@ TEST_F(OlderImport, RelationshipLinesShareRelationshipsAndUnits) {
         EXPECT_EQ(u.Jogallasok.Items(0)->ErvKezd, rel.ErvKezd);
 }
 
+TEST_F(OlderImport, LinesOfAnotherReportKindTakeTheImportsMoment) {
+    // Thousands of copies of one relationship line of another report kind: one relationship, whatever the
+    // clock reads while they are placed, and the same one as a line with a blank start.
+    const std::string other = "000000OVT005X12345123456789 M 3820030201";
+    std::vector<std::string> lines = {kHeader, kDoctor, "000000OVT005H12345123456789 K  4        "};
+    lines.insert(lines.end(), 3000, other);
+    lines.push_back("000000OVT004X12345010199806151998070119990101");
+    lines.push_back("000000OVT003X12345T20030201");
+    EXPECT_EQ(Import(lines, 1), 3 * 3000 + 1 + 3001);
+    // The unit read from a refused line has no code: one unit for the blank-start line, one for the rest.
+    EXPECT_EQ(ShapeOf(Doctor()), Shape({{1, 3000}}));
+    const TINTM& rel = *Doctor().Intezmenyek.Items(0);
+    EXPECT_TRUE(IsNow(rel.ErvKezd));
+    for (const TSZEM& unit : rel.Egysegek)
+        for (const TJOAM& status : unit.Jogallasok) {
+            EXPECT_EQ(status.ErvKezd, rel.ErvKezd);
+            for (const TUTJM& right : status.Utalvanyok) {
+                EXPECT_EQ(right.ErvKezd, rel.ErvKezd);
+                EXPECT_EQ(right.ErvVege, rel.ErvKezd);
+            }
+        }
+    const TSZVM& exam = *Doctor().Szakvizsgak.Items(0);
+    EXPECT_EQ(exam.Megszerzes, rel.ErvKezd);
+    EXPECT_EQ(exam.ErvKezd, rel.ErvKezd);
+    EXPECT_EQ(exam.ErvVege, rel.ErvKezd);
+}
+
 TEST_F(OlderImport, ManyRelationshipsAndUnitsOfOneDoctor) {
     // Long lists are placed exactly as short ones: 30 start dates, then the same 30 again; 30 unit codes
     // of one relationship twice, with codes that differ only in case.

@@ -425,6 +425,59 @@ TEST_F(XmlReport, EveryReaderMessage) {
     }
 }
 
+TEST_F(XmlReport, DatesNeedFourYearDigitsAndEarlyYearsReadBack) {
+    const std::string date =
+        " attribútumának feldolgozása közben hiba történt: a beolvasott dátum nem értelmezhető "
+        "(ÉÉÉÉ.HH.NN.) formában!";
+    // Every dated attribute with a short year: its message and its fallback, never the year 3.
+    const TDateTime before = CurrentDateTime();
+    const Loaded l = LoadText(WithDoctor(
+        R"(<szakvizsga><vizsga mokkod="1" megszerezve="03.02.01" kezd="3.2.1" veg="003.02.01"/></szakvizsga>)"
+        R"(<intezmeny belepett="03.02.01" kilepett="05.08.31."><egyseg finkod="1" szakorvos="I">)"
+        R"(<jogallas kod="M" hetiora="40" kezd="03.02.01" veg="3.02.01">)"
+        R"(<utalv jog="T" kezd="03.02.01" veg="99.12.31"/></jogallas></egyseg></intezmeny>)"));
+    const TDateTime after = CurrentDateTime();
+    const TStrings expected = {"A vizsga node megszerezve" + date, "A vizsga node kezd" + date,
+                               "A vizsga node veg" + date,         "A intezmeny node belepett" + date,
+                               "A intezmeny node kilepett" + date, "A jogallas node kezd" + date,
+                               "A jogallas node veg" + date,       "A utalv node kezd" + date,
+                               "A utalv node veg" + date};
+    EXPECT_EQ(Problems(l.messages), expected);
+    EXPECT_EQ(l.result, 9);
+    const TORVM& o = *l.report().Orvosok.Items(0);
+    const TSZVM& s = *o.Szakvizsgak.Items(0);
+    const TINTM& i = *o.Intezmenyek.Items(0);
+    const TJOAM& j = *i.Egysegek.Items(0)->Jogallasok.Items(0);
+    const TUTJM& u = *j.Utalvanyok.Items(0);
+    for (const TDateTime t : {s.Megszerzes, s.ErvKezd, s.ErvVege, i.ErvKezd, i.ErvVege, j.ErvKezd, j.ErvVege,
+                              u.ErvKezd, u.ErvVege}) {
+        EXPECT_GE(t, before);
+        EXPECT_LE(t, after);
+    }
+    EXPECT_TRUE(s.VanErvVege && i.VanErvVege && j.VanErvVege && u.VanErvVege);
+
+    // Years below 1000 (from an older report or typed) are written with four digits and read back; a
+    // second save gives the same bytes.
+    TEuSzolgM doc;
+    FillExample(doc.Szolgaltato());
+    doc.Szolgaltato().Idoszak = D(170, 5, 1);
+    TSZVM& exam = *doc.Szolgaltato().Orvosok.Items(0)->Szakvizsgak.Items(0);
+    exam.Megszerzes = D(3, 2, 1);
+    SetValidity(exam, D(99, 12, 31), true, D(999, 1, 9));
+    const std::string written = SaveText(doc);
+    for (const char* form : {R"(idoszak="017005")", R"(megszerezve="0003.02.01")", R"(kezd="0099.12.31")",
+                             R"(veg="0999.01.09")"})
+        EXPECT_NE(written.find(form), std::string::npos) << form;
+    const Loaded back = LoadText(written);
+    EXPECT_EQ(back.result, 0) << ::testing::PrintToString(Problems(back.messages));
+    EXPECT_EQ(back.report().Idoszak, D(170, 5, 1));
+    const TSZVM& read = *back.report().Orvosok.Items(0)->Szakvizsgak.Items(0);
+    EXPECT_EQ(read.Megszerzes, D(3, 2, 1));
+    EXPECT_EQ(read.ErvKezd, D(99, 12, 31));
+    EXPECT_EQ(read.ErvVege, D(999, 1, 9));
+    EXPECT_EQ(SaveText(*back.doc), written);
+}
+
 TEST_F(XmlReport, FallbackValuesAfterProblems) {
     const TDateTime before = CurrentDateTime();
     const Loaded l = LoadText(WithStatus(R"(kod="Q" hetiora="x" kezd="bad" veg="2005.13.01")",

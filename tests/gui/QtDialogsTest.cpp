@@ -2,17 +2,29 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "app/Program.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"
 
 namespace {
+
+std::string ReadFirstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
 
 class QtDialogsTest : public ::testing::Test {
 protected:
@@ -140,6 +152,48 @@ TEST(QtFileDialogs, FileDialogsTakeTheirOptions) {
 
     save.OverwritePrompt = false;
     EXPECT_TRUE(QtDialogs::CreateFileDialog(save, true)->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(QtDialogsTest, SaveDialogAsksAboutTheNameWithItsExtension) {
+    // The toolkit's own dialog on every platform: it adds the default extension before its replace
+    // question, so a name typed without the extension cannot replace a file unasked.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zuv-savedialog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path existing = folder / "jelentes.xml";
+    std::ofstream(existing) << "<zuv/>";
+
+    FileDialogOptions save;
+    save.Filter = "XML files (*.xml)|*.XML";
+    save.DefaultExt = "xml";
+    save.InitialDir = folder.string();
+    save.OverwritePrompt = true;
+    for (const int answer : {int(QMessageBox::No), int(QMessageBox::Yes)}) {
+        const auto sd = QtDialogs::CreateFileDialog(save, true);
+        EXPECT_TRUE(sd->testOption(QFileDialog::DontUseNativeDialog));
+        sd->show();
+        sd->findChild<QLineEdit*>("fileNameEdit")->setText("jelentes");
+        EXPECT_EQ(sd->selectedFiles().value(0).toStdString(), existing.string());
+
+        // The question runs its own event loop: answered from there once it shows.
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->button(static_cast<QMessageBox::StandardButton>(answer))->click();
+            }
+        });
+        static_cast<QDialog*>(sd.get())->accept(); // the dialog's own accept, as its Save button
+        EXPECT_EQ(asked, "jelentes.xml már létezik.\nSzeretné lecserélni?");
+        EXPECT_EQ(sd->result() == QDialog::Accepted, answer == QMessageBox::Yes);
+        sd->hide();
+    }
+    EXPECT_EQ(ReadFirstLine(existing), "<zuv/>");
+    std::filesystem::remove_all(folder);
+
+    FileDialogOptions open;
+    open.Filter = save.Filter;
+    EXPECT_FALSE(QtDialogs::CreateFileDialog(open, false)->testOption(QFileDialog::DontUseNativeDialog));
 }
 
 } // namespace

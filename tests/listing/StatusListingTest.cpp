@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "listing/ListingFile.h"
 #include "model/EUSM.h"
 #include "platform/RegionalSettings.h"
 #include "support/ModelBuilders.h"
@@ -217,6 +218,46 @@ TEST_F(StatusListing, AppendsAndNeverTouchesLinesPresent) {
     EXPECT_EQ(lines[0], "előtte");
     EXPECT_TRUE(std::equal(once.begin(), once.end(), lines.begin() + 1));
     EXPECT_TRUE(std::equal(once.begin(), once.end(), lines.begin() + 1 + static_cast<long>(once.size())));
+}
+
+TEST_F(StatusListing, ControlCharactersInTextsStandAsBlanks) {
+    TEUSM plain;
+    FillExample(plain);
+    TStrings expected;
+    plain.WriteStatus(expected);
+
+    // Values a hand-made file can bring: line breaks, a tab, other C0 and C1 controls, DEL and the
+    // Unicode line and paragraph separators, each one a blank in the listing.
+    TEUSM eus;
+    FillExample(eus);
+    eus.UKAKod = "A\n23";
+    TORVM& orv = *eus.Orvosok.Items(0);
+    orv.Pecset = "1\r\n45";
+    orv.Nev = "Első\nMásodik\tHarmadik\u0085Negyedik\u2028Ötödik\u2029Hatodik\x7f\x01";
+    orv.Szakvizsgak.Items(0)->MOKKod = "0\r0";
+    orv.Intezmenyek.Items(0)->Egysegek.Items(0)->FINKod = "1234\u009f6789";
+    TStrings lines;
+    eus.WriteStatus(lines);
+    ASSERT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(lines[0], "Szolgáltató UKA kódja: A 23");
+    EXPECT_EQ(lines[9], "Orvosi bélyegző száma: 1  45");
+    EXPECT_EQ(lines[10], "Orvos neve: Első Második Harmadik Negyedik Ötödik Hatodik  ");
+    EXPECT_EQ(lines[12], "Szakvizsga MOK kódja: 0 0");
+    EXPECT_EQ(lines[20], "Szervezeti egység kódja: 1234 6789");
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::count_if(line.begin(), line.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+                  0)
+            << line;
+
+    // The file: every line ends in CR LF, and there is no other CR or LF.
+    const std::string bytes = ListingFileBytes(lines);
+    std::size_t crlf = 0;
+    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2)
+        ++crlf;
+    EXPECT_EQ(crlf, lines.size());
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), static_cast<long>(lines.size()));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<long>(lines.size()));
 }
 
 } // namespace
