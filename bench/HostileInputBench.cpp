@@ -102,7 +102,7 @@ std::vector<Input> Inputs() {
         // 284 KB: 3,900 legal statuses and 3,900 right lines would make 15 million rights.
         {"older_rights_to_every_status_284KiB", [] { return OlderFanOut(3900, 3900); }},
         // Just under the record limit: the most a small older report can make.
-        {"older_rights_at_the_limit_70KiB", [] { return OlderFanOut(995, 1000); }},
+        {"older_rights_at_the_limit_50KiB", [] { return OlderFanOut(700, 700); }},
         // Bad right lines of 1,000 bytes, each quoted once per legal status.
         {"older_bad_rights_quoted_1MiB",
          [] { return OlderFanOut(200, 1000, "000000OVT003H12345X20030201" + std::string(973, 'x')); }},
@@ -134,7 +134,7 @@ std::vector<Input> Inputs() {
                                  "<egyseg finkod=\"1\" szakorvos=\"I\"><jogallas kod=\"M\" hetiora=\"1\" "
                                  "kezd=\"2003.02.01\" veg=\"\">";
              while (inner.size() < MiB)
-                 inner += "<utalv/>";
+                 inner += "<utalv jog=\"T\" kezd=\"2003.02.01\" veg=\"\"/>";
              return XmlOf("<zuv ukakod=\"A123\" idoszak=\"200508\">",
                           inner + "</jogallas></egyseg></intezmeny></orvos>");
          }},

@@ -40,6 +40,22 @@ ReportKind ReportKindOf(const std::string& fileName, std::string_view content) {
     return ReportKind::Older;
 }
 
+namespace {
+
+// The start tags of an XML text: every element is one record at most, so this bounds the records a load
+// makes. A "<" in a comment or a processing instruction may count too; the bound only has to be high.
+std::size_t StartTags(std::string_view xml) {
+    std::size_t tags = 0;
+    for (std::size_t at = xml.find('<'); at != std::string_view::npos && at + 1 < xml.size();
+         at = xml.find('<', at + 1)) {
+        const auto next = static_cast<unsigned char>(xml[at + 1]);
+        tags += next != '/' && next != '?' && next != '!';
+    }
+    return tags;
+}
+
+} // namespace
+
 TEuSzolgM::TEuSzolgM() : Szolgaltato_(std::make_unique<TEUSM>()) {}
 
 TEuSzolgM::~TEuSzolgM() = default;
@@ -71,6 +87,10 @@ int TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStr
     const ReportKind kind = ReportKindOf(fileName, bytes);
     if (kindRead != nullptr) *kindRead = kind;
     if (kind == ReportKind::Xml) {
+        if (StartTags(bytes) > MaxReportRecords) {
+            messages.push_back(TooManyRecordsMessage());
+            return -1;
+        }
         // The XML reader reads the file itself.
         std::string().swap(bytes);
         NewReport();

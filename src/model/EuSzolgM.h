@@ -15,7 +15,7 @@ class XmlDocument;
 // The most records (provider, doctors, exams, relationships, units, legal statuses, rights) a report may
 // hold: far above the largest real provider (a report of 5,000 doctors with every kind of record holds
 // about 200,000). A file that would make more is not read.
-constexpr std::size_t MaxReportRecords = 1000000;
+constexpr std::size_t MaxReportRecords = 500000;
 // The message of a read stopped by that limit.
 std::string TooManyRecordsMessage();
 

@@ -134,6 +134,19 @@ TEST_F(HostileInput, OlderReportThatWouldExceedTheRecordLimit) {
     EXPECT_TRUE(StillOpen());
 }
 
+// An XML report of more elements than a report may hold records is refused in the same way.
+TEST_F(HostileInput, XmlReportOfTooManyElements) {
+    std::string bytes = "<?xml version=\"1.0\"?>\r\n<zuv ukakod=\"A123\" idoszak=\"200508\">";
+    for (std::size_t i = 0; i < MaxReportRecords; ++i)
+        bytes += "<orvos/>";
+    Put(dir / "many.xml", bytes + "</zuv>");
+    OpenSomething();
+    EXPECT_EQ(Load(dir / "many.xml"), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], TooManyRecordsMessage());
+    EXPECT_TRUE(StillOpen());
+}
+
 // A bad right line is quoted once per legal status; a line far longer than any line of the format is
 // quoted only in part, so the messages stay small.
 TEST_F(HostileInput, OverlongLinesAreQuotedInPart) {
