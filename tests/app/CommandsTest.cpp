@@ -212,6 +212,7 @@ TEST_F(MainCommands, AFileThatCannotBeReadKeepsTheOpenReport) {
     std::ofstream(huge, std::ios::binary) << fanOut;
     const std::string fifo = Path("pipe.xml");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const TItemM* shownBefore = main.RowRecord(0);
 
     for (const std::string& file : {huge, fifo}) {
         dialogs.AnswerOpenFile(file);
@@ -229,8 +230,8 @@ TEST_F(MainCommands, AFileThatCannotBeReadKeepsTheOpenReport) {
                   0u)
             << shown[2];
         ASSERT_EQ(Doctors().NrOfItems(), 1);
-        EXPECT_EQ(main.RowRecord(0), Doctors().Items(0));
-        EXPECT_EQ(CellText(*main.sgOrvosok, 0, 1), "Első");
+        EXPECT_EQ(Doctors().Items(0)->Nev.str(), "Első");
+        EXPECT_EQ(main.RowRecord(0), shownBefore);
         EXPECT_EQ(main.lFile->text(), "-");
     }
 }

@@ -613,4 +613,12 @@ TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     EXPECT_NE(ReadBytes(listing).find(name), std::string::npos);
 }
 
+// /dev/stdout as OUTPUT: the terminal (a character device) is written into, with the listing file's
+// bytes, not replaced by a regular file.
+TEST_F(ZuvCli, ListingFileToStandardOutputByName) {
+    const Result r = RunOnTerminal({"listing", (Cli / "example.xml").string(), "/dev/stdout"});
+    EXPECT_EQ(r.Status, 0) << r.Out;
+    EXPECT_NE(r.Out.find("Szolg\xE1ltat\xF3 UKA k\xF3\x64ja: "), std::string::npos) << r.Out;
+}
+
 } // namespace
