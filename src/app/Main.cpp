@@ -521,15 +521,13 @@ void TfrmMain::sbLoadClick() {
     if (!chosen) return;
     const std::string& file = *chosen;
 
-    Document->NewReport();
-    // Until ShowHeader below the grid must not hand out the discarded doctors.
-    RefreshGrid();
     MessageList.clear();
-    const bool xml = UpperExtension(file) == ".XML";
-    const int result = xml ? Document->LoadFromXML(xmlDoc, file, MessageList)
-                           : Document->ImportOlderReport(file, MessageList);
+    // As soon as the new report replaces the open one, the grid must not hand out the discarded doctors.
+    // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
+    ReportKind kind = ReportKind::Xml;
+    const int result = Document->LoadReport(xmlDoc, file, MessageList, [this] { RefreshGrid(); }, &kind);
     // Only a report read whole from its own XML file is what a file holds.
-    Document->Modified = !xml || result != 0;
+    if (result >= 0) Document->Modified = kind != ReportKind::Xml || result != 0;
     if (result != 0) {
         MessageList.insert(MessageList.begin(), "");
         MessageList.insert(MessageList.begin(),
@@ -543,6 +541,7 @@ void TfrmMain::sbLoadClick() {
     }
     MessageList.clear();
     if (frmInfo != nullptr) frmInfo->SetLines(MessageList);
+    if (result < 0) return; // nothing was read: the open report and its file stay
 
     const TEUSM& provider = Document->Szolgaltato();
     const std::string name = NameOf(file);

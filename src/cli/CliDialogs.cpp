@@ -2,18 +2,40 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 #include "model/Utils.h"
 
 namespace {
 
 void WriteToStderr(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    const std::string shown = ::isatty(::fileno(stderr)) ? ForTerminal(text, true) : text;
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
 } // namespace
+
+std::string ForTerminal(const std::string& text, bool keepLineFeeds) {
+    std::string out;
+    out.reserve(text.size());
+    char buf[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && !(keepLineFeeds && c == '\n')) || c == 0x7F) {
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned char>(text[++i]));
+            out += buf;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 std::string WithUnixLineEnds(const std::string& text) {
     std::string out;

@@ -27,3 +27,6 @@ private:
 std::string WithUnixLineEnds(const std::string& text);
 // Text of a dialog in one line: its non-empty lines joined by a blank.
 std::string OneLine(const std::string& text);
+// Text for a terminal: control characters (C0 but the line feed where `keepLineFeeds`, DEL, the C1 range)
+// would be taken as commands by the terminal, so they are shown escaped, as \xHH or \u00HH.
+std::string ForTerminal(const std::string& text, bool keepLineFeeds);

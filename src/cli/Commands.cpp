@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
@@ -17,9 +21,9 @@ namespace {
 
 const char* const HelpText =
     "Használat:\n"
-    "  zuv-cli convert BEMENET KIMENET\n"
+    "  zuv-cli convert [--force] BEMENET KIMENET\n"
     "      beolvassa a BEMENET jelentést, és XML jelentésként a KIMENET fájlba írja\n"
-    "  zuv-cli listing [--decimal-separator C] BEMENET [KIMENET]\n"
+    "  zuv-cli listing [--force] [--decimal-separator C] BEMENET [KIMENET]\n"
     "      a BEMENET jelentés állapotlistáját a szabványos kimenetre írja (UTF-8, LF sorvégek),\n"
     "      vagy a KIMENET fájlba, ahogy a program menti (Windows-1250, CR LF sorvégek);\n"
     "      a heti óraszámok tizedesjele a területi beállításoké, vagy a C karakter\n"
@@ -29,14 +33,18 @@ const char* const HelpText =
     "  zuv-cli --help       ez a leírás\n"
     "  zuv-cli --version    a program verziója\n"
     "\n"
-    "A BEMENET XML jelentésként olvasódik, ha a kiterjesztése .XML (kis- vagy nagybetűvel),\n"
-    "minden más fájl korábbi formátumú szöveges jelentésként.\n"
+    "A BEMENET XML jelentésként olvasódik, ha a kiterjesztése .XML (kis- vagy nagybetűvel), vagy ha\n"
+    "az első nem üres karaktere \"<\"; minden más fájl korábbi formátumú szöveges jelentésként.\n"
     "A beolvasás során talált hibák a szabványos hibakimenetre kerülnek, soronként egy.\n"
+    "A KIMENET nem lehet ugyanaz a fájl, mint a BEMENET. Ha a beolvasás hibákat talált, egy már\n"
+    "létező KIMENET csak a --force kapcsolóval íródik felül.\n"
     "\n"
     "Kilépési kód:\n"
     "  0  a BEMENET hiba nélkül beolvasva, a parancs sikerült (check: az ellenőrzés sikeres)\n"
-    "  1  a beolvasás hibákat talált, vagy az ellenőrzés nem sikerült (a kimenet elkészül)\n"
-    "  2  hibás használat, olvashatatlan BEMENET vagy nem írható KIMENET\n";
+    "  1  a beolvasás hibákat talált, vagy az ellenőrzés nem sikerült (a kimenet elkészül, de\n"
+    "     egy már létező KIMENET --force nélkül változatlan marad)\n"
+    "  2  hibás használat, olvashatatlan BEMENET, a BEMENET-tel azonos vagy nem írható KIMENET,\n"
+    "     vagy nem írható szabványos kimenet vagy hibakimenet\n";
 
 const char* const HelpHint = " (segítség: zuv-cli --help)";
 
@@ -45,7 +53,8 @@ struct UsageError {
 };
 
 void WriteLine(std::FILE* f, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), f);
+    const std::string shown = ::isatty(::fileno(f)) ? ForTerminal(text, false) : text;
+    std::fwrite(shown.data(), 1, shown.size(), f);
     std::fputc('\n', f);
 }
 
@@ -53,10 +62,11 @@ void WriteLine(std::FILE* f, const std::string& text) {
 struct Arguments {
     std::vector<std::string> Files;
     std::optional<std::string> DecimalSeparator;
+    bool Force = false;
 };
 
 Arguments Parse(const std::string& command, const std::vector<std::string>& args, bool separatorAllowed,
-                std::size_t minFiles, std::size_t maxFiles) {
+                bool forceAllowed, std::size_t minFiles, std::size_t maxFiles) {
     Arguments parsed;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -66,6 +76,8 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
         } else if (options && separatorAllowed && a == "--decimal-separator") {
             if (i + 1 == args.size()) throw UsageError{"Hiányzik a --decimal-separator értéke."};
             parsed.DecimalSeparator = args[++i];
+        } else if (options && forceAllowed && a == "--force") {
+            parsed.Force = true;
         } else if (options && a.size() > 1 && a[0] == '-') {
             throw UsageError{"Ismeretlen kapcsoló a(z) " + command + " parancsnál: " + a};
         } else {
@@ -80,45 +92,60 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
     return parsed;
 }
 
-// The extension of the file name (from its last dot), upper-cased, is ".XML".
-bool IsXmlFileName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
-    return ext == ".XML";
-}
-
 enum class ReadOutcome { Clean, Problems, Unreadable };
 
 // Reads the report the way the load command reads a chosen file, into a new report. Problems go to
 // `err`, one message per line.
 ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE* err) {
-    document.NewReport();
     TStrings messages;
+    XmlDocument xml;
+    ReportKind kind = ReportKind::Older;
+    const int result = document.LoadReport(xml, input, messages, {}, &kind);
     ReadOutcome outcome;
-    if (IsXmlFileName(input)) {
-        XmlDocument xml;
-        const int result = document.LoadFromXML(xml, input, messages);
+    if (result == 0)
+        outcome = ReadOutcome::Clean;
+    else if (result < 0)
+        outcome = ReadOutcome::Unreadable;
+    else if (kind == ReportKind::Xml &&
+             std::find(messages.begin(), messages.end(),
+                       "A " + input + " nevű XML file megnyitása sikeresen megtörtént.") == messages.end())
         // The opening line is written only once the file was parsed: without it nothing was read.
-        const std::string opened = "A " + input + " nevű XML file megnyitása sikeresen megtörtént.";
-        if (result == 0)
-            outcome = ReadOutcome::Clean;
-        else if (std::find(messages.begin(), messages.end(), opened) == messages.end())
-            outcome = ReadOutcome::Unreadable;
-        else
-            outcome = ReadOutcome::Problems;
-    } else {
-        const int result = document.ImportOlderReport(input, messages);
-        outcome = result == 0  ? ReadOutcome::Clean
-                  : result < 0 ? ReadOutcome::Unreadable
-                               : ReadOutcome::Problems;
-    }
+        outcome = ReadOutcome::Unreadable;
+    else
+        outcome = ReadOutcome::Problems;
     if (outcome != ReadOutcome::Clean)
         for (const std::string& m : messages)
             WriteLine(err, OneLine(m));
     return outcome;
+}
+
+// OUTPUT names the file INPUT names (also through links or another hard link): writing it would destroy
+// the input.
+bool SameFile(const std::string& input, const std::string& output) {
+    struct stat in {}, out{};
+    return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+// Refuses an OUTPUT that is the INPUT; true when refused.
+bool RefuseSameFile(const Arguments& a, std::FILE* err) {
+    if (a.Files.size() < 2 || !SameFile(a.Files[0], a.Files[1])) return false;
+    WriteLine(err, "A KIMENET (" + a.Files[1] + ") ugyanaz a fájl, mint a BEMENET; semmi sem íródott ki.");
+    return true;
+}
+
+// After a read with problems an existing OUTPUT file is replaced only with --force, so that a partly read
+// report never replaces a good one unasked. Devices and pipes lose nothing and are written.
+bool KeepExistingOutput(const Arguments& a, ReadOutcome read, std::FILE* err) {
+    if (read != ReadOutcome::Problems || a.Force) return false;
+    struct stat st {};
+    if (::lstat(a.Files[1].c_str(), &st) != 0) return false;
+    struct stat target {};
+    if (::stat(a.Files[1].c_str(), &target) == 0 && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)))
+        return false;
+    WriteLine(err, "A beolvasás hibákat talált, ezért a már létező KIMENET (" + a.Files[1] +
+                       ") változatlan maradt; a --force kapcsolóval mégis felülírható.");
+    return true;
 }
 
 int StatusOf(ReadOutcome read) {
@@ -126,9 +153,11 @@ int StatusOf(ReadOutcome read) {
 }
 
 int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
+    if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (KeepExistingOutput(a, read, err)) return ExitProblems;
     dialogs.ClearErrors();
     XmlDocument xml;
     document.SaveToXML(xml, a.Files[1], true);
@@ -140,9 +169,11 @@ int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
 }
 
 int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
+    if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (a.Files.size() == 2 && KeepExistingOutput(a, read, err)) return ExitProblems;
 
     // Only the listing takes the separator given; the report was read with the user's own.
     if (a.DecimalSeparator) CurrentRegionalSettings().DecimalSeparator = (*a.DecimalSeparator)[0];
@@ -199,7 +230,9 @@ int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
 
 } // namespace
 
-int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
     try {
         if (args.empty()) throw UsageError{"Hiányzik a parancs."};
         const std::string& command = args[0];
@@ -211,13 +244,9 @@ int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE*
                 WriteLine(out, ProgramVersionText());
             return std::fflush(out) == 0 ? ExitOk : ExitFailure;
         }
-        if (command == "convert") return Convert(Parse(command, args, false, 2, 2), dialogs, err);
-        if (command == "listing") return Listing(Parse(command, args, true, 1, 2), out, err);
-        if (command == "check") {
-            const int status = Check(Parse(command, args, false, 1, 1), out, err);
-            std::fflush(out);
-            return status;
-        }
+        if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), dialogs, err);
+        if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
+        if (command == "check") return Check(Parse(command, args, false, false, 1, 1), out, err);
         throw UsageError{"Ismeretlen parancs: " + command};
     } catch (const UsageError& e) {
         WriteLine(err, e.Message + HelpHint);
@@ -226,4 +255,21 @@ int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE*
         WriteLine(err, OneLine(std::string("Váratlan hiba: ") + e.what()));
         return ExitFailure;
     }
+}
+
+// A stream that cannot take what was written (a full disk, a closed pipe) makes the command fail.
+bool Flushed(std::FILE* f) {
+    return std::fflush(f) == 0 && !std::ferror(f);
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
+    const int status = RunCommand(args, dialogs, out, err);
+    if (!Flushed(out)) {
+        WriteLine(err, "A szabványos kimenetre nem lehetett írni: " + std::string(std::strerror(errno)));
+        Flushed(err);
+        return ExitFailure;
+    }
+    return Flushed(err) ? status : ExitFailure;
 }

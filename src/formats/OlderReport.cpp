@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/EUSM.h"
 #include "model/EuSzolgM.h"
@@ -66,10 +67,20 @@ bool IsBlank(std::string_view line) {
 }
 
 // "<what> (Sor: >>>line<<<" with the whole line, untrimmed; there is no closing parenthesis.
+// The longest quote of a line in a message; the format's lines have at most 68 columns, so only lines that
+// are no report lines at all are cut (and marked so), and a long line repeated in many messages cannot
+// flood the message list.
+constexpr std::size_t kQuotedLineLength = 120;
+
 std::string LineMessage(std::string_view what, const std::string& line) {
     std::string message(what);
     message += " (Sor: >>>";
-    message += codepage::Cp1250ToUtf8(line);
+    if (line.size() > kQuotedLineLength) {
+        message += codepage::Cp1250ToUtf8(line.substr(0, kQuotedLineLength));
+        message += "…";
+    } else {
+        message += codepage::Cp1250ToUtf8(line);
+    }
     message += "<<<";
     return message;
 }
@@ -188,7 +199,7 @@ public:
     TORVM* FindOrvos(std::string_view code) {
         // Lines of one doctor mostly follow each other.
         if (lastDoctor_ && code == lastCode_) return lastDoctor_;
-        const auto it = doctors_.find(text::CutToChars(code, decltype(TORVM::Pecset)::Capacity));
+        const auto it = doctors_.find(text::CutToCapacity(code, decltype(TORVM::Pecset)::Capacity));
         if (it == doctors_.end()) return nullptr;
         lastCode_ = code;
         lastDoctor_ = it->second;
@@ -219,7 +230,7 @@ public:
     TSZEM* FindEgyseg(const TINTM& relationship, const std::string& code) const {
         if (relationship.Egysegek.NrOfItems() <= kShortList) return relationship.FindEgyseg(code);
         const auto& index = units_.at(&relationship);
-        const auto it = index.find(text::CutToChars(code, decltype(TSZEM::FINKod)::Capacity));
+        const auto it = index.find(text::CutToCapacity(code, decltype(TSZEM::FINKod)::Capacity));
         return it == index.end() ? nullptr : it->second;
     }
 
@@ -371,18 +382,56 @@ int TUTJM::ImportLine(const std::string& line, TStrings& messages) {
 
 // ---- the passes ----
 
-int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_view>& lines,
-                           TStrings& messages) {
-    const ImportMomentScope moment(CurrentDateTime());
-    document.NewReport();
-    TEUSM& report = document.Szolgaltato();
-    report.Idoszak = Now(); // the same moment until a header line gives the period
-    int problems = 0;
+namespace {
 
+// The number of records the import would create, counted before anything is built: every right line is
+// copied to every legal status of its doctor, so a small file can stand for a huge report. Stops counting
+// once past `limit`.
+std::uint64_t RecordsToCreate(const std::vector<std::string_view>& lines, const std::vector<LineType>& types,
+                              std::uint64_t limit) {
+    std::unordered_set<std::string> doctors;
+    std::unordered_map<std::string, std::uint64_t> statuses;
+    std::uint64_t records = 1;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (types[i] == LineType::Doctor) {
+            doctors.insert(TextField(lines[i], kDoctorCode));
+            ++records;
+        }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (types[i] == LineType::Exam) {
+            ++records;
+        } else if (types[i] == LineType::Relationship) {
+            records += 3;
+            ++statuses[TextField(lines[i], kDoctorCode)];
+        }
+    for (std::size_t i = 0; i < lines.size() && records <= limit; ++i)
+        if (types[i] == LineType::Right && doctors.contains(TextField(lines[i], kDoctorCode))) {
+            const auto found = statuses.find(TextField(lines[i], kDoctorCode));
+            if (found != statuses.end()) records += found->second;
+        }
+    return records;
+}
+
+} // namespace
+
+int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_view>& lines,
+                           TStrings& messages, const std::function<void()>& replaced) {
     std::vector<LineType> types;
     types.reserve(lines.size());
     for (const std::string_view line : lines)
         types.push_back(TypeOf(line));
+    // A report beyond the limit is not read at all, and the open report stays as it is.
+    if (RecordsToCreate(lines, types, MaxReportRecords) > MaxReportRecords) {
+        messages.push_back(TooManyRecordsMessage());
+        return -1;
+    }
+
+    const ImportMomentScope moment(CurrentDateTime());
+    document.NewReport();
+    if (replaced) replaced();
+    TEUSM& report = document.Szolgaltato();
+    report.Idoszak = Now(); // the same moment until a header line gives the period
+    int problems = 0;
 
     // Pass 1: the header and the doctors. A doctor is kept whatever its line reported.
     std::string line;

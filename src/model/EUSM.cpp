@@ -29,7 +29,7 @@ void TEUSM::AddCounts(int& doctors, int& exams, int& relationships, int& units, 
 }
 
 TORVM* TEUSM::FindOrvos(std::string_view code) const {
-    const std::string key = text::CutToChars(code, decltype(TORVM::Pecset)::Capacity);
+    const std::string key = text::CutToCapacity(code, decltype(TORVM::Pecset)::Capacity);
     for (TORVM& o : Orvosok)
         if (o.Pecset.str() == key) return &o;
     return nullptr;

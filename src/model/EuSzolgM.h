@@ -5,9 +5,25 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/EUSM.h"
 #include "platform/Text.h"
+
+class XmlDocument;
+
+// The most records (provider, doctors, exams, relationships, units, legal statuses, rights) a report may
+// hold: far above the largest real provider (a report of 5,000 doctors with every kind of record holds
+// about 200,000). A file that would make more is not read.
+constexpr std::size_t MaxReportRecords = 500000;
+// The message of a read stopped by that limit.
+std::string TooManyRecordsMessage();
+
+// How a report file is read, decided by its name and content: a name ending in ".XML" (any case), or a
+// first character other than a blank (after an optional byte-order mark) that is "<", is an XML report;
+// anything else is an older text report, none of whose lines starts with "<".
+enum class ReportKind { Xml, Older };
+ReportKind ReportKindOf(const std::string& fileName, std::string_view content);
 
 class TEuSzolgM {
 public:
@@ -27,6 +43,14 @@ public:
     void ShowStatusListing();
     // Imports the older fixed-column text report into a new report; 0 when there was no problem.
     int ImportOlderReport(const std::string& fileName, TStrings& messages);
+    // The load command's reading of a chosen file: a new report read as ReportKindOf says, with
+    // LoadFromXML or the older import. Only a regular file of at most platform::MaxInputFileSize bytes
+    // is read. When the file cannot be read at all (or a limit stops the read before it starts), one
+    // message is appended, the open report is left untouched and the result is -1. Otherwise the open
+    // report is replaced, `replaced` (when given) runs at once, and the result is that of the reader.
+    // `kindRead`, when given, receives how the file was read.
+    int LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages,
+                   const std::function<void()>& replaced = {}, ReportKind* kindRead = nullptr);
 
     TEUSM& Szolgaltato() const { return *Szolgaltato_; }
 

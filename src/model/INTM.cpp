@@ -34,7 +34,7 @@ void TINTM::AddCounts(int& units, int& statuses, int& rights) const {
 }
 
 TSZEM* TINTM::FindEgyseg(std::string_view code) const {
-    const std::string key = text::CutToChars(code, decltype(TSZEM::FINKod)::Capacity);
+    const std::string key = text::CutToCapacity(code, decltype(TSZEM::FINKod)::Capacity);
     for (TSZEM& e : Egysegek)
         if (e.FINKod.str() == key) return &e;
     return nullptr;

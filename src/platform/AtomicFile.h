@@ -1,10 +1,15 @@
-// Every file the program writes is written atomically: the bytes go to a temporary file in the target's
-// folder, which is flushed to the disk and renamed over the target. On any failure the previous file is
+// Every file the program writes is written atomically where the file system allows it: the bytes go to a
+// temporary file in the target's folder, which gets the target's owner, group, mode, ACL and extended
+// attributes, is flushed to the disk and renamed over the target. On any failure the previous file is
 // untouched and the temporary removed.
-// A path that is a symbolic link replaces the file the link points to (the link stays); a target that
-// cannot be written (read-only, immutable, on a read-only mount) is refused. A save holds a lock on its
-// temporary until the rename, so a temporary left by a killed save is recognised and removed by the next
-// successful save in that folder.
+// A symbolic link is followed only where the kernel's protected-symlinks rule would follow it (not a link
+// of another user in a sticky folder that everybody may write); the link itself stays. A character device
+// or FIFO is written into, never replaced; a folder, block device or socket is refused. A file with more
+// than one hard link, whose owner or attributes a new file cannot get, or in a folder that cannot be
+// written, is written into once the new content is complete. A target that cannot be written (read-only,
+// immutable, on a read-only mount) is refused. A save holds a lock on its temporary until the rename, so a
+// temporary left by a killed save is recognised by its name and lock and removed by the next successful
+// save in that folder; no other file is ever removed.
 #pragma once
 
 #include <functional>

@@ -36,4 +36,12 @@ std::string CutToChars(std::string_view utf8, std::size_t capacity) {
     return std::string(utf8);
 }
 
+std::string CutToCapacity(std::string_view utf8, std::size_t capacity) {
+    std::string cut = CutToChars(utf8, capacity);
+    if (cut.size() < utf8.size())
+        while (!cut.empty() && IsTrimmed(cut.back()))
+            cut.pop_back();
+    return cut;
+}
+
 } // namespace text

@@ -17,21 +17,26 @@ std::string Trim(std::string_view s);
 std::size_t CharCount(std::string_view utf8);
 // The first `capacity` characters of UTF-8 text.
 std::string CutToChars(std::string_view utf8, std::size_t capacity);
+// What a field of `capacity` characters holds of a text: its first `capacity` characters, and when that
+// cut something off, without the blanks and control characters it then ends in (so that "1234 5" in a
+// field of 5 becomes "1234", and saving and reading it again gives the same text).
+std::string CutToCapacity(std::string_view utf8, std::size_t capacity);
 
 } // namespace text
 
-// A text field of fixed capacity: whatever is assigned is cut to N characters without a message.
+// A text field of fixed capacity: whatever is assigned is cut to N characters without a message
+// (text::CutToCapacity).
 template <std::size_t N> class ShortString {
 public:
     static constexpr std::size_t Capacity = N;
 
     ShortString() = default;
-    explicit ShortString(std::string_view s) : value_(text::CutToChars(s, N)) {}
-    explicit ShortString(const std::string& s) : value_(text::CutToChars(s, N)) {}
-    explicit ShortString(const char* s) : value_(text::CutToChars(s, N)) {}
+    explicit ShortString(std::string_view s) : value_(text::CutToCapacity(s, N)) {}
+    explicit ShortString(const std::string& s) : value_(text::CutToCapacity(s, N)) {}
+    explicit ShortString(const char* s) : value_(text::CutToCapacity(s, N)) {}
 
     ShortString& operator=(std::string_view s) {
-        value_ = text::CutToChars(s, N);
+        value_ = text::CutToCapacity(s, N);
         return *this;
     }
     ShortString& operator=(const std::string& s) { return *this = std::string_view(s); }

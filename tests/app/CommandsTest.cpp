@@ -1,6 +1,8 @@
 // The check, file and doctor commands of the main window: the cases the month's walk does not meet.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "CommandsFixture.h"
 
 using namespace commandstest;
@@ -195,6 +197,43 @@ TEST_F(MainCommands, ModifyEditsACopyAndCancelUndoesEverything) {
     EXPECT_EQ(Doctors().Items(0), &d);
     EXPECT_EQ(d.Intezmenyek.NrOfItems(), 1);
     EXPECT_EQ(Snapshot(), before);
+}
+
+// A file the load command cannot read at all (an older report that would exceed the record limit, a FIFO)
+// shows its message under the heading and leaves the open report and its file as they were.
+TEST_F(MainCommands, AFileThatCannotBeReadKeepsTheOpenReport) {
+    AddRecord("11111", "Első");
+    std::string fanOut = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Eva\r\n";
+    for (int i = 0; i < 1000; ++i)
+        fanOut += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
+    for (int i = 0; i < 1000; ++i)
+        fanOut += "000000OVT003H12345T20030201\r\n";
+    const std::string huge = Path("huge.txt");
+    std::ofstream(huge, std::ios::binary) << fanOut;
+    const std::string fifo = Path("pipe.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const TItemM* shownBefore = main.RowRecord(0);
+
+    for (const std::string& file : {huge, fifo}) {
+        dialogs.AnswerOpenFile(file);
+        TStrings shown;
+        dialogs.ExpectWindow("frmInfo", [&](QDialog& w) {
+            shown = static_cast<TfrmInfo&>(w).Lines();
+            Click(w, "bbOk");
+        });
+        Click(main, "sbLoad");
+        ASSERT_EQ(shown.size(), 3u) << file;
+        EXPECT_EQ(shown[0], "A " + file + " állomány betöltése során a következő hibák történtek:");
+        EXPECT_EQ(shown[2].rfind(file == huge ? "A fájl nem olvasható be: a jelentés több mint"
+                                              : "Hiba történt a " + file + " nevű XML file betöltése közben",
+                                 0),
+                  0u)
+            << shown[2];
+        ASSERT_EQ(Doctors().NrOfItems(), 1);
+        EXPECT_EQ(Doctors().Items(0)->Nev.str(), "Első");
+        EXPECT_EQ(main.RowRecord(0), shownBefore);
+        EXPECT_EQ(main.lFile->text(), "-");
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // zuv-cli end to end: the built program run on real files, its output, messages and exit status.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +50,46 @@ struct ZuvCli : ::testing::Test {
     // Runs zuv-cli with the arguments in the C.UTF-8 locale (decimal point ".").
     Result Run(const std::vector<std::string>& args) const { return testsupport::RunCli(ZUV_CLI_PATH, args, dir); }
 
+    // Runs zuv-cli with standard output going to `output` (standard error to a file).
+    Result RunWithOutput(const std::vector<std::string>& args, const fs::path& output) const {
+        const fs::path err = dir / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        Result r;
+        r.Status = testsupport::WaitCli(testsupport::SpawnCliWith(ZUV_CLI_PATH, args, actions));
+        r.Err = ReadBytes(err);
+        fs::remove(err);
+        return r;
+    }
+
+    // Runs zuv-cli with standard output and standard error on a terminal (a pseudo-terminal whose other
+    // side the test reads); Out holds both.
+    Result RunOnTerminal(const std::vector<std::string>& args) const {
+        int master = -1, slave = -1;
+        Result r;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return r;
+        termios raw{};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, slave, 1);
+        posix_spawn_file_actions_adddup2(&actions, slave, 2);
+        posix_spawn_file_actions_addclose(&actions, master);
+        const pid_t pid = testsupport::SpawnCliWith(ZUV_CLI_PATH, args, actions);
+        ::close(slave);
+        // Read while the program writes; the terminal's end reads as an error once it has exited.
+        char buf[4096];
+        for (ssize_t n; pid > 0 && (n = ::read(master, buf, sizeof buf)) > 0;)
+            r.Out.append(buf, static_cast<std::size_t>(n));
+        ::close(master);
+        r.Status = testsupport::WaitCli(pid);
+        return r;
+    }
+
     std::size_t FilesInDir() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
@@ -62,7 +106,8 @@ TEST_F(ZuvCli, HelpAndVersion) {
     EXPECT_EQ(help.Status, 0);
     EXPECT_EQ(help.Err, "");
     for (const char* usage :
-         {"zuv-cli convert BEMENET KIMENET", "zuv-cli listing [--decimal-separator C] BEMENET [KIMENET]",
+         {"zuv-cli convert [--force] BEMENET KIMENET",
+          "zuv-cli listing [--force] [--decimal-separator C] BEMENET [KIMENET]",
           "zuv-cli check BEMENET", "zuv-cli --help", "zuv-cli --version", "Kilépési kód"})
         EXPECT_NE(help.Out.find(usage), std::string::npos) << usage;
 
@@ -353,12 +398,12 @@ TEST_F(ZuvCli, CheckOfAnOlderReportWithProblemsPassesButSaysSo) {
     EXPECT_FALSE(r.Err.empty());
 }
 
-TEST_F(ZuvCli, InputExtensionDecidesTheReader) {
-    // An XML file under another extension is read as an older text report, which has no valid line in it.
+TEST_F(ZuvCli, InputNameOrContentDecidesTheReader) {
+    // An XML file under another extension is read as XML by its first character.
     fs::copy_file(Cli / "example.xml", dir / "jelentes.dat");
     const Result asText = Run({"check", (dir / "jelentes.dat").string()});
-    EXPECT_EQ(asText.Status, 1);
-    EXPECT_NE(asText.Err.find("eltérő sorok száma: 16"), std::string::npos) << asText.Err;
+    EXPECT_EQ(asText.Status, 0) << asText.Err;
+    EXPECT_EQ(asText.Out, CheckPassed);
 
     fs::copy_file(Cli / "example.xml", dir / "JELENTES.Xml");
     const Result asXml = Run({"check", (dir / "JELENTES.Xml").string()});
@@ -385,6 +430,118 @@ TEST_F(ZuvCli, ReadmeExampleHolds) {
     const fs::path out = dir / "K0420405.XML";
     EXPECT_EQ(Run({"convert", sample, out.string()}).Status, 0);
     EXPECT_EQ(Run({"listing", "--decimal-separator", ",", out.string()}).Out, listing.Out);
+}
+
+// ---- hostile paths and inputs ----
+
+// An OUTPUT that is the INPUT (by name, through a link or a hard link) is refused before anything is read
+// or written; the report stays byte for byte.
+TEST_F(ZuvCli, OutputThatIsTheInputIsRefused) {
+    const fs::path report = dir / "r.xml";
+    fs::copy_file(Cli / "problems.xml", report);
+    fs::create_symlink(report, dir / "link.xml");
+    fs::create_hard_link(report, dir / "hard.xml");
+    const std::string before = ReadBytes(report);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"convert", report.string(), report.string()},
+          std::vector<std::string>{"convert", "--force", report.string(), (dir / "link.xml").string()},
+          std::vector<std::string>{"convert", (dir / "hard.xml").string(), report.string()},
+          std::vector<std::string>{"listing", report.string(), report.string()}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.Status, 2) << args[0] << " " << args.back();
+        ASSERT_EQ(Lines(r.Err).size(), 1u) << r.Err;
+        EXPECT_NE(r.Err.find("ugyanaz a fájl, mint a BEMENET"), std::string::npos) << r.Err;
+        EXPECT_EQ(ReadBytes(report), before);
+    }
+}
+
+// A read with problems writes OUTPUT only where no file of that name exists, or with --force.
+TEST_F(ZuvCli, ReadWithProblemsKeepsAnExistingOutput) {
+    const fs::path good = dir / "K0420405.XML", listing = dir / "zuv.txt";
+    fs::copy_file(Cli / "example.xml", good);
+    WriteBytes(listing, "old listing");
+    const std::string before = ReadBytes(good);
+    const Result convert = Run({"convert", (Cli / "problems.xml").string(), good.string()});
+    EXPECT_EQ(convert.Status, 1);
+    EXPECT_NE(convert.Err.find("változatlan maradt; a --force kapcsolóval mégis felülírható"), std::string::npos)
+        << convert.Err;
+    EXPECT_EQ(ReadBytes(good), before);
+    const Result list = Run({"listing", (Cli / "problems.txt").string(), listing.string()});
+    EXPECT_EQ(list.Status, 1);
+    EXPECT_EQ(ReadBytes(listing), "old listing");
+
+    const Result forced = Run({"convert", "--force", (Cli / "problems.xml").string(), good.string()});
+    EXPECT_EQ(forced.Status, 1);
+    EXPECT_NE(ReadBytes(good), before);
+    EXPECT_EQ(Run({"listing", "--force", (Cli / "problems.txt").string(), listing.string()}).Status, 1);
+    EXPECT_NE(ReadBytes(listing), "old listing");
+    EXPECT_EQ(Run({"check", "--force", (Cli / "example.xml").string()}).Status, 2);
+}
+
+// Restoring a backup reads the XML backup as XML and writes the whole report back.
+TEST_F(ZuvCli, RestoringABackupKeepsEveryDoctor) {
+    const fs::path backup = dir / "K0420405.XML.bak", report = dir / "K0420405.XML";
+    fs::copy_file(Cli / "example.xml", backup);
+    WriteBytes(report, "damaged");
+    const Result r = Run({"convert", backup.string(), report.string()});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Run({"listing", report.string()}).Out, Run({"listing", (Cli / "example.xml").string()}).Out);
+}
+
+// A FIFO or a device as INPUT gives a message at once instead of waiting or reading for ever.
+TEST_F(ZuvCli, InputThatIsNoRegularFile) {
+    const fs::path fifo = dir / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& input : {fifo, fs::path("/dev/zero")}) {
+        const Result r = Run({"check", input.string()});
+        EXPECT_EQ(r.Status, 2) << input;
+        ASSERT_EQ(Lines(r.Err).size(), 1u) << r.Err;
+        EXPECT_NE(r.Err.find("nem szabályos fájl"), std::string::npos) << r.Err;
+    }
+}
+
+// Standard output that cannot be written makes the command fail.
+TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", (Cli / "example.xml").string()},
+                                                  std::vector<std::string>{"--help"}}) {
+        const Result r = RunWithOutput(args, "/dev/full");
+        EXPECT_EQ(r.Status, 2) << args[0];
+        EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;
+    }
+}
+
+// Control characters of the input reach a terminal escaped; a file gets the bytes as they are.
+TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
+    const std::string name = "Dr. A\x1b]0;title\x07\x1b[2J";
+    const fs::path input = dir / "escape.txt";
+    WriteBytes(input, ReadBytes(Cli / "example.txt") + "000000OVT002H54321" + name +
+                          "\r\n000000OVT004H77777" + name + "\r\n");
+
+    const Result onTerminal = RunOnTerminal({"listing", input.string()});
+    EXPECT_EQ(onTerminal.Status, 1);
+    EXPECT_EQ(onTerminal.Out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(onTerminal.Out.find('\x07'), std::string::npos);
+    // In the listing and in the message that quotes the line.
+    const std::string escaped = "Dr. A\\x1B]0;title\\x07\\x1B[2J";
+    const auto first = onTerminal.Out.find(escaped);
+    ASSERT_NE(first, std::string::npos) << onTerminal.Out;
+    EXPECT_NE(onTerminal.Out.find(escaped, first + 1), std::string::npos) << onTerminal.Out;
+
+    const Result toFile = Run({"listing", input.string()});
+    EXPECT_NE(toFile.Out.find(name), std::string::npos);
+    EXPECT_NE(toFile.Err.find(name), std::string::npos);
+    const fs::path listing = dir / "zuv.txt";
+    EXPECT_EQ(Run({"listing", input.string(), listing.string()}).Status, 1);
+    EXPECT_NE(ReadBytes(listing).find(name), std::string::npos);
+}
+
+// /dev/stdout as OUTPUT: the terminal (a character device) is written into, with the listing file's
+// bytes, not replaced by a regular file.
+TEST_F(ZuvCli, ListingFileToStandardOutputByName) {
+    const Result r = RunOnTerminal({"listing", (Cli / "example.xml").string(), "/dev/stdout"});
+    EXPECT_EQ(r.Status, 0) << r.Out;
+    EXPECT_NE(r.Out.find("Szolg\xE1ltat\xF3 UKA k\xF3\x64ja: "), std::string::npos) << r.Out;
 }
 
 } // namespace

@@ -383,7 +383,7 @@ TEST_F(BadOlderInput, FileOfOneFiftyMegabyteLine) {
     const Case cases[] = {
         {"000000OVT002H12345", false, 0}, // a doctor with a long name
         {"000000XYZ001", false, 1},       // a line of an unknown type
-        {"000000OVT004H99999", false, 1}, // an exam of no doctor: the whole line is quoted
+        {"000000OVT004H99999", false, 1}, // an exam of no doctor: the line is quoted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
@@ -397,9 +397,10 @@ TEST_F(BadOlderInput, FileOfOneFiftyMegabyteLine) {
             EXPECT_EQ(Report().Orvosok.Items(0)->Nev.str(), std::string(50, 'x'));
         }
         if (c.start.find("OVT004") != std::string::npos) {
-            EXPECT_EQ(messages[0].size(), kNoDoctor.size() + 10 + kSize + 3);
+            // Only the start of a line far longer than any report line is quoted, marked as cut.
+            EXPECT_EQ(messages[0].size(), kNoDoctor.size() + 10 + 120 + std::string("…").size() + 3);
             EXPECT_TRUE(messages[0].starts_with(kNoDoctor + " (Sor: >>>000000OVT004H99999xxx"));
-            EXPECT_TRUE(messages[0].ends_with("xxx<<<"));
+            EXPECT_TRUE(messages[0].ends_with("xxx…<<<"));
         }
     }
     messages.clear();

@@ -87,10 +87,16 @@ TEST(WriteFaults, FolderThatCannotBeWritten) {
         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     const int err = root ? EROFS : EACCES;
     for (Writer w : AllWriters) {
-        // Replacing a file there, and making a new one.
+        // Replacing a file there, and making a new one. A file the user may write in a folder the user
+        // may not write is written into; a read-only mount refuses it.
         const fs::path old = dir / "old.xml";
-        ExpectRefused(r, w, old, Cause(root ? "Nem írható fájl:" : "Nem hozható létre a fájl:", old, err),
-                      OldBytes);
+        if (root) {
+            ExpectRefused(r, w, old, Cause("Nem írható fájl:", old, err), OldBytes);
+        } else {
+            EXPECT_TRUE(r.Run(w, old.string()).Ok) << Name(w);
+            EXPECT_EQ(ReadBytes(old), r.Expected(w));
+            WriteBytes(old, OldBytes);
+        }
         const fs::path fresh = dir / "new.xml";
         ExpectRefused(r, w, fresh, Cause("Nem hozható létre a fájl:", fresh, err), std::nullopt);
     }

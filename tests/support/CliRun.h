@@ -21,13 +21,9 @@ struct CliResult {
     std::string Err;
 };
 
-// Starts the program; -1 when it could not be started.
-inline pid_t SpawnCli(const std::string& program, const std::vector<std::string>& args,
-                      const std::filesystem::path& out, const std::filesystem::path& err) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+// Starts the program with the file actions given (and destroys them); -1 when it could not be started.
+inline pid_t SpawnCliWith(const std::string& program, const std::vector<std::string>& args,
+                          posix_spawn_file_actions_t& actions) {
     std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -40,6 +36,16 @@ inline pid_t SpawnCli(const std::string& program, const std::vector<std::string>
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// Starts the program with standard output and error going to the files; -1 when it could not be started.
+inline pid_t SpawnCli(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& out, const std::filesystem::path& err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    return SpawnCliWith(program, args, actions);
 }
 
 inline int WaitCli(pid_t pid) {

@@ -1,0 +1,270 @@
+// Saves onto targets a careless or hostile user prepares: links planted in shared folders, devices and
+// pipes, files of other users with attributes and hard links, folders the saver cannot write, and files
+// that merely look like the program's temporaries.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Put(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+struct stat StatOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st;
+}
+
+// Runs `save` in a forked child whose effective user and group are another user's; true when it saved.
+bool SavesAsOtherUser(const std::function<void()>& save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setegid(NoGroup) != 0 || ::seteuid(Nobody) != 0) ::_exit(3);
+        try {
+            save();
+        } catch (const platform::FileError&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 3) << "the child could not change its user";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct SaveTargets : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("zuv-targets-" + std::to_string(::getpid()));
+    bool root = ::geteuid() == 0;
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+// A link another user planted in a sticky folder that everybody may write is not followed, as the kernel
+// would not follow it: the save is refused and the file it points to stays. Links the saver or the
+// folder's owner made, and links in ordinary folders, are followed.
+TEST_F(SaveTargets, LinksInSharedFoldersFollowTheProtectedSymlinksRule) {
+    if (!root) GTEST_SKIP() << "a link of another user can only be made as root";
+    const fs::path shared = dir / "shared", secret = dir / "secret.txt";
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    Put(secret, "root only");
+    ::chmod(secret.c_str(), 0600);
+
+    const fs::path planted = shared / "zuv.txt";
+    fs::create_symlink(secret, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), Nobody, NoGroup), 0);
+    EXPECT_THROW(platform::WriteFileAtomically(planted, "listing"), platform::FileError);
+    EXPECT_EQ(Slurp(secret), "root only");
+    EXPECT_TRUE(fs::is_symlink(planted));
+
+    // The saver's own link in the same folder.
+    const fs::path own = shared / "own.txt";
+    fs::create_symlink(secret, own);
+    platform::WriteFileAtomically(own, "mine");
+    EXPECT_EQ(Slurp(secret), "mine");
+
+    // The folder's owner made the link: followed.
+    const fs::path owners = dir / "owned-shared";
+    fs::create_directories(owners);
+    ::chmod(owners.c_str(), 01777);
+    ASSERT_EQ(::chown(owners.c_str(), Nobody, NoGroup), 0);
+    const fs::path byOwner = owners / "zuv.txt";
+    fs::create_symlink(secret, byOwner);
+    ASSERT_EQ(::lchown(byOwner.c_str(), Nobody, NoGroup), 0);
+    platform::WriteFileAtomically(byOwner, "by the owner");
+    EXPECT_EQ(Slurp(secret), "by the owner");
+
+    // Another user's link in a folder that is not sticky: followed.
+    const fs::path plain = dir / "plain";
+    fs::create_directories(plain);
+    ::chmod(plain.c_str(), 0777);
+    const fs::path other = plain / "zuv.txt";
+    fs::create_symlink(secret, other);
+    ASSERT_EQ(::lchown(other.c_str(), Nobody, NoGroup), 0);
+    platform::WriteFileAtomically(other, "plain");
+    EXPECT_EQ(Slurp(secret), "plain");
+}
+
+// A character device or a FIFO is written into and stays what it is; a FIFO without a reader is refused at
+// once; a socket and a block device are refused.
+TEST_F(SaveTargets, DevicesAndPipesAreWrittenIntoNeverReplaced) {
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(platform::WriteFileAtomically(fifo, "nobody reads"), platform::FileError);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A reader that holds the pipe open.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    platform::WriteFileAtomically(fifo, "through the pipe");
+    std::array<char, 64> buf{};
+    const ssize_t n = ::read(reader, buf.data(), buf.size());
+    ::close(reader);
+    EXPECT_EQ(std::string(buf.data(), n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_THROW(platform::WriteFileAtomically(socketPath, "x"), platform::FileError);
+    EXPECT_TRUE(fs::is_socket(socketPath));
+    ::close(sock);
+
+    if (!root) GTEST_SKIP() << "device files can only be made as root";
+    const fs::path null = dir / "null", block = dir / "block";
+    if (::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "device files cannot be made here: " << std::strerror(errno);
+    const struct stat before = StatOf(null);
+    platform::WriteFileAtomically(null, "discarded");
+    const struct stat st = StatOf(null);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_mode, before.st_mode);
+    EXPECT_EQ(st.st_ino, before.st_ino);
+    EXPECT_EQ(st.st_rdev, ::makedev(1, 3));
+
+    ASSERT_EQ(::mknod(block.c_str(), S_IFBLK | 0600, ::makedev(7, 200)), 0);
+    EXPECT_THROW(platform::WriteFileAtomically(block, "x"), platform::FileError);
+    EXPECT_TRUE(fs::is_block_file(block));
+}
+
+// A minimal POSIX ACL in its extended-attribute form: the owner rw, user 65534 r, the group r, mask r.
+std::string AclGivingNobodyRead() {
+    std::string acl;
+    auto u32 = [&](std::uint32_t v) { acl.append(reinterpret_cast<const char*>(&v), 4); };
+    auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        acl.append(reinterpret_cast<const char*>(&tag), 2);
+        acl.append(reinterpret_cast<const char*>(&perm), 2);
+        u32(id);
+    };
+    u32(2);                          // version
+    entry(0x01, 6, 0xFFFFFFFF);      // user::rw-
+    entry(0x02, 4, Nobody);          // user:nobody:r--
+    entry(0x04, 4, 0xFFFFFFFF);      // group::r--
+    entry(0x10, 4, 0xFFFFFFFF);      // mask::r--
+    entry(0x20, 0, 0xFFFFFFFF);      // other::---
+    return acl;
+}
+
+std::string XattrOf(const fs::path& p, const char* name) {
+    std::array<char, 256> buf{};
+    const ssize_t n = ::lgetxattr(p.c_str(), name, buf.data(), buf.size());
+    return n < 0 ? std::string("<none>") : std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+// Replacing a file keeps its owner, group, mode, ACL and extended attributes; a file with a second hard
+// link is written into, so both names show the new content.
+TEST_F(SaveTargets, ReplacingKeepsWhatTheFileIs) {
+    const fs::path target = dir / "K0420405.XML";
+    Put(target, "old report");
+    ::chmod(target.c_str(), 0640);
+    if (root) {
+        ASSERT_EQ(::chown(target.c_str(), Nobody, NoGroup), 0);
+    }
+    const bool attributes = ::setxattr(target.c_str(), "user.zuv", "megjegyzés", std::strlen("megjegyzés"), 0) == 0;
+    const std::string acl = AclGivingNobodyRead();
+    const bool acls = ::setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    const struct stat before = StatOf(target);
+    const std::string aclBefore = XattrOf(target, "system.posix_acl_access");
+
+    platform::WriteFileAtomically(target, "new report");
+    EXPECT_EQ(Slurp(target), "new report");
+    const struct stat after = StatOf(target);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (attributes) {
+        EXPECT_EQ(XattrOf(target, "user.zuv"), "megjegyzés");
+    }
+    if (acls) {
+        EXPECT_NE(aclBefore, "<none>");
+        EXPECT_EQ(XattrOf(target, "system.posix_acl_access"), aclBefore);
+    }
+
+    const fs::path second = dir / "copy.XML";
+    fs::create_hard_link(target, second);
+    platform::WriteFileAtomically(target, "third report");
+    EXPECT_EQ(Slurp(second), "third report");
+    EXPECT_EQ(StatOf(second).st_ino, StatOf(target).st_ino);
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+    if (!attributes || !acls) GTEST_SKIP() << "extended attributes or ACLs are not supported here";
+}
+
+// A user who may write a file but not its folder (zuv.txt in the program folder) saves into the file; a
+// file of another user that this user may write keeps its owner.
+TEST_F(SaveTargets, FilesTheSaverMayWriteButNotReplace) {
+    if (!root) GTEST_SKIP() << "another user is needed; only root can become one";
+    const fs::path program = dir / "program";
+    fs::create_directories(program);
+    ::chmod(program.c_str(), 0755);
+    const fs::path listing = program / "zuv.txt";
+    Put(listing, "old listing");
+    ASSERT_EQ(::chown(listing.c_str(), Nobody, NoGroup), 0);
+    EXPECT_TRUE(SavesAsOtherUser([&] { platform::WriteFileAtomically(listing, "new listing"); }));
+    EXPECT_EQ(Slurp(listing), "new listing");
+    EXPECT_EQ(std::distance(fs::directory_iterator(program), {}), 1);
+
+    const fs::path open = dir / "open";
+    fs::create_directories(open);
+    ::chmod(open.c_str(), 0777);
+    const fs::path roots = open / "report.xml";
+    Put(roots, "root's report");
+    ::chmod(roots.c_str(), 0666);
+    EXPECT_TRUE(SavesAsOtherUser([&] { platform::WriteFileAtomically(roots, "edited by another user"); }));
+    EXPECT_EQ(Slurp(roots), "edited by another user");
+    EXPECT_EQ(StatOf(roots).st_uid, 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(open), {}), 1);
+}
+
+// Only the program's own abandoned temporaries are cleaned up: files of the user that merely start the
+// same way stay.
+TEST_F(SaveTargets, CleanUpLeavesTheUsersFiles) {
+    const std::vector<std::string> users = {".zuv-backup", ".zuv-abcdef", ".zuv-123456.txt", ".zuv-mentes"};
+    for (const std::string& name : users)
+        Put(dir / name, "user's own " + name);
+    platform::WriteFileAtomically(dir / "report.xml", "report");
+    for (const std::string& name : users)
+        EXPECT_EQ(Slurp(dir / name), "user's own " + name) << name;
+    EXPECT_EQ(Slurp(dir / "report.xml"), "report");
+}
+
+} // namespace
