@@ -19,6 +19,10 @@
 
 namespace {
 
+// The most attributes an element of the report carries (vizsga and jogallas have four); a file with an
+// element of more is refused before the parser reads that element.
+constexpr int MostAttributes = 4;
+
 // The error of reading a missing attribute as text; it ends the load.
 class VariantTypeError : public std::runtime_error {
 public:
@@ -302,6 +306,7 @@ int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TSt
     try {
         xmlDoc.Deactivate();
         xmlDoc.SetFileName(fileName);
+        xmlDoc.SetAttributeLimit(MostAttributes);
         xmlDoc.Activate();
         messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
         result = Szolgaltato_->LoadFromNode(xmlDoc.DocumentElement(), messages);
