@@ -113,7 +113,7 @@ template <class T> int ReadInto(TItemList<T>& list, const XmlElement& child, TSt
 
 template <class T> int ReadChildren(TItemList<T>& list, const XmlElement& node, TStrings& messages) {
     int errors = 0;
-    for (const XmlElement& child : node.Children())
+    for (XmlElement child = node.FirstChild(); child; child = child.NextSibling())
         errors += ReadInto(list, child, messages);
     return errors;
 }
@@ -172,10 +172,10 @@ int TORVM::LoadFromNode(const XmlElement& node, TStrings& messages) {
     Nev = TrimmedText(node, "nev");
     // Exams come inside any number of szakvizsga containers, relationships directly; other elements are
     // skipped. Each list keeps the order of its elements in the file.
-    for (const XmlElement& child : node.Children()) {
+    for (XmlElement child = node.FirstChild(); child; child = child.NextSibling()) {
         const std::string_view name = child.Name();
         if (name == "szakvizsga") {
-            for (const XmlElement& exam : child.Children())
+            for (XmlElement exam = child.FirstChild(); exam; exam = exam.NextSibling())
                 errors += ReadInto(Szakvizsgak, exam, messages);
         } else if (name == "intezmeny") {
             errors += ReadInto(Intezmenyek, child, messages);
@@ -309,6 +309,7 @@ int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TSt
         xmlDoc.SetAttributeLimit(MostAttributes);
         xmlDoc.Activate();
         messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
+        messages.reserve(messages.size() + xmlDoc.ElementCount()); // a progress line per element
         result = Szolgaltato_->LoadFromNode(xmlDoc.DocumentElement(), messages);
     } catch (const std::exception& e) {
         messages.push_back("Hiba történt a " + fileName + " nevű XML file betöltése közben : " + e.what());
@@ -326,6 +327,14 @@ void TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         xmlDoc.Activate();
         xmlDoc.SetVersion("1.0");
         xmlDoc.SetEncoding("ISO-8859-2");
+        {
+            int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+            Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
+            // Elements (with a container per doctor), their attributes (four at most) and their values.
+            const auto elements = static_cast<std::size_t>(1 + 2 * doctors + exams + relationships + units +
+                                                           statuses + rights);
+            xmlDoc.Reserve(elements, elements * 4, elements * 40);
+        }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);
         xmlDoc.SaveToFile(fileName);
         // The tree is of no use once written; drop it instead of keeping a copy of the report around.

@@ -565,6 +565,10 @@ std::unique_ptr<XmlBuiltTree> Parse(const std::string& bytes, std::string& versi
     xmlCtxtUseOptions(ctxt, options);
     auto tree = std::make_unique<XmlBuiltTree>();
     tree->readOnly = true;
+    // Room for a report's usual density (some 60 bytes an element, three attributes each), so that the
+    // arrays seldom move while they fill; a file of other content grows them as needed.
+    tree->nodes.reserve(bytes.size() / 48);
+    tree->attrs.reserve(bytes.size() / 16);
     tree->text.reserve(bytes.size() / 2);
     ParseState state;
     state.tree = tree.get();
@@ -623,6 +627,16 @@ std::vector<XmlElement> XmlElement::Children() const {
          c = tree_->nodes[static_cast<std::size_t>(c)].next)
         children.push_back(XmlElement(tree_, c));
     return children;
+}
+
+XmlElement XmlElement::FirstChild() const {
+    const int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild;
+    return c < 0 ? XmlElement() : XmlElement(tree_, c);
+}
+
+XmlElement XmlElement::NextSibling() const {
+    const int c = tree_->nodes[static_cast<std::size_t>(index_)].next;
+    return c < 0 ? XmlElement() : XmlElement(tree_, c);
 }
 
 void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
@@ -713,6 +727,18 @@ std::string XmlDocument::Version() const {
 std::string XmlDocument::Encoding() const {
     RequireActive();
     return encoding_;
+}
+
+std::size_t XmlDocument::ElementCount() const {
+    RequireActive();
+    return built_->nodes.size();
+}
+
+void XmlDocument::Reserve(std::size_t elements, std::size_t attributes, std::size_t valueBytes) {
+    RequireActive();
+    built_->nodes.reserve(elements);
+    built_->attrs.reserve(attributes);
+    built_->text.reserve(valueBytes);
 }
 
 XmlElement XmlDocument::DocumentElement() const {

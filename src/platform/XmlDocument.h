@@ -49,6 +49,9 @@ public:
     std::optional<std::string> Attribute(std::string_view name) const;
     // The element children in document order; text, comments and processing instructions are skipped.
     std::vector<XmlElement> Children() const;
+    // The same children one by one: the first, and the next after this one (a null handle after the last).
+    XmlElement FirstChild() const;
+    XmlElement NextSibling() const;
 
     // Sets the attribute (replacing a value it already has, in its place); the value is taken literally.
     // A character that no XML document can hold (a control character other than tab, line feed and
@@ -112,6 +115,11 @@ public:
     void SetEncoding(std::string_view encoding);
     std::string Version() const;
     std::string Encoding() const;
+
+    // The number of elements in the active document.
+    std::size_t ElementCount() const;
+    // Room for a document to be built of so many elements and attributes with values of so many bytes.
+    void Reserve(std::size_t elements, std::size_t attributes, std::size_t valueBytes);
 
     // The document element; throws XmlError when the document has none.
     XmlElement DocumentElement() const;
