@@ -13,6 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#define ZUV_BULK_MMAP 1
+#else
+#define ZUV_BULK_MMAP 0
+#endif
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
@@ -33,6 +39,85 @@ const char* C(const xmlChar* s) {
     return reinterpret_cast<const char*>(s);
 }
 
+// ---- memory for large arrays ----
+
+// Arrays of many megabytes (the file's bytes, the compact tree's arrays, the written file) come straight
+// from the system and, where it offers them, in transparent huge pages: a report of thousands of doctors
+// otherwise spends a good part of its load and save in page faults. Smaller ones come from the heap.
+constexpr std::size_t LargeBytes = 4u << 20;
+
+void* AllocateBulk(std::size_t bytes) {
+#if ZUV_BULK_MMAP
+    if (bytes >= LargeBytes) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreeBulk(void* p, std::size_t bytes) {
+#if ZUV_BULK_MMAP
+    if (bytes >= LargeBytes) {
+        ::munmap(p, bytes);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+template <class T> struct BulkAllocator {
+    using value_type = T;
+    BulkAllocator() = default;
+    template <class U> BulkAllocator(const BulkAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(AllocateBulk(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) { FreeBulk(p, n * sizeof(T)); }
+    friend bool operator==(const BulkAllocator&, const BulkAllocator&) { return true; }
+};
+
+// Bytes that grow at the end, left uninitialised until written.
+class BulkBytes {
+public:
+    BulkBytes() = default;
+    ~BulkBytes() {
+        if (data_ != nullptr) FreeBulk(data_, capacity_);
+    }
+    BulkBytes(const BulkBytes&) = delete;
+    BulkBytes& operator=(const BulkBytes&) = delete;
+
+    void reserve(std::size_t capacity) {
+        if (capacity <= capacity_) return;
+        char* grown = static_cast<char*>(AllocateBulk(capacity));
+        if (size_ > 0) std::memcpy(grown, data_, size_);
+        if (data_ != nullptr) FreeBulk(data_, capacity_);
+        data_ = grown;
+        capacity_ = capacity;
+    }
+    void append(const char* p, std::size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(capacity_ * 2, size_ + n + 4096));
+        std::memcpy(data_ + size_, p, n);
+        size_ += n;
+    }
+    // Room for at least n more bytes at the end, which `grow` then counts as written.
+    char* room(std::size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(capacity_ * 2, size_ + n));
+        return data_ + size_;
+    }
+    void grow(std::size_t n) { size_ += n; }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 // Nothing outside the file itself is ever loaded: not a DTD, not an external entity, not over the network.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
     return nullptr;
@@ -46,19 +131,15 @@ void InitLibxml() {
     });
 }
 
-std::string ReadWholeFile(const std::string& path) {
+void ReadWholeFile(const std::string& path, BulkBytes& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw XmlError("A fájl nem nyitható meg: " + path + ": " + std::strerror(errno));
-    std::string bytes;
     struct stat st {};
     // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
-    std::size_t capacity =
-        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
-    std::size_t used = 0;
+    bytes.reserve(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
     while (true) {
-        if (used == capacity) capacity *= 2;
-        bytes.resize(capacity);
-        const ssize_t n = ::read(fd, bytes.data() + used, capacity - used);
+        char* room = bytes.room(65536);
+        const ssize_t n = ::read(fd, room, 65536);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
@@ -66,11 +147,9 @@ std::string ReadWholeFile(const std::string& path) {
             throw XmlError("A fájl nem olvasható: " + path + ": " + std::strerror(err));
         }
         if (n == 0) break;
-        used += static_cast<std::size_t>(n);
+        bytes.grow(static_cast<std::size_t>(n));
     }
     ::close(fd);
-    bytes.resize(used);
-    return bytes;
 }
 
 bool HasByteOrderMark(std::string_view bytes) {
@@ -156,18 +235,18 @@ bool IsXmlSafe(std::string_view s) {
 
 // Output sink of the writer: appends to a string and turns every line feed into CR LF. Line breaks
 // inside attribute values are written as character references, so every raw line feed is a line end.
-int AppendWithCrLf(void* context, const char* buffer, int len) {
-    auto& out = *static_cast<std::string*>(context);
+template <class Out> int AppendWithCrLf(void* context, const char* buffer, int len) {
+    auto& out = *static_cast<Out*>(context);
     const char* p = buffer;
     const char* end = buffer + len;
     while (p < end) {
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (lf == nullptr) {
-            out.append(p, end);
+            out.append(p, static_cast<std::size_t>(end - p));
             break;
         }
-        out.append(p, lf);
-        out += "\r\n";
+        out.append(p, static_cast<std::size_t>(lf - p));
+        out.append("\r\n", 2);
         p = lf + 1;
     }
     return len;
@@ -196,9 +275,9 @@ struct XmlBuiltTree {
         int firstChild = -1, lastChild = -1, next = -1, parent = -1;
     };
 
-    std::string text;
-    std::vector<Node> nodes;
-    std::vector<Attr> attrs;
+    std::vector<char, BulkAllocator<char>> text;
+    std::vector<Node, BulkAllocator<Node>> nodes;
+    std::vector<Attr, BulkAllocator<Attr>> attrs;
     // The names stored so far (a deque, so that a name never moves), and their indexes.
     std::deque<std::string> names;
     std::unordered_map<std::string_view, std::uint32_t> nameIndex;
@@ -212,8 +291,8 @@ struct XmlBuiltTree {
         if (text.size() + s.size() + 1 > std::numeric_limits<Offset>::max())
             throw XmlError("Az XML dokumentum túl nagy.");
         const auto offset = static_cast<Offset>(text.size());
-        text.append(s);
-        text += '\0';
+        text.insert(text.end(), s.begin(), s.end());
+        text.push_back('\0');
         return offset;
     }
     std::uint32_t Name(std::string_view s) {
@@ -407,7 +486,7 @@ bool AsciiCompatible(std::string name) {
 // size. Text in an encoding that is not ASCII-compatible (UTF-16 and the like) is counted in UTF-8, as
 // libxml2's own converter for that encoding gives it; text it cannot convert is counted up to there,
 // where the parse fails too.
-void RefuseCrowdedStartTags(const std::string& bytes, int limit) {
+void RefuseCrowdedStartTags(std::string_view bytes, int limit) {
     StartTagCounter counter(limit);
     const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
     const xmlCharEncoding detected =
@@ -548,7 +627,7 @@ std::string TextOf(const xmlChar* s) {
 
 // Parses the bytes into a new read-only compact tree. Only elements and their attributes are kept: text,
 // comments, processing instructions and blank runs are passed over by the parser without a callback.
-std::unique_ptr<XmlBuiltTree> Parse(const std::string& bytes, std::string& version, std::string& encoding,
+std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version, std::string& encoding,
                                     int attributeLimit) {
     if (bytes.empty()) throw XmlError("A fájl üres.");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("A fájl túl nagy.");
@@ -691,7 +770,9 @@ void XmlDocument::Activate() {
     if (!xml_.empty()) {
         built_ = Parse(xml_, version_, encoding_, attributeLimit_);
     } else if (!fileName_.empty()) {
-        built_ = Parse(ReadWholeFile(fileName_), version_, encoding_, attributeLimit_);
+        BulkBytes bytes;
+        ReadWholeFile(fileName_, bytes);
+        built_ = Parse(bytes.view(), version_, encoding_, attributeLimit_);
     } else {
         built_ = std::make_unique<XmlBuiltTree>();
         version_ = "1.0";
@@ -776,14 +857,13 @@ bool XmlDocument::WriteElement(_xmlTextWriter* w, const XmlElement& e) {
         if (!WriteElement(w, XmlElement(e.tree_, c))) return false;
     return xmlTextWriterEndElement(w) >= 0;
 }
-std::string XmlDocument::SaveToString() const {
+template <class Out> void XmlDocument::Write(Out& out) const {
     RequireActive();
     const std::string version = Version();
     const std::string encoding = Encoding();
-    std::string out;
     // Room for the whole file at once: the values and names, and the markup and indentation around them.
     out.reserve(built_->text.size() + built_->nodes.size() * 24 + built_->attrs.size() * 4 + 256);
-    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(AppendWithCrLf, nullptr, &out, nullptr);
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(AppendWithCrLf<Out>, nullptr, &out, nullptr);
     if (buffer == nullptr) throw std::bad_alloc();
     xmlTextWriterPtr w = xmlNewTextWriter(buffer); // owns the buffer from here on
     if (w == nullptr) {
@@ -799,9 +879,16 @@ std::string XmlDocument::SaveToString() const {
     if (!ok)
         throw XmlError("Hiba történt az XML dokumentum kiírása közben" +
                        (encoding.empty() ? std::string(".") : " (kódolás: " + encoding + ")."));
+}
+
+std::string XmlDocument::SaveToString() const {
+    std::string out;
+    Write(out);
     return out;
 }
 
 void XmlDocument::SaveToFile(const std::string& path) const {
-    platform::WriteFileAtomically(path, SaveToString());
+    BulkBytes out;
+    Write(out);
+    platform::WriteFileAtomically(path, out.view());
 }

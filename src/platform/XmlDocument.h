@@ -137,6 +137,7 @@ public:
 private:
     void RequireActive() const;
     static bool WriteElement(_xmlTextWriter* writer, const XmlElement& element);
+    template <class Out> void Write(Out& out) const;
 
     std::unique_ptr<XmlBuiltTree> built_; // parsed (read-only) or built in memory
     std::string version_, encoding_;
