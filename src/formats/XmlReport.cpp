@@ -19,6 +19,10 @@
 
 namespace {
 
+// The most attributes an element of the report carries (vizsga and jogallas have four); a file with an
+// element of more is refused before the parser reads that element.
+constexpr int MostAttributes = 4;
+
 // The error of reading a missing attribute as text; it ends the load.
 class VariantTypeError : public std::runtime_error {
 public:
@@ -109,7 +113,7 @@ template <class T> int ReadInto(TItemList<T>& list, const XmlElement& child, TSt
 
 template <class T> int ReadChildren(TItemList<T>& list, const XmlElement& node, TStrings& messages) {
     int errors = 0;
-    for (const XmlElement& child : node.Children())
+    for (XmlElement child = node.FirstChild(); child; child = child.NextSibling())
         errors += ReadInto(list, child, messages);
     return errors;
 }
@@ -168,10 +172,10 @@ int TORVM::LoadFromNode(const XmlElement& node, TStrings& messages) {
     Nev = TrimmedText(node, "nev");
     // Exams come inside any number of szakvizsga containers, relationships directly; other elements are
     // skipped. Each list keeps the order of its elements in the file.
-    for (const XmlElement& child : node.Children()) {
+    for (XmlElement child = node.FirstChild(); child; child = child.NextSibling()) {
         const std::string_view name = child.Name();
         if (name == "szakvizsga") {
-            for (const XmlElement& exam : child.Children())
+            for (XmlElement exam = child.FirstChild(); exam; exam = exam.NextSibling())
                 errors += ReadInto(Szakvizsgak, exam, messages);
         } else if (name == "intezmeny") {
             errors += ReadInto(Intezmenyek, child, messages);
@@ -302,8 +306,10 @@ int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TSt
     try {
         xmlDoc.Deactivate();
         xmlDoc.SetFileName(fileName);
+        xmlDoc.SetAttributeLimit(MostAttributes);
         xmlDoc.Activate();
         messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
+        messages.reserve(messages.size() + xmlDoc.ElementCount()); // a progress line per element
         result = Szolgaltato_->LoadFromNode(xmlDoc.DocumentElement(), messages);
     } catch (const std::exception& e) {
         messages.push_back("Hiba történt a " + fileName + " nevű XML file betöltése közben : " + e.what());
@@ -321,6 +327,14 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         xmlDoc.Activate();
         xmlDoc.SetVersion("1.0");
         xmlDoc.SetEncoding("ISO-8859-2");
+        {
+            int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+            Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
+            // Elements (with a container per doctor), their attributes (four at most) and their values.
+            const auto elements = static_cast<std::size_t>(1 + 2 * doctors + exams + relationships + units +
+                                                           statuses + rights);
+            xmlDoc.Reserve(elements, elements * 4, elements * 40);
+        }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);
         xmlDoc.SaveToFile(fileName);
         // The tree is of no use once written; drop it instead of keeping a copy of the report around.

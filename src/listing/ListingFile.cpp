@@ -14,7 +14,8 @@ std::string ListingFileBytes(const TStrings& lines) {
         text += line;
         text += "\r\n";
     }
-    return codepage::Utf8ToCp1250(text);
+    codepage::Utf8ToCp1250InPlace(text);
+    return text;
 }
 
 void WriteListingFile(const std::string& fileName, const TStrings& lines) {

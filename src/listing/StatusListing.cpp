@@ -62,6 +62,13 @@ std::string Ellipses(int count) {
 } // namespace
 
 void TEUSM::WriteStatus(TStrings& lines) const {
+    {
+        // Some four lines a record, so that the list seldom moves while it fills.
+        int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+        AddCounts(doctors, exams, relationships, units, statuses, rights);
+        lines.reserve(lines.size() + 64 +
+                      5 * static_cast<std::size_t>(doctors + exams + relationships + units + statuses + rights));
+    }
     lines.push_back("Szolgáltató UKA kódja: " + OneLine(UKAKod.str()));
     lines.emplace_back();
     lines.emplace_back("A SZOLGÁLTATÓNÁL EGÉSZSÉGÜGYI TEVÉKENYSÉGET VÉGZŐ ORVOSOK");

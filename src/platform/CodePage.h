@@ -12,5 +12,7 @@ std::string Cp1250ToUtf8(std::string_view bytes);
 // Every character becomes one byte; a character Windows-1250 cannot hold is written as "?".
 // The five undefined control characters go back to their own bytes, so a read line writes back unchanged.
 std::string Utf8ToCp1250(std::string_view utf8);
+// The same, converting the text where it is (the result is never longer).
+void Utf8ToCp1250InPlace(std::string& text);
 
 } // namespace codepage

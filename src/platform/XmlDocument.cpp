@@ -1,5 +1,7 @@
 #include "platform/XmlDocument.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -11,7 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#define ZUV_BULK_MMAP 1
+#else
+#define ZUV_BULK_MMAP 0
+#endif
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -30,6 +39,85 @@ const char* C(const xmlChar* s) {
     return reinterpret_cast<const char*>(s);
 }
 
+// ---- memory for large arrays ----
+
+// Arrays of many megabytes (the file's bytes, the compact tree's arrays, the written file) come straight
+// from the system and, where it offers them, in transparent huge pages: a report of thousands of doctors
+// otherwise spends a good part of its load and save in page faults. Smaller ones come from the heap.
+constexpr std::size_t LargeBytes = 4u << 20;
+
+void* AllocateBulk(std::size_t bytes) {
+#if ZUV_BULK_MMAP
+    if (bytes >= LargeBytes) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreeBulk(void* p, std::size_t bytes) {
+#if ZUV_BULK_MMAP
+    if (bytes >= LargeBytes) {
+        ::munmap(p, bytes);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+template <class T> struct BulkAllocator {
+    using value_type = T;
+    BulkAllocator() = default;
+    template <class U> BulkAllocator(const BulkAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(AllocateBulk(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) { FreeBulk(p, n * sizeof(T)); }
+    friend bool operator==(const BulkAllocator&, const BulkAllocator&) { return true; }
+};
+
+// Bytes that grow at the end, left uninitialised until written.
+class BulkBytes {
+public:
+    BulkBytes() = default;
+    ~BulkBytes() {
+        if (data_ != nullptr) FreeBulk(data_, capacity_);
+    }
+    BulkBytes(const BulkBytes&) = delete;
+    BulkBytes& operator=(const BulkBytes&) = delete;
+
+    void reserve(std::size_t capacity) {
+        if (capacity <= capacity_) return;
+        char* grown = static_cast<char*>(AllocateBulk(capacity));
+        if (size_ > 0) std::memcpy(grown, data_, size_);
+        if (data_ != nullptr) FreeBulk(data_, capacity_);
+        data_ = grown;
+        capacity_ = capacity;
+    }
+    void append(const char* p, std::size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(capacity_ * 2, size_ + n + 4096));
+        std::memcpy(data_ + size_, p, n);
+        size_ += n;
+    }
+    // Room for at least n more bytes at the end, which `grow` then counts as written.
+    char* room(std::size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(capacity_ * 2, size_ + n));
+        return data_ + size_;
+    }
+    void grow(std::size_t n) { size_ += n; }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 // Nothing outside the file itself is ever loaded: not a DTD, not an external entity, not over the network.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
     return nullptr;
@@ -43,46 +131,15 @@ void InitLibxml() {
     });
 }
 
-// What one parse reports back through the context's callbacks.
-struct ParseState {
-    bool doctype = false;
-    std::string fault; // the first fatal error, as the parser describes it
-};
-
-ParseState& StateOf(void* ctx) {
-    return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
-}
-
-void OnParseError(void* ctx, xmlErrorPtr error) {
-    ParseState& state = StateOf(ctx);
-    if (error == nullptr || error->level != XML_ERR_FATAL || !state.fault.empty()) return;
-    std::string message = error->message ? error->message : "XML error";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    state.fault =
-        message + " (sor: " + std::to_string(error->line) + ", oszlop: " + std::to_string(error->int2) + ")";
-}
-
-// The report format has no document type declaration; one in the file stops the parse before its
-// internal subset (and any entity declared there) is read.
-void OnDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    StateOf(ctx).doctype = true;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
-}
-
-std::string ReadWholeFile(const std::string& path) {
+void ReadWholeFile(const std::string& path, BulkBytes& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw XmlError("A fájl nem nyitható meg: " + path + ": " + std::strerror(errno));
-    std::string bytes;
     struct stat st {};
     // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
-    std::size_t capacity =
-        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
-    std::size_t used = 0;
+    bytes.reserve(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
     while (true) {
-        if (used == capacity) capacity *= 2;
-        bytes.resize(capacity);
-        const ssize_t n = ::read(fd, bytes.data() + used, capacity - used);
+        char* room = bytes.room(65536);
+        const ssize_t n = ::read(fd, room, 65536);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
@@ -90,11 +147,9 @@ std::string ReadWholeFile(const std::string& path) {
             throw XmlError("A fájl nem olvasható: " + path + ": " + std::strerror(err));
         }
         if (n == 0) break;
-        used += static_cast<std::size_t>(n);
+        bytes.grow(static_cast<std::size_t>(n));
     }
     ::close(fd);
-    bytes.resize(used);
-    return bytes;
 }
 
 bool HasByteOrderMark(std::string_view bytes) {
@@ -119,39 +174,6 @@ private:
     xmlGenericErrorFunc handler_;
     void* context_;
 };
-
-xmlDocPtr Parse(const std::string& bytes) {
-    if (bytes.empty()) throw XmlError("A fájl üres.");
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("A fájl túl nagy.");
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
-    if (ctxt == nullptr) throw std::bad_alloc();
-    // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_HUGE: entities stay unexpanded, no DTD is read,
-    // and the parser's size and depth limits hold.
-    int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
-    // A byte-order mark decides the encoding: an editor that saves the file as UTF-8 or UTF-16 with a mark
-    // keeps the old declaration, and taking that at its word would garble every accented letter.
-    if (HasByteOrderMark(bytes)) options |= XML_PARSE_IGNORE_ENC;
-    xmlCtxtUseOptions(ctxt, options);
-    ParseState state;
-    const QuietGenericErrors quiet;
-    ctxt->_private = &state;
-    ctxt->sax->serror = OnParseError;
-    ctxt->sax->internalSubset = OnDoctype;
-    xmlParseDocument(ctxt);
-    xmlDocPtr doc = ctxt->myDoc;
-    const bool wellFormed = ctxt->wellFormed != 0;
-    ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(ctxt);
-    if (state.doctype || !wellFormed || doc == nullptr || xmlDocGetRootElement(doc) == nullptr) {
-        if (doc != nullptr) xmlFreeDoc(doc);
-        if (state.doctype)
-            throw XmlError("A fájl dokumentumtípus-deklarációt (DOCTYPE) tartalmaz, ilyen a jelentésfájlban "
-                           "nem lehet.");
-        throw XmlError(state.fault.empty() ? std::string("A fájl nem jól formált XML dokumentum.")
-                                           : state.fault);
-    }
-    return doc;
-}
 
 // Length of the valid UTF-8 sequence at s[i] of a character that XML 1.0 can hold, or 0.
 std::size_t XmlCharLength(std::string_view s, std::size_t i) {
@@ -213,18 +235,18 @@ bool IsXmlSafe(std::string_view s) {
 
 // Output sink of the writer: appends to a string and turns every line feed into CR LF. Line breaks
 // inside attribute values are written as character references, so every raw line feed is a line end.
-int AppendWithCrLf(void* context, const char* buffer, int len) {
-    auto& out = *static_cast<std::string*>(context);
+template <class Out> int AppendWithCrLf(void* context, const char* buffer, int len) {
+    auto& out = *static_cast<Out*>(context);
     const char* p = buffer;
     const char* end = buffer + len;
     while (p < end) {
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (lf == nullptr) {
-            out.append(p, end);
+            out.append(p, static_cast<std::size_t>(end - p));
             break;
         }
-        out.append(p, lf);
-        out += "\r\n";
+        out.append(p, static_cast<std::size_t>(lf - p));
+        out.append("\r\n", 2);
         p = lf + 1;
     }
     return len;
@@ -253,13 +275,14 @@ struct XmlBuiltTree {
         int firstChild = -1, lastChild = -1, next = -1, parent = -1;
     };
 
-    std::string text;
-    std::vector<Node> nodes;
-    std::vector<Attr> attrs;
+    std::vector<char, BulkAllocator<char>> text;
+    std::vector<Node, BulkAllocator<Node>> nodes;
+    std::vector<Attr, BulkAllocator<Attr>> attrs;
     // The names stored so far (a deque, so that a name never moves), and their indexes.
     std::deque<std::string> names;
     std::unordered_map<std::string_view, std::uint32_t> nameIndex;
     int root = -1;
+    bool readOnly = false; // a parsed document
 
     const char* ValueAt(Offset offset) const { return text.data() + offset; }
     const std::string& NameOf(std::uint32_t name) const { return names[name]; }
@@ -268,8 +291,8 @@ struct XmlBuiltTree {
         if (text.size() + s.size() + 1 > std::numeric_limits<Offset>::max())
             throw XmlError("Az XML dokumentum túl nagy.");
         const auto offset = static_cast<Offset>(text.size());
-        text.append(s);
-        text += '\0';
+        text.insert(text.end(), s.begin(), s.end());
+        text.push_back('\0');
         return offset;
     }
     std::uint32_t Name(std::string_view s) {
@@ -279,9 +302,10 @@ struct XmlBuiltTree {
         nameIndex.emplace(names.emplace_back(s), index);
         return index;
     }
-    int NewNode(std::string_view name) {
+    int NewNode(std::string_view name) { return NewNode(Name(name)); }
+    int NewNode(std::uint32_t name) {
         Node n;
-        n.name = Name(name);
+        n.name = name;
         nodes.push_back(n);
         return static_cast<int>(nodes.size()) - 1;
     }
@@ -308,8 +332,13 @@ struct XmlBuiltTree {
                 attrs[static_cast<std::size_t>(a)].value = Store(value);
                 return;
             }
-        attrs.push_back({stored, Store(value), -1});
+        AppendAttr(node, stored, value);
+    }
+    // Adds the attribute after the element's others, without looking for one of the same name.
+    void AppendAttr(int node, std::uint32_t name, std::string_view value) {
+        attrs.push_back({name, Store(value), -1});
         const int index = static_cast<int>(attrs.size()) - 1;
+        Node& n = nodes[static_cast<std::size_t>(node)];
         if (n.lastAttr < 0)
             n.firstAttr = index;
         else
@@ -318,48 +347,379 @@ struct XmlBuiltTree {
     }
 };
 
+// ---- reading: libxml2's SAX2 parser straight into the compact tree ----
+
+namespace {
+
+// ---- the count of attributes per start tag, ahead of the parser ----
+
+// Follows the markup of a text in UTF-8 (or any encoding that writes markup characters as single ASCII
+// bytes, which they never are part of otherwise) and counts the attributes of each start tag: the
+// equals signs outside quoted values. Comments, processing instructions, CDATA sections and end tags
+// are passed over. At "<!" that opens neither a comment nor a CDATA section (a document type
+// declaration, which the parse refuses right there, or an error) it stops: the parser never gets past
+// it. Fed in pieces of any size.
+class StartTagCounter {
+public:
+    explicit StartTagCounter(int limit) : limit_(limit) {}
+
+    // False once a start tag holds more attributes than the limit.
+    bool Feed(const char* p, std::size_t n) {
+        const char* const end = p + n;
+        while (p < end && state_ != State::Done) {
+            if (state_ == State::Text) {
+                p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+                if (p == nullptr) return true;
+                ++p;
+                state_ = State::Open;
+                continue;
+            }
+            const char c = *p++;
+            switch (state_) {
+            case State::Open: // after "<"
+                if (c == '!')
+                    state_ = State::Bang, matched_ = 0;
+                else if (c == '?')
+                    state_ = State::Pi;
+                else if (c == '/')
+                    state_ = State::EndTag;
+                else
+                    state_ = State::StartTag, count_ = 0, quote_ = 0;
+                break;
+            case State::Bang: { // after "<!": "--" or "[CDATA[" follows, or nothing of ours
+                static constexpr std::string_view cdata = "[CDATA[";
+                if (matched_ == 0 && c == '-')
+                    state_ = State::CommentOpen;
+                else if (cdata[matched_] == c)
+                    state_ = ++matched_ == cdata.size() ? State::Cdata : State::Bang;
+                else
+                    state_ = State::Done;
+                break;
+            }
+            case State::CommentOpen:
+                state_ = c == '-' ? State::Comment : State::Done;
+                matched_ = 0;
+                break;
+            case State::Comment: // until "-->"
+                if (c == '-')
+                    ++matched_;
+                else if (c == '>' && matched_ >= 2)
+                    state_ = State::Text;
+                else
+                    matched_ = 0;
+                break;
+            case State::Pi: // until "?>"
+                if (c == '>' && last_ == '?') state_ = State::Text;
+                break;
+            case State::Cdata: // until "]]>"
+                if (c == ']')
+                    ++matched_;
+                else if (c == '>' && matched_ >= 2)
+                    state_ = State::Text;
+                else
+                    matched_ = 0;
+                break;
+            case State::EndTag:
+                if (c == '>') state_ = State::Text;
+                break;
+            case State::StartTag:
+                if (quote_ != 0) {
+                    if (c == quote_) quote_ = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote_ = c;
+                } else if (c == '=') {
+                    if (++count_ > limit_) return false;
+                } else if (c == '>') {
+                    state_ = State::Text;
+                }
+                break;
+            case State::Text:
+            case State::Done:
+                break;
+            }
+            last_ = c;
+        }
+        return true;
+    }
+
+private:
+    enum class State { Text, Open, Bang, CommentOpen, Comment, Pi, Cdata, EndTag, StartTag, Done };
+    int limit_;
+    State state_ = State::Text;
+    std::size_t matched_ = 0;
+    int count_ = 0;
+    char quote_ = 0, last_ = 0;
+};
+
+// The encoding named in the XML declaration at the start of ASCII-compatible bytes, or "".
+std::string DeclaredEncoding(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (!bytes.starts_with("<?xml")) return "";
+    bytes = bytes.substr(0, bytes.find("?>"));
+    const std::size_t at = bytes.find("encoding");
+    if (at == std::string_view::npos) return "";
+    std::size_t i = bytes.find_first_of("\"'", at);
+    if (i == std::string_view::npos) return "";
+    const std::size_t close = bytes.find(bytes[i], i + 1);
+    if (close == std::string_view::npos) return "";
+    return std::string(bytes.substr(i + 1, close - i - 1));
+}
+
+// Encodings that write every markup character as its ASCII byte and use those bytes for nothing else.
+// A file labelled UTF-16 without a byte-order mark is read by libxml2 as the UTF-8 it then must be.
+bool AsciiCompatible(std::string name) {
+    std::string key;
+    for (const char c : name)
+        if (c != '-' && c != '_') key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* prefix :
+         {"UTF8", "UTF16", "ISO8859", "ISOLATIN", "LATIN", "USASCII", "ASCII", "WINDOWS125", "CP125"})
+        if (key.starts_with(prefix)) return true;
+    return key.empty();
+}
+
+[[noreturn]] void CrowdedStartTag(int limit) {
+    throw XmlError("A fájl egyik elemének több mint " + std::to_string(limit) +
+                   " attribútuma van, ilyen elem a jelentésfájlban nem lehet.");
+}
+
+// Refuses the bytes when a start tag holds more attributes than the limit, in time linear in their
+// size. Text in an encoding that is not ASCII-compatible (UTF-16 and the like) is counted in UTF-8, as
+// libxml2's own converter for that encoding gives it; text it cannot convert is counted up to there,
+// where the parse fails too.
+void RefuseCrowdedStartTags(std::string_view bytes, int limit) {
+    StartTagCounter counter(limit);
+    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    const xmlCharEncoding detected =
+        bytes.size() >= 4 ? xmlDetectCharEncoding(raw, 4) : XML_CHAR_ENCODING_NONE;
+    xmlCharEncodingHandlerPtr handler = nullptr;
+    if (detected == XML_CHAR_ENCODING_NONE || detected == XML_CHAR_ENCODING_UTF8) {
+        const std::string declared = HasByteOrderMark(bytes) ? "" : DeclaredEncoding(bytes);
+        if (!AsciiCompatible(declared)) handler = xmlFindCharEncodingHandler(declared.c_str());
+    } else {
+        handler = xmlGetCharEncodingHandler(detected);
+    }
+    if (handler == nullptr) {
+        if (!counter.Feed(bytes.data(), bytes.size())) CrowdedStartTag(limit);
+        return;
+    }
+    xmlBufferPtr in = xmlBufferCreate();
+    xmlBufferPtr out = xmlBufferCreate();
+    bool crowded = false;
+    constexpr std::size_t piece = 64 * 1024;
+    for (std::size_t at = 0; at < bytes.size() && !crowded;) {
+        const std::size_t n = std::min(piece, bytes.size() - at);
+        if (in == nullptr || out == nullptr || xmlBufferAdd(in, raw + at, static_cast<int>(n)) != 0) break;
+        at += n;
+        bool broken = false;
+        // The converter may stop short of the piece's end; what it leaves is taken with the next piece.
+        while (xmlBufferLength(in) > 0 && !crowded) {
+            const int before = xmlBufferLength(in);
+            broken = xmlCharEncInFunc(handler, out, in) == -2;
+            crowded = !counter.Feed(reinterpret_cast<const char*>(xmlBufferContent(out)),
+                                    static_cast<std::size_t>(xmlBufferLength(out)));
+            xmlBufferEmpty(out);
+            if (broken || xmlBufferLength(in) == before) break;
+        }
+        if (broken) break; // the parse stops there too
+    }
+    xmlBufferFree(in);
+    xmlBufferFree(out);
+    xmlCharEncCloseFunc(handler);
+    if (crowded) CrowdedStartTag(limit);
+}
+
+
+// What one parse builds and reports back through the context's callbacks.
+struct ParseState {
+    XmlBuiltTree* tree = nullptr;
+    int current = -1; // the element whose content is being read
+    // The parser hands out names from its dictionary, the same pointer for the same name each time.
+    std::unordered_map<const xmlChar*, std::uint32_t> names;
+    std::string value; // scratch for a value holding "&#38;"
+    bool doctype = false;
+    bool failed = false; // the tree could not take more (memory, size)
+    std::string fault;   // the first fatal error, as the parser describes it
+};
+
+ParseState& StateOf(void* ctx) {
+    return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+}
+
+void OnParseError(void* ctx, xmlErrorPtr error) {
+    ParseState& state = StateOf(ctx);
+    if (error == nullptr || error->level != XML_ERR_FATAL || !state.fault.empty()) return;
+    std::string message = error->message ? error->message : "XML error";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    state.fault =
+        message + " (sor: " + std::to_string(error->line) + ", oszlop: " + std::to_string(error->int2) + ")";
+}
+
+// The report format has no document type declaration; one in the file stops the parse before its
+// internal subset (and any entity declared there) is read.
+void OnDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    StateOf(ctx).doctype = true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+}
+
+// The stored name of an element or attribute. A prefix bound to a namespace is dropped (the local part
+// stays); an unbound one stays part of the name, as libxml2's own tree keeps it.
+std::uint32_t NameOf(ParseState& state, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri) {
+    if (prefix != nullptr && uri == nullptr)
+        return state.tree->Name(std::string(C(prefix)) + ":" + C(local));
+    const auto found = state.names.find(local);
+    if (found != state.names.end()) return found->second;
+    const std::uint32_t name = state.tree->Name(C(local));
+    state.names.emplace(local, name);
+    return name;
+}
+
+// Without entity substitution the parser passes every "&" of an attribute value on as "&#38;" (its own
+// tree builder turns it back); all other references arrive resolved.
+std::string_view AttributeValue(ParseState& state, const xmlChar* begin, const xmlChar* end) {
+    const std::string_view raw(C(begin), static_cast<std::size_t>(end - begin));
+    if (raw.find('&') == std::string_view::npos) return raw;
+    state.value.clear();
+    for (std::size_t i = 0; i < raw.size();) {
+        if (raw.compare(i, 5, "&#38;") == 0) {
+            state.value += '&';
+            i += 5;
+        } else {
+            state.value += raw[i++];
+        }
+    }
+    return state.value;
+}
+
+void OnStartElement(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri, int,
+                    const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    ParseState& state = StateOf(ctx);
+    if (state.failed) return;
+    try {
+        XmlBuiltTree& tree = *state.tree;
+        const int node = tree.NewNode(NameOf(state, local, prefix, uri));
+        if (state.current >= 0)
+            tree.Append(state.current, node);
+        else
+            tree.root = node;
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar* const* a = attributes + 5 * i; // local name, prefix, URI, value, value end
+            if (a[1] != nullptr && a[2] != nullptr) continue; // in a namespace: another attribute
+            tree.AppendAttr(node, NameOf(state, a[0], a[1], a[2]), AttributeValue(state, a[3], a[4]));
+        }
+        state.current = node;
+    } catch (const std::exception& e) {
+        state.failed = true;
+        if (state.fault.empty()) state.fault = e.what();
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    }
+}
+
+void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    ParseState& state = StateOf(ctx);
+    if (state.failed || state.current < 0) return;
+    state.current = state.tree->nodes[static_cast<std::size_t>(state.current)].parent;
+}
+
+std::string TextOf(const xmlChar* s) {
+    return s != nullptr ? C(s) : "";
+}
+
+// Parses the bytes into a new read-only compact tree. Only elements and their attributes are kept: text,
+// comments, processing instructions and blank runs are passed over by the parser without a callback.
+std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version, std::string& encoding,
+                                    int attributeLimit) {
+    if (bytes.empty()) throw XmlError("A fájl üres.");
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("A fájl túl nagy.");
+    const QuietGenericErrors quiet;
+    if (attributeLimit > 0) RefuseCrowdedStartTags(bytes, attributeLimit);
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    if (ctxt == nullptr) throw std::bad_alloc();
+    // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_HUGE: entities stay unexpanded, no DTD is read,
+    // and the parser's size and depth limits hold.
+    int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
+    // A byte-order mark decides the encoding: an editor that saves the file as UTF-8 or UTF-16 with a mark
+    // keeps the old declaration, and taking that at its word would garble every accented letter.
+    if (HasByteOrderMark(bytes)) options |= XML_PARSE_IGNORE_ENC;
+    xmlCtxtUseOptions(ctxt, options);
+    auto tree = std::make_unique<XmlBuiltTree>();
+    tree->readOnly = true;
+    // Room for a report's usual density (some 60 bytes an element, three attributes each), so that the
+    // arrays seldom move while they fill; a file of other content grows them as needed.
+    tree->nodes.reserve(bytes.size() / 48);
+    tree->attrs.reserve(bytes.size() / 16);
+    tree->text.reserve(bytes.size() / 2);
+    ParseState state;
+    state.tree = tree.get();
+    ctxt->_private = &state;
+    // libxml2's document start and end keep the declaration's version and encoding in a bare document;
+    // every other callback that would build its tree is replaced or left out.
+    xmlSAXHandler* sax = ctxt->sax;
+    sax->serror = OnParseError;
+    sax->internalSubset = OnDoctype;
+    sax->startElementNs = OnStartElement;
+    sax->endElementNs = OnEndElement;
+    sax->startElement = nullptr;
+    sax->endElement = nullptr;
+    sax->characters = nullptr;
+    sax->ignorableWhitespace = nullptr;
+    sax->cdataBlock = nullptr;
+    sax->comment = nullptr;
+    sax->processingInstruction = nullptr;
+    sax->reference = nullptr;
+    xmlParseDocument(ctxt);
+    xmlDocPtr doc = ctxt->myDoc;
+    const bool wellFormed = ctxt->wellFormed != 0;
+    ctxt->myDoc = nullptr;
+    xmlFreeParserCtxt(ctxt);
+    if (doc != nullptr) {
+        version = TextOf(doc->version);
+        encoding = TextOf(doc->encoding);
+        xmlFreeDoc(doc);
+    }
+    if (state.doctype)
+        throw XmlError("A fájl dokumentumtípus-deklarációt (DOCTYPE) tartalmaz, ilyen a jelentésfájlban "
+                       "nem lehet.");
+    if (state.failed || !wellFormed || tree->root < 0)
+        throw XmlError(state.fault.empty() ? std::string("A fájl nem jól formált XML dokumentum.")
+                                           : state.fault);
+    return tree;
+}
+
+} // namespace
+
 // ---- XmlElement ----
 
 std::string_view XmlElement::Name() const {
-    if (tree_ != nullptr) return tree_->NameOf(tree_->nodes[static_cast<std::size_t>(index_)].name);
-    return node_->name ? C(node_->name) : std::string_view();
+    return tree_->NameOf(tree_->nodes[static_cast<std::size_t>(index_)].name);
 }
 
 std::optional<std::string> XmlElement::Attribute(std::string_view name) const {
-    if (tree_ != nullptr) {
-        const int a = tree_->FindAttr(index_, name);
-        if (a < 0) return std::nullopt;
-        return std::string(tree_->ValueAt(tree_->attrs[static_cast<std::size_t>(a)].value));
-    }
-    for (xmlAttrPtr a = node_->properties; a != nullptr; a = a->next) {
-        if (a->ns != nullptr || name != C(a->name)) continue;
-        const xmlNode* text = a->children;
-        if (text == nullptr) return std::string();
-        if (text->next == nullptr && text->type == XML_TEXT_NODE && text->content != nullptr)
-            return std::string(C(text->content));
-        xmlChar* value = xmlNodeListGetString(node_->doc, a->children, 1);
-        std::string result = value ? C(value) : "";
-        xmlFree(value);
-        return result;
-    }
-    return std::nullopt;
+    const int a = tree_->FindAttr(index_, name);
+    if (a < 0) return std::nullopt;
+    return std::string(tree_->ValueAt(tree_->attrs[static_cast<std::size_t>(a)].value));
 }
 
 std::vector<XmlElement> XmlElement::Children() const {
     std::vector<XmlElement> children;
-    if (tree_ != nullptr) {
-        for (int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild; c >= 0;
-             c = tree_->nodes[static_cast<std::size_t>(c)].next)
-            children.push_back(XmlElement(tree_, c));
-        return children;
-    }
-    for (xmlNodePtr c = node_->children; c != nullptr; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) children.push_back(XmlElement(c));
+    for (int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild; c >= 0;
+         c = tree_->nodes[static_cast<std::size_t>(c)].next)
+        children.push_back(XmlElement(tree_, c));
     return children;
 }
 
+XmlElement XmlElement::FirstChild() const {
+    const int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild;
+    return c < 0 ? XmlElement() : XmlElement(tree_, c);
+}
+
+XmlElement XmlElement::NextSibling() const {
+    const int c = tree_->nodes[static_cast<std::size_t>(index_)].next;
+    return c < 0 ? XmlElement() : XmlElement(tree_, c);
+}
+
 void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
-    if (tree_ == nullptr) ReadOnly();
+    if (tree_->readOnly) ReadOnly();
     if (IsXmlSafe(value))
         tree_->SetAttr(index_, name, value);
     else
@@ -367,14 +727,14 @@ void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
 }
 
 XmlElement XmlElement::AddChild(std::string_view name) {
-    if (tree_ == nullptr) ReadOnly();
+    if (tree_->readOnly) ReadOnly();
     const int child = tree_->NewNode(name);
     tree_->Append(index_, child);
     return XmlElement(tree_, child);
 }
 
 void XmlElement::AppendChild(XmlElement child) {
-    if (tree_ == nullptr) ReadOnly();
+    if (tree_->readOnly) ReadOnly();
     if (child.tree_ != tree_ || child.index_ < 0 ||
         tree_->nodes[static_cast<std::size_t>(child.index_)].parent >= 0 || child.index_ == tree_->root ||
         child.index_ == index_)
@@ -408,9 +768,11 @@ void XmlDocument::SetXml(std::string bytes) {
 void XmlDocument::Activate() {
     if (Active()) return;
     if (!xml_.empty()) {
-        doc_ = Parse(xml_);
+        built_ = Parse(xml_, version_, encoding_, attributeLimit_);
     } else if (!fileName_.empty()) {
-        doc_ = Parse(ReadWholeFile(fileName_));
+        BulkBytes bytes;
+        ReadWholeFile(fileName_, bytes);
+        built_ = Parse(bytes.view(), version_, encoding_, attributeLimit_);
     } else {
         built_ = std::make_unique<XmlBuiltTree>();
         version_ = "1.0";
@@ -419,8 +781,6 @@ void XmlDocument::Activate() {
 }
 
 void XmlDocument::Deactivate() {
-    if (doc_ != nullptr) xmlFreeDoc(doc_);
-    doc_ = nullptr;
     built_.reset();
 }
 
@@ -430,42 +790,47 @@ void XmlDocument::RequireActive() const {
 
 void XmlDocument::SetVersion(std::string_view version) {
     RequireActive();
-    if (built_ == nullptr) ReadOnly();
+    if (built_->readOnly) ReadOnly();
     version_ = version;
 }
 
 void XmlDocument::SetEncoding(std::string_view encoding) {
     RequireActive();
-    if (built_ == nullptr) ReadOnly();
+    if (built_->readOnly) ReadOnly();
     encoding_ = encoding;
 }
 
 std::string XmlDocument::Version() const {
     RequireActive();
-    if (built_ != nullptr) return version_;
-    return doc_->version ? C(doc_->version) : "";
+    return version_;
 }
 
 std::string XmlDocument::Encoding() const {
     RequireActive();
-    if (built_ != nullptr) return encoding_;
-    return doc_->encoding ? C(doc_->encoding) : "";
+    return encoding_;
+}
+
+std::size_t XmlDocument::ElementCount() const {
+    RequireActive();
+    return built_->nodes.size();
+}
+
+void XmlDocument::Reserve(std::size_t elements, std::size_t attributes, std::size_t valueBytes) {
+    RequireActive();
+    built_->nodes.reserve(elements);
+    built_->attrs.reserve(attributes);
+    built_->text.reserve(valueBytes);
 }
 
 XmlElement XmlDocument::DocumentElement() const {
     RequireActive();
-    if (built_ != nullptr) {
-        if (built_->root < 0) throw XmlError("Az XML dokumentumnak nincs gyökéreleme.");
-        return XmlElement(built_.get(), built_->root);
-    }
-    xmlNodePtr root = xmlDocGetRootElement(doc_);
-    if (root == nullptr) throw XmlError("Az XML dokumentumnak nincs gyökéreleme.");
-    return XmlElement(root);
+    if (built_->root < 0) throw XmlError("Az XML dokumentumnak nincs gyökéreleme.");
+    return XmlElement(built_.get(), built_->root);
 }
 
 void XmlDocument::SetDocumentElement(XmlElement element) {
     RequireActive();
-    if (built_ == nullptr) ReadOnly();
+    if (built_->readOnly) ReadOnly();
     if (element.tree_ != built_.get() || element.index_ < 0 ||
         built_->nodes[static_cast<std::size_t>(element.index_)].parent >= 0)
         throw XmlError("Az elem nem lehet a dokumentum gyökéreleme.");
@@ -474,42 +839,31 @@ void XmlDocument::SetDocumentElement(XmlElement element) {
 
 XmlElement XmlDocument::CreateElement(std::string_view name) {
     RequireActive();
-    if (built_ == nullptr) ReadOnly();
+    if (built_->readOnly) ReadOnly();
     return XmlElement(built_.get(), built_->NewNode(name));
 }
 
 bool XmlDocument::WriteElement(_xmlTextWriter* w, const XmlElement& e) {
-    if (const XmlBuiltTree* tree = e.tree_) {
-        const XmlBuiltTree::Node& n = tree->nodes[static_cast<std::size_t>(e.index_)];
-        if (xmlTextWriterStartElement(w, X(tree->NameOf(n.name).c_str())) < 0) return false;
-        for (int a = n.firstAttr; a >= 0; a = tree->attrs[static_cast<std::size_t>(a)].next) {
-            const XmlBuiltTree::Attr& attr = tree->attrs[static_cast<std::size_t>(a)];
-            if (xmlTextWriterWriteAttribute(w, X(tree->NameOf(attr.name).c_str()),
-                                            X(tree->ValueAt(attr.value))) < 0)
-                return false;
-        }
-    } else {
-        if (xmlTextWriterStartElement(w, e.node_->name) < 0) return false;
-        for (xmlAttrPtr a = e.node_->properties; a != nullptr; a = a->next) {
-            if (a->ns != nullptr) continue;
-            const auto value = e.Attribute(C(a->name));
-            if (xmlTextWriterWriteAttribute(w, a->name, X(value ? value->c_str() : "")) < 0) return false;
-        }
+    const XmlBuiltTree* tree = e.tree_;
+    const XmlBuiltTree::Node& n = tree->nodes[static_cast<std::size_t>(e.index_)];
+    if (xmlTextWriterStartElement(w, X(tree->NameOf(n.name).c_str())) < 0) return false;
+    for (int a = n.firstAttr; a >= 0; a = tree->attrs[static_cast<std::size_t>(a)].next) {
+        const XmlBuiltTree::Attr& attr = tree->attrs[static_cast<std::size_t>(a)];
+        if (xmlTextWriterWriteAttribute(w, X(tree->NameOf(attr.name).c_str()), X(tree->ValueAt(attr.value))) <
+            0)
+            return false;
     }
-    for (const XmlElement& child : e.Children())
-        if (!WriteElement(w, child)) return false;
+    for (int c = n.firstChild; c >= 0; c = tree->nodes[static_cast<std::size_t>(c)].next)
+        if (!WriteElement(w, XmlElement(e.tree_, c))) return false;
     return xmlTextWriterEndElement(w) >= 0;
 }
-
-std::string XmlDocument::SaveToString() const {
+template <class Out> void XmlDocument::Write(Out& out) const {
     RequireActive();
     const std::string version = Version();
     const std::string encoding = Encoding();
-    std::string out;
     // Room for the whole file at once: the values and names, and the markup and indentation around them.
-    if (built_ != nullptr)
-        out.reserve(built_->text.size() + built_->nodes.size() * 24 + built_->attrs.size() * 4 + 256);
-    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(AppendWithCrLf, nullptr, &out, nullptr);
+    out.reserve(built_->text.size() + built_->nodes.size() * 24 + built_->attrs.size() * 4 + 256);
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(AppendWithCrLf<Out>, nullptr, &out, nullptr);
     if (buffer == nullptr) throw std::bad_alloc();
     xmlTextWriterPtr w = xmlNewTextWriter(buffer); // owns the buffer from here on
     if (w == nullptr) {
@@ -519,15 +873,22 @@ std::string XmlDocument::SaveToString() const {
     bool ok = xmlTextWriterSetIndent(w, 1) >= 0 && xmlTextWriterSetIndentString(w, X(" ")) >= 0 &&
               xmlTextWriterStartDocument(w, version.empty() ? nullptr : version.c_str(),
                                          encoding.empty() ? nullptr : encoding.c_str(), nullptr) >= 0;
-    if (ok && (built_ == nullptr || built_->root >= 0)) ok = WriteElement(w, DocumentElement());
+    if (ok && built_->root >= 0) ok = WriteElement(w, DocumentElement());
     ok = ok && xmlTextWriterEndDocument(w) >= 0;
     xmlFreeTextWriter(w);
     if (!ok)
         throw XmlError("Hiba történt az XML dokumentum kiírása közben" +
                        (encoding.empty() ? std::string(".") : " (kódolás: " + encoding + ")."));
+}
+
+std::string XmlDocument::SaveToString() const {
+    std::string out;
+    Write(out);
     return out;
 }
 
 void XmlDocument::SaveToFile(const std::string& path) const {
-    platform::WriteFileAtomically(path, SaveToString());
+    BulkBytes out;
+    Write(out);
+    platform::WriteFileAtomically(path, out.view());
 }

@@ -20,8 +20,6 @@
 #include <string_view>
 #include <vector>
 
-struct _xmlDoc;
-struct _xmlNode;
 struct _xmlTextWriter;
 struct XmlBuiltTree;
 
@@ -40,7 +38,7 @@ class XmlElement {
 public:
     XmlElement() = default;
 
-    bool IsNull() const { return node_ == nullptr && tree_ == nullptr; }
+    bool IsNull() const { return tree_ == nullptr; }
     explicit operator bool() const { return !IsNull(); }
 
     // The element's name without a namespace prefix (its local part). The view lives as long as the
@@ -51,6 +49,9 @@ public:
     std::optional<std::string> Attribute(std::string_view name) const;
     // The element children in document order; text, comments and processing instructions are skipped.
     std::vector<XmlElement> Children() const;
+    // The same children one by one: the first, and the next after this one (a null handle after the last).
+    XmlElement FirstChild() const;
+    XmlElement NextSibling() const;
 
     // Sets the attribute (replacing a value it already has, in its place); the value is taken literally.
     // A character that no XML document can hold (a control character other than tab, line feed and
@@ -62,26 +63,25 @@ public:
     void AppendChild(XmlElement child);
 
     friend bool operator==(const XmlElement& a, const XmlElement& b) {
-        return a.node_ == b.node_ && a.tree_ == b.tree_ && a.index_ == b.index_;
+        return a.tree_ == b.tree_ && a.index_ == b.index_;
     }
 
 private:
     friend class XmlDocument;
-    explicit XmlElement(_xmlNode* node) : node_(node) {}
     XmlElement(XmlBuiltTree* tree, int index) : tree_(tree), index_(index) {}
 
-    _xmlNode* node_ = nullptr;     // an element of a parsed document
-    XmlBuiltTree* tree_ = nullptr; // or one of a document built in memory
+    XmlBuiltTree* tree_ = nullptr;
     int index_ = -1;
 };
 
 // The document: inactive (no tree) until Activate, which parses the text set by SetXml, else the file
 // named by SetFileName, else starts an empty document.
 //
-// A parsed document is libxml2's own tree. An empty document is built in a compact tree of the wrapper's
-// own (names and values back to back in one buffer), since a libxml2 tree costs two allocations and some
-// 250 bytes per attribute: a report of thousands of doctors then builds and frees in a fraction of the
-// time and memory. Both are written by libxml2's xmlTextWriter.
+// Both a parsed document and one started empty live in a compact tree of the wrapper's own (names stored
+// once, values back to back in one buffer, elements and attributes in two arrays), since a libxml2 tree
+// costs two allocations and some 250 bytes per attribute. A parse streams through libxml2's SAX2
+// interface into that tree, with no libxml2 tree in between; a parsed document is read-only. Both are
+// written by libxml2's xmlTextWriter.
 class XmlDocument {
 public:
     XmlDocument();
@@ -103,13 +103,23 @@ public:
     void Activate();
     // Drops the tree; every handle into it is dead afterwards.
     void Deactivate();
-    bool Active() const { return doc_ != nullptr || built_ != nullptr; }
+    bool Active() const { return built_ != nullptr; }
+
+    // The most attributes a start tag may hold when Activate parses (0: no limit). A tag with more ends
+    // the parse before libxml2 reads it, since the parser's check for repeated attribute names takes
+    // time that grows with the square of their number.
+    void SetAttributeLimit(int limit) { attributeLimit_ = limit; }
 
     // The declaration's version and encoding of the active document (a parsed one gives those of its file).
     void SetVersion(std::string_view version);
     void SetEncoding(std::string_view encoding);
     std::string Version() const;
     std::string Encoding() const;
+
+    // The number of elements in the active document.
+    std::size_t ElementCount() const;
+    // Room for a document to be built of so many elements and attributes with values of so many bytes.
+    void Reserve(std::size_t elements, std::size_t attributes, std::size_t valueBytes);
 
     // The document element; throws XmlError when the document has none.
     XmlElement DocumentElement() const;
@@ -127,10 +137,11 @@ public:
 private:
     void RequireActive() const;
     static bool WriteElement(_xmlTextWriter* writer, const XmlElement& element);
+    template <class Out> void Write(Out& out) const;
 
-    _xmlDoc* doc_ = nullptr;              // a parsed document
-    std::unique_ptr<XmlBuiltTree> built_; // or one built in memory
-    std::string version_, encoding_;      // of the built document
+    std::unique_ptr<XmlBuiltTree> built_; // parsed (read-only) or built in memory
+    std::string version_, encoding_;
+    int attributeLimit_ = 0;
     std::string fileName_;
     std::string xml_;
 };

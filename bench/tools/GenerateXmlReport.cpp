@@ -1,0 +1,24 @@
+// Writes a generated report of N doctors as an XML report file, the way the program saves it.
+//   bench_generate_xml DOCTORS FILE
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/EuSzolgM.h"
+#include "platform/XmlDocument.h"
+#include "support/ReportGenerator.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DOCTORS FILE\n", argv[0]);
+        return 2;
+    }
+    auto report = GenerateReport(std::atoi(argv[1]));
+    TEuSzolgM doc;
+    doc.Szolgaltato().UKAKod = report->UKAKod.str();
+    doc.Szolgaltato().Idoszak = report->Idoszak;
+    doc.Szolgaltato().Orvosok = std::move(report->Orvosok);
+    XmlDocument xml;
+    doc.SaveToXML(xml, argv[2], true);
+    return 0;
+}
