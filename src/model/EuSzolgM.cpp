@@ -1,60 +1,11 @@
 #include "model/EuSzolgM.h"
 
-#include <exception>
-
-#include "formats/OlderReport.h"
-#include "platform/TextFile.h"
-
 std::string TooManyRecordsMessage() {
     return "A fájl nem olvasható be: a jelentés több mint " + std::to_string(MaxReportRecords) +
            " rekordot (orvost, szakvizsgát, intézményt, szervezeti egységet, jogállást, utalványozási jogot) "
            "tartalmazna, ami messze meghaladja bármely valódi szolgáltató adatait. A megnyitott jelentés "
            "változatlan maradt.";
 }
-
-ReportKind ReportKindOf(const std::string& fileName, std::string_view content) {
-    if (fileName.size() >= 4) {
-        std::string ext = fileName.substr(fileName.size() - 4);
-        for (char& c : ext)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (ext == ".XML") return ReportKind::Xml;
-    }
-    // UTF-16 with its byte-order mark: one code unit per character.
-    std::size_t step = 1, low = 0;
-    if (content.starts_with("\xEF\xBB\xBF")) {
-        content.remove_prefix(3);
-    } else if (content.starts_with("\xFF\xFE")) {
-        content.remove_prefix(2);
-        step = 2;
-    } else if (content.starts_with("\xFE\xFF")) {
-        content.remove_prefix(2);
-        step = 2;
-        low = 1;
-    }
-    for (std::size_t i = 0; i + step <= content.size(); i += step) {
-        const char c = content[i + low];
-        if (step == 2 && content[i + 1 - low] != '\0') return ReportKind::Older;
-        if (static_cast<unsigned char>(c) <= 32) continue;
-        return c == '<' ? ReportKind::Xml : ReportKind::Older;
-    }
-    return ReportKind::Older;
-}
-
-namespace {
-
-// The start tags of an XML text: every element is one record at most, so this bounds the records a load
-// makes. A "<" in a comment or a processing instruction may count too; the bound only has to be high.
-std::size_t StartTags(std::string_view xml) {
-    std::size_t tags = 0;
-    for (std::size_t at = xml.find('<'); at != std::string_view::npos && at + 1 < xml.size();
-         at = xml.find('<', at + 1)) {
-        const auto next = static_cast<unsigned char>(xml[at + 1]);
-        tags += next != '/' && next != '?' && next != '!';
-    }
-    return tags;
-}
-
-} // namespace
 
 TEuSzolgM::TEuSzolgM() : Szolgaltato_(std::make_unique<TEUSM>()) {}
 
@@ -70,38 +21,4 @@ void TEuSzolgM::ShowStatusListing() {
     TStrings lines;
     Szolgaltato_->WriteStatus(lines);
     if (ListingWindow) ListingWindow(lines);
-}
-
-int TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages,
-                          const std::function<void()>& replaced, ReportKind* kindRead) {
-    const auto cannotRead = [&](const char* reason) {
-        const char* what = ReportKindOf(fileName, {}) == ReportKind::Xml ? " nevű XML file" : " nevű file";
-        messages.push_back("Hiba történt a " + fileName + what + " betöltése közben : " + reason);
-        return -1;
-    };
-    std::string bytes;
-    try {
-        bytes = platform::ReadFileBytes(fileName);
-    } catch (const std::exception& e) {
-        return cannotRead(e.what());
-    }
-    const ReportKind kind = ReportKindOf(fileName, bytes);
-    if (kindRead != nullptr) *kindRead = kind;
-    if (kind == ReportKind::Xml) {
-        if (StartTags(bytes) > MaxReportRecords) {
-            messages.push_back(TooManyRecordsMessage());
-            return -1;
-        }
-        // The XML reader reads the file itself.
-        std::string().swap(bytes);
-        NewReport();
-        if (replaced) replaced();
-        return LoadFromXML(xmlDoc, fileName, messages);
-    }
-    try {
-        return ImportOlderReportLines(*this, platform::SplitLines(bytes), messages, replaced);
-    } catch (const std::exception& e) {
-        // Only running out of memory gets here; the report stays as far as it was built.
-        return cannotRead(e.what());
-    }
 }

@@ -511,7 +511,7 @@ TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
     }
 }
 
-// Control characters of the input reach a terminal escaped; a file gets the bytes as they are.
+// Control characters of the input reach a terminal escaped; redirected messages keep their bytes.
 TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     const std::string name = "Dr. A\x1b]0;title\x07\x1b[2J";
     const fs::path input = dir / "escape.txt";
@@ -522,18 +522,17 @@ TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     EXPECT_EQ(onTerminal.Status, 1);
     EXPECT_EQ(onTerminal.Out.find('\x1b'), std::string::npos);
     EXPECT_EQ(onTerminal.Out.find('\x07'), std::string::npos);
-    // In the listing and in the message that quotes the line.
-    const std::string escaped = "Dr. A\\x1B]0;title\\x07\\x1B[2J";
-    const auto first = onTerminal.Out.find(escaped);
-    ASSERT_NE(first, std::string::npos) << onTerminal.Out;
-    EXPECT_NE(onTerminal.Out.find(escaped, first + 1), std::string::npos) << onTerminal.Out;
+    // The message that quotes the line shows them escaped; the listing holds each as a blank.
+    const std::string blanked = "Dr. A ]0;title  [2J";
+    EXPECT_NE(onTerminal.Out.find("Dr. A\\x1B]0;title\\x07\\x1B[2J"), std::string::npos) << onTerminal.Out;
+    EXPECT_NE(onTerminal.Out.find(blanked), std::string::npos) << onTerminal.Out;
 
     const Result toFile = Run({"listing", input.string()});
-    EXPECT_NE(toFile.Out.find(name), std::string::npos);
+    EXPECT_NE(toFile.Out.find(blanked), std::string::npos);
     EXPECT_NE(toFile.Err.find(name), std::string::npos);
     const fs::path listing = dir / "zuv.txt";
     EXPECT_EQ(Run({"listing", input.string(), listing.string()}).Status, 1);
-    EXPECT_NE(ReadBytes(listing).find(name), std::string::npos);
+    EXPECT_NE(ReadBytes(listing).find(blanked), std::string::npos);
 }
 
 // /dev/stdout as OUTPUT: the terminal (a character device) is written into, with the listing file's
