@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/SgColumnManager.h"
+#include "gui/LayoutScale.h"
 #include "model/EuSzolgM.h"
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
@@ -129,6 +130,7 @@ private:
         int bottom; // distance from the parent's bottom edge, or -1
     };
     std::vector<Anchor> anchors_;
+    TLayoutScale scale_;
     bool FirstActivation = true;
 };
 
