@@ -1,40 +1,64 @@
 #!/usr/bin/env bash
 # Starts the desktop program on a virtual X display, walks it by keyboard and mouse with xdotool and
-# takes the screenshots of docs/: the main window with the sample report loaded, the doctor window with
-# every group open, and the status listing window.
-#   docs/screenshots.sh [program]      (default: build/zuv; needs Xvfb, xdotool and ImageMagick)
+# takes the screenshots of docs/: the main window at start and with the sample report loaded, the doctor
+# window with every group open, and the status listing window; once at the default font and scale, and
+# once more at QT_SCALE_FACTOR=2 (files ending in -scale2).
+#   docs/screenshots.sh [program]      (default: build/zuv)
+# Needs the Debian packages xvfb, xdotool and imagemagick, and the program's font (fonts-liberation2,
+# brought by scripts/install-deps).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/zuv}
 export DISPLAY=:77
-Xvfb :77 -screen 0 1024x768x24 >/dev/null 2>&1 &
+Xvfb :77 -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
+zuv=
 trap 'kill $zuv $xvfb 2>/dev/null || true' EXIT
 sleep 1
-"$program" >/dev/null 2>&1 &
-zuv=$!
-shot() { import -window "$2" "$root/docs/$1.png"; }
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.7; }
-main=$(xdotool search --sync --name "ZUV - Kelvora" | tail -1)
 
-# Load the sample report: Ctrl+O, its path, Enter; Enter closes the success message.
-xdotool key --window "$main" ctrl+o
-sleep 1.5
-xdotool type --delay 20 "$root/examples/minta.xml"
-xdotool key Return
-sleep 1.5
-xdotool key Return
-sleep 1
-shot main-window-loaded "$main"
+# One walk through the program; $1 is the suffix of the files, $2 the scale factor.
+walk() {
+    local suffix=$1 factor=$2
+    QT_SCALE_FACTOR=$factor "$program" >/dev/null 2>&1 &
+    zuv=$!
+    shot() { import -window "$2" "$root/docs/$1$suffix.png"; }
+    local main
+    main=$(xdotool search --sync --onlyvisible --name '^ZUV - Kelvora$' | tail -1)
+    sleep 1
+    shot main-window "$main"
 
-# The second doctor, "Módosítás": the doctor window opens with every group open; Esc cancels.
-click "$main" 150 130
-click "$main" 400 149
-shot doctor-window "$(xdotool search --name "Orvos adatai" | tail -1)"
-xdotool key Escape
-sleep 1
+    # Load the sample report: Ctrl+O, its path, Enter; Enter closes the success message.
+    xdotool key --window "$main" ctrl+o
+    sleep 1.5
+    xdotool type --delay 20 "$root/examples/minta.xml"
+    xdotool key Return
+    sleep 1.5
+    xdotool key Return
+    sleep 1
+    shot main-window-loaded "$main"
 
-# "Nyomtatás": the check passes silently and the listing window opens; Esc closes it.
-click "$main" 399 29
-shot listing-window "$(xdotool search --name "Állapot nyomtatása" | tail -1)"
-xdotool key Escape
+    # A click on the first doctor's row gives the window the focus back; Down and Enter open the second
+    # doctor in the doctor window, with every group open. Esc cancels.
+    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    sleep 0.7
+    xdotool key Down Return
+    sleep 1.5
+    shot doctor-window "$(xdotool search --onlyvisible --name '^Orvos adatai' | tail -1)"
+    xdotool key Escape
+    sleep 1
+
+    # Ctrl+P: the check passes silently and the listing window opens; Esc closes it.
+    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    sleep 0.5
+    xdotool key ctrl+p
+    sleep 1.5
+    shot listing-window "$(xdotool search --onlyvisible --name '^Állapot nyomtatása$' | tail -1)"
+    xdotool key Escape
+    sleep 0.5
+    kill "$zuv" 2>/dev/null || true
+    wait "$zuv" 2>/dev/null || true
+    zuv=
+}
+
+walk "" 1
+walk -scale2 2

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "model/Utils.h"
 #include "platform/Dialogs.h"
@@ -17,36 +18,37 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     qtconv::InitResources();
     setObjectName("frmAbout");
     setWindowTitle(QStringLiteral("Névjegy"));
-    setFixedSize(259, 321);
+    const TLayoutScale s = TLayoutScale::ForFont(font());
+    setFixedSize(s.Size(259, 321));
     setSizeGripEnabled(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     Label1 = new QLabel(QStringLiteral("ZUV - Kelvora"), this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(5, 9, 148, 13);
+    Label1->setGeometry(s.Rect(5, 9, 148, 13));
     lVerzio = new QLabel(this);
     lVerzio->setObjectName("lVerzio");
-    lVerzio->setGeometry(177, 9, 74, 13);
+    lVerzio->setGeometry(s.Rect(177, 9, 74, 13));
     lVerzio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(24, 25, 217, 238);
+    GroupBox1->setGeometry(s.Rect(24, 25, 217, 238));
     Image2 = new QLabel(GroupBox1);
     Image2->setObjectName("Image2");
-    Image2->setGeometry(18, 23, 183, 198);
+    // The picture keeps its own size, centred where it was designed.
+    Image2->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(183, 198),
+                                            s.Rect(18, 23, 183, 198)));
     Image2->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setGeometry(95, 290, 75, 25);
+    BitBtn1->setGeometry(s.Rect(95, 290, 75, 25));
     BitBtn1->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(mrOk); });
 
-    if (const QScreen* screen = this->screen())
-        setGeometry(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    PlaceCentredOnScreen(*this, size());
     frmAbout = this;
 }
 

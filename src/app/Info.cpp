@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "platform/Dialogs.h"
 
@@ -26,6 +27,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     setObjectName("frmInfo");
     setWindowTitle(QStringLiteral("ZUV"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    scale_ = TLayoutScale::ForFont(font());
 
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");
@@ -38,15 +40,13 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bbOk = new QPushButton(QStringLiteral("OK"), Panel1);
     bbOk->setObjectName("bbOk");
-    bbOk->setGeometry(320, 8, 75, 25);
+    bbOk->setGeometry(scale_.Rect(320, 8, 75, 25));
     bbOk->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
     connect(bbOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 
-    resize(DesignWidth, DesignHeight);
-    AlignControls(DesignWidth, DesignHeight);
-    if (const QScreen* screen = this->screen())
-        setGeometry(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    resize(scale_.Size(DesignWidth, DesignHeight));
+    AlignControls(width(), height());
+    PlaceCentredOnScreen(*this, size());
     frmInfo = this;
 }
 
@@ -77,7 +77,8 @@ void TfrmInfo::resizeEvent(QResizeEvent* e) {
 }
 
 void TfrmInfo::AlignControls(int w, int h) {
-    Memo->setGeometry(0, 0, w, std::max(0, h - BottomHeight));
-    Panel1->setGeometry(0, h - BottomHeight, w, BottomHeight);
-    bbOk->move(w - OkRight - bbOk->width(), bbOk->y());
+    const int bottom = scale_.Y(BottomHeight);
+    Memo->setGeometry(0, 0, w, std::max(0, h - bottom));
+    Panel1->setGeometry(0, h - bottom, w, bottom);
+    bbOk->move(w - scale_.X(OkRight) - bbOk->width(), bbOk->y());
 }

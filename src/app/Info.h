@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include "gui/LayoutScale.h"
 #include "platform/Text.h"
 
 class QFrame;
@@ -29,6 +30,7 @@ protected:
 
 private:
     void AlignControls(int clientWidth, int clientHeight);
+    TLayoutScale scale_;
 };
 
 // The window object of the program (set while a message list window exists).

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,10 +22,12 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/About.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
+#include "gui/LayoutScale.h"
 #include "app/Info.h"
 #include "gui/QtConvert.h"
 #include "editor/Orvos.h"
@@ -46,6 +49,8 @@ constexpr int HeaderHeight = 32;
 constexpr int BottomHeight = 41;
 constexpr int ButtonsWidth = 98;
 constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - BottomHeight;
+const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+const QKeySequence CheckKeys(Qt::Key_F9);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -54,23 +59,47 @@ QFrame* Panel(QWidget* parent, const char* name) {
     return panel;
 }
 
-template <class W> W* Place(W* control, const char* name, int left, int top, int width, int height) {
+// The window's layout scale: the font's ratio to the design font, widened so that the captions of the
+// header and the status bar stand whole before the controls that follow them.
+TLayoutScale MainScale(const QFont& font) {
+    TLayoutScale scale = TLayoutScale::ForFont(font);
+    const std::pair<const char*, int> captions[] = {{"UKA kód:", 65 - 10}, {"Időszak:", 211 - 160},
+                                                    {"Állomány:", 92 - 42}};
+    for (const auto& [caption, room] : captions) {
+        QLabel sample(QString::fromUtf8(caption));
+        sample.setFont(font);
+        sample.adjustSize();
+        scale.FitText(sample, room);
+    }
+    QDateTimeEdit period;
+    period.setFont(font);
+    period.setDisplayFormat(QStringLiteral("yyyy.MM."));
+    period.setCalendarPopup(true);
+    period.setDate(QDate(2088, 8, 28));
+    period.resize(75, 20);
+    scale.FitText(period, 75);
+    return scale;
+}
+
+template <class W>
+W* Place(const TLayoutScale& scale, W* control, const char* name, int left, int top, int width, int height) {
     control->setObjectName(name);
-    control->setGeometry(left, top, width, height);
+    control->setGeometry(scale.Rect(left, top, width, height));
     return control;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+QLabel* Label(const TLayoutScale& scale, QWidget* parent, const char* name, const QString& caption, int left,
+              int top) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->move(left, top);
+    label->move(scale.X(left), scale.Y(top));
     label->adjustSize();
     return label;
 }
 
-QToolButton* PictureButton(QWidget* parent, const char* name, const char* picture, const QString& hint,
-                           int left, int top, int width, int height, int pictureSize) {
-    auto* button = Place(new QToolButton(parent), name, left, top, width, height);
+QToolButton* PictureButton(const TLayoutScale& scale, QWidget* parent, const char* name, const char* picture,
+                           const QString& hint, int left, int top, int width, int height, int pictureSize) {
+    auto* button = Place(scale, new QToolButton(parent), name, left, top, width, height);
     button->setIcon(QIcon(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))));
     button->setIconSize(QSize(pictureSize, pictureSize));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -79,9 +108,9 @@ QToolButton* PictureButton(QWidget* parent, const char* name, const char* pictur
     return button;
 }
 
-QPushButton* PictureTextButton(QWidget* parent, const char* name, const char* picture, const QString& caption,
-                               int left, int top, int width, int height) {
-    auto* button = Place(new QPushButton(caption, parent), name, left, top, width, height);
+QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name, const char* picture,
+                               const QString& caption, int left, int top, int width, int height) {
+    auto* button = Place(scale, new QPushButton(caption, parent), name, left, top, width, height);
     button->setIcon(QIcon(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))));
     button->setIconSize(QSize(16, 16));
     return button;
@@ -89,7 +118,9 @@ QPushButton* PictureTextButton(QWidget* parent, const char* name, const char* pi
 
 QLabel* Picture(QWidget* parent, const char* name, TEditorPicture which, int left) {
     const QPixmap& pixmap = EditorPicture(which);
-    auto* image = Place(new QLabel(parent), name, left, 0, pixmap.width(), pixmap.height());
+    auto* image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setGeometry(left, 0, pixmap.width(), pixmap.height());
     image->setPixmap(pixmap);
     return image;
 }
@@ -101,30 +132,36 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
     setWindowTitle(QStringLiteral("ZUV - Kelvora"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/zuv.png")));
-    setMinimumSize(DesignWidth, DesignHeight);
+    scale_ = MainScale(font());
+    const TLayoutScale& s = scale_;
+    setMinimumSize(s.Size(DesignWidth, DesignHeight));
     auto* client = new QWidget(this);
     client->setObjectName("client");
     setCentralWidget(client);
 
     pTop = Panel(client, "pTop");
-    sbNew = PictureButton(pTop, "sbNew", "new", QStringLiteral("Új állomány"), 8, 2, 45, 55, 32);
-    sbLoad = PictureButton(pTop, "sbLoad", "load", QStringLiteral("Állomány betöltése"), 60, 2, 65, 55, 32);
-    sbSave = PictureButton(pTop, "sbSave", "save", QStringLiteral("Állomány mentése"), 132, 2, 65, 55, 32);
-    sbSaveAs = PictureButton(pTop, "sbSaveAs", "saveas", QStringLiteral("Állomány mentése más néven"), 204, 2,
-                             65, 55, 32);
-    sbCheck = PictureButton(pTop, "sbCheck", "check", QStringLiteral("Ellenőrzés"), 295, 2, 65, 55, 32);
-    sbPrint = PictureButton(pTop, "sbPrint", "print", QStringLiteral("Nyomtatás"), 367, 2, 65, 55, 32);
+    sbNew = PictureButton(s, pTop, "sbNew", "new", QStringLiteral("Új állomány"), 8, 2, 45, 55, 32);
+    sbLoad = PictureButton(s, pTop, "sbLoad", "load", QStringLiteral("Állomány betöltése"), 60, 2, 65, 55, 32);
+    sbSave = PictureButton(s, pTop, "sbSave", "save", QStringLiteral("Állomány mentése"), 132, 2, 65, 55, 32);
+    sbSaveAs = PictureButton(s, pTop, "sbSaveAs", "saveas",
+                             QStringLiteral("Állomány mentése más néven (%1)").arg(SaveAsKeys.toString()), 204,
+                             2, 65, 55, 32);
+    sbCheck = PictureButton(s, pTop, "sbCheck", "check", QStringLiteral("Ellenőrzés (%1)").arg(CheckKeys.toString()),
+                            295, 2, 65, 55, 32);
+    sbPrint = PictureButton(s, pTop, "sbPrint", "print", QStringLiteral("Nyomtatás"), 367, 2, 65, 55, 32);
     sbNew->setShortcut(QKeySequence::New);
     sbLoad->setShortcut(QKeySequence::Open);
     sbSave->setShortcut(QKeySequence::Save);
+    sbSaveAs->setShortcut(SaveAsKeys);
+    sbCheck->setShortcut(CheckKeys);
     sbPrint->setShortcut(QKeySequence::Print);
 
     pEUS = Panel(client, "pEUS");
-    lUKAKod = Label(pEUS, "lUKAKod", QStringLiteral("UKA kód:"), 10, 8);
-    eUKAKod = Place(new QLineEdit(pEUS), "eUKAKod", 65, 5, 51, 21);
+    lUKAKod = Label(s, pEUS, "lUKAKod", QStringLiteral("UKA kód:"), 10, 8);
+    eUKAKod = Place(s, new QLineEdit(pEUS), "eUKAKod", 65, 5, 51, 21);
     eUKAKod->setMaxLength(4);
-    lIdoszak = Label(pEUS, "lIdoszak", QStringLiteral("Időszak:"), 160, 8);
-    dtpIdoszak = Place(new QDateTimeEdit(pEUS), "dtpIdoszak", 211, 5, 75, 20);
+    lIdoszak = Label(s, pEUS, "lIdoszak", QStringLiteral("Időszak:"), 160, 8);
+    dtpIdoszak = Place(s, new QDateTimeEdit(pEUS), "dtpIdoszak", 211, 5, 75, 20);
     dtpIdoszak->setTimeSpec(Qt::UTC);
     dtpIdoszak->setDisplayFormat(QStringLiteral("yyyy.MM."));
     // Every period a report may hold, not only the toolkit's default range (from 14 September 1752).
@@ -133,31 +170,34 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     dtpIdoszak->setCalendarPopup(true);
 
     Panel1 = Panel(client, "Panel1");
-    bbNew = PictureTextButton(Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
-    bbModify = PictureTextButton(Panel1, "bbModify", "modify", QStringLiteral("Módosítás"), 4, 44, 89, 25);
-    bbDelete = PictureTextButton(Panel1, "bbDelete", "delete", QStringLiteral("Törlés"), 8, 148, 85, 25);
+    bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
+    bbModify = PictureTextButton(s, Panel1, "bbModify", "modify", QStringLiteral("Módosítás"), 4, 44, 89, 25);
+    bbDelete = PictureTextButton(s, Panel1, "bbDelete", "delete", QStringLiteral("Törlés"), 8, 148, 85, 25);
 
     sgOrvosok = new QTableWidget(1, 2, client);
     sgOrvosok->setObjectName("sgOrvosok");
     sgOrvosok->setHorizontalHeaderLabels({QString(), QString()});
     sgOrvosok->verticalHeader()->hide();
-    sgOrvosok->verticalHeader()->setMinimumSectionSize(16);
-    sgOrvosok->verticalHeader()->setDefaultSectionSize(16);
+    sgOrvosok->verticalHeader()->setMinimumSectionSize(s.Y(16));
+    sgOrvosok->verticalHeader()->setDefaultSectionSize(s.Y(16));
     sgOrvosok->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgOrvosok->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     sgOrvosok->setWordWrap(false);
     sgOrvosok->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgOrvosok->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgOrvosok->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab goes on to the next control; Enter or Return on a row modifies its doctor.
+    sgOrvosok->setTabKeyNavigation(false);
+    sgOrvosok->installEventFilter(this);
     sgOrvosok->viewport()->installEventFilter(this);
 
     pAlso = Panel(client, "pAlso");
     pAlso->setFrameStyle(QFrame::Box | QFrame::Sunken); // lowered outer, raised inner bevel
-    sbInfo = PictureButton(pAlso, "sbInfo", "info", QString(), 10, 10, 20, 20, 16);
-    lVerzio = Label(pAlso, "lVerzio", QString(), 42, 7);
-    lFile1 = Label(pAlso, "lFile1", QStringLiteral("Állomány:"), 42, 20);
-    lFile = Label(pAlso, "lFile", QString(), 92, 20);
-    bbExit = PictureTextButton(pAlso, "bbExit", "exit", QStringLiteral("Kilépés"), 352, 10, 85, 25);
+    sbInfo = PictureButton(s, pAlso, "sbInfo", "info", QString(), 10, 10, 20, 20, 16);
+    lVerzio = Label(s, pAlso, "lVerzio", QString(), 42, 7);
+    lFile1 = Label(s, pAlso, "lFile1", QStringLiteral("Állomány:"), 42, 20);
+    lFile = Label(s, pAlso, "lFile", QString(), 92, 20);
+    bbExit = PictureTextButton(s, pAlso, "bbExit", "exit", QStringLiteral("Kilépés"), 352, 10, 85, 25);
 
     Panel2 = Panel(client, "Panel2");
     Panel2->setGeometry(0, 0, 60, 11);
@@ -169,10 +209,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     Panel2->hide();
 
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
-    anchors_ = {{sbCheck, DesignWidth - 360, -1},
-                {sbPrint, DesignWidth - 432, -1},
-                {bbDelete, -1, DoctorAreaHeight - 173},
-                {bbExit, DesignWidth - 437, -1}};
+    anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},
+                {sbPrint, s.X(DesignWidth - 432), -1},
+                {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
+                {bbExit, s.X(DesignWidth - 437), -1}};
 
     connect(sbNew, &QToolButton::clicked, this, &TfrmMain::sbNewClick);
     connect(sbLoad, &QToolButton::clicked, this, &TfrmMain::sbLoadClick);
@@ -186,11 +226,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::sbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
 
-    resize(DesignWidth, DesignHeight);
-    AlignControls(DesignWidth, DesignHeight);
-    if (const QScreen* screen = this->screen())
-        setGeometry(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    resize(s.Size(DesignWidth, DesignHeight));
+    AlignControls(width(), height());
+    PlaceCentredOnScreen(*this, size());
 
     FormCreate();
     frmMain = this;
@@ -201,12 +239,16 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::AlignControls(int w, int h) {
-    const int middleHeight = std::max(0, h - TopHeight - HeaderHeight - BottomHeight);
-    pTop->setGeometry(0, 0, w, TopHeight);
-    pEUS->setGeometry(0, TopHeight, w, HeaderHeight);
-    pAlso->setGeometry(0, h - BottomHeight, w, BottomHeight);
-    Panel1->setGeometry(w - ButtonsWidth, TopHeight + HeaderHeight, ButtonsWidth, middleHeight);
-    sgOrvosok->setGeometry(0, TopHeight + HeaderHeight, std::max(0, w - ButtonsWidth), middleHeight);
+    const int top = scale_.Y(TopHeight);
+    const int header = scale_.Y(HeaderHeight);
+    const int bottom = scale_.Y(BottomHeight);
+    const int buttons = scale_.X(ButtonsWidth);
+    const int middleHeight = std::max(0, h - top - header - bottom);
+    pTop->setGeometry(0, 0, w, top);
+    pEUS->setGeometry(0, top, w, header);
+    pAlso->setGeometry(0, h - bottom, w, bottom);
+    Panel1->setGeometry(w - buttons, top + header, buttons, middleHeight);
+    sgOrvosok->setGeometry(0, top + header, std::max(0, w - buttons), middleHeight);
     for (const Anchor& a : anchors_) {
         const QSize parent = a.control->parentWidget()->size();
         QPoint at = a.control->pos();
@@ -224,7 +266,7 @@ void TfrmMain::FormCreate() {
     lFile->setText(QStringLiteral("-"));
     lFile->setToolTip(QStringLiteral("-"));
     DefaultNameInUse = false;
-    OrvosColumns = {{"Kód", 0, 40}, {"Név", 1, 60}};
+    OrvosColumns = {{"Kód", 0, scale_.X(40)}, {"Név", 1, 60}};
 
     od.Filter = "XML files (*.xml)|*.XML|All files (*.*)|*.*";
     sd.Filter = "XML files (*.xml)|*.XML";
@@ -365,6 +407,13 @@ void TfrmMain::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == sgOrvosok && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            bbModifyClick();
+            return true;
+        }
+    }
     // The grid's client area settles after the window's own resize (and changes with its scroll bar).
     if (watched == sgOrvosok->viewport() && e->type() == QEvent::Resize) FormResize();
     // A double click anywhere in the grid, on a row or below the last one. The press before it has

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/SgColumnManager.h"
+#include "gui/LayoutScale.h"
 #include "model/EuSzolgM.h"
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
@@ -138,6 +139,7 @@ private:
     void MarkSaved();
 
     std::vector<Anchor> anchors_;
+    TLayoutScale scale_;
     bool FirstActivation = true;
     // The header as the report holds it (set by ShowHeader and whenever the header is stored): a picker
     // the user did not touch stores nothing, and a header that differs holds unsaved changes.

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "gui/GuiDialogs.h"
+#include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "listing/ListingFile.h"
 #include "listing/PrintStrings.h"
@@ -27,11 +28,11 @@ constexpr int DesignHeight = 400;
 constexpr int BottomHeight = 41;
 constexpr int CloseRight = DesignWidth - 304 - 75; // bbKilepes keeps its distance from the right edge
 
-QPushButton* PictureTextButton(QWidget* parent, const char* name, const char* picture, const QString& caption,
-                               int left, int top, int width, int height) {
+QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name, const char* picture,
+                               const QString& caption, int left, int top, int width, int height) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setGeometry(left, top, width, height);
+    button->setGeometry(scale.Rect(left, top, width, height));
     button->setIcon(QIcon(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))));
     button->setIconSize(QSize(16, 16));
     button->setAutoDefault(false);
@@ -49,7 +50,9 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent), Printer(std::make_uniqu
     setObjectName("frmPrint");
     setWindowTitle(QStringLiteral("Állapot nyomtatása"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setMinimumSize(DesignWidth, DesignHeight);
+    scale_ = TLayoutScale::ForFont(font());
+    const TLayoutScale& s = scale_;
+    setMinimumSize(s.Size(DesignWidth, DesignHeight));
 
     memo = new QPlainTextEdit(this);
     memo->setObjectName("memo");
@@ -61,19 +64,17 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent), Printer(std::make_uniqu
     pAlso = new QFrame(this);
     pAlso->setObjectName("pAlso");
     pAlso->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bbPrint = PictureTextButton(pAlso, "bbPrint", "print", QStringLiteral("Nyomtatás"), 15, 10, 91, 25);
-    bbSave = PictureTextButton(pAlso, "bbSave", "save", QStringLiteral("Mentés"), 115, 10, 106, 25);
+    bbPrint = PictureTextButton(s, pAlso, "bbPrint", "print", QStringLiteral("Nyomtatás"), 15, 10, 91, 25);
+    bbSave = PictureTextButton(s, pAlso, "bbSave", "save", QStringLiteral("Mentés"), 115, 10, 106, 25);
     bbSave->setToolTip(QStringLiteral("Az eddigi változások azonnali mentése"));
-    bbKilepes = PictureTextButton(pAlso, "bbKilepes", "exit", QStringLiteral("Bezárás"), 304, 10, 75, 25);
+    bbKilepes = PictureTextButton(s, pAlso, "bbKilepes", "exit", QStringLiteral("Bezárás"), 304, 10, 75, 25);
     connect(bbPrint, &QPushButton::clicked, this, &TfrmPrint::bbPrintClick);
     connect(bbSave, &QPushButton::clicked, this, &TfrmPrint::bbSaveClick);
     connect(bbKilepes, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(DesignWidth, DesignHeight);
-    AlignControls(DesignWidth, DesignHeight);
-    if (const QScreen* screen = this->screen())
-        setGeometry(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    resize(s.Size(DesignWidth, DesignHeight));
+    AlignControls(width(), height());
+    PlaceCentredOnScreen(*this, size());
     frmPrint = this;
 }
 
@@ -125,7 +126,8 @@ void TfrmPrint::resizeEvent(QResizeEvent* e) {
 }
 
 void TfrmPrint::AlignControls(int w, int h) {
-    memo->setGeometry(0, 0, w, std::max(0, h - BottomHeight));
-    pAlso->setGeometry(0, h - BottomHeight, w, BottomHeight);
-    bbKilepes->move(w - CloseRight - bbKilepes->width(), bbKilepes->y());
+    const int bottom = scale_.Y(BottomHeight);
+    memo->setGeometry(0, 0, w, std::max(0, h - bottom));
+    pAlso->setGeometry(0, h - bottom, w, bottom);
+    bbKilepes->move(w - scale_.X(CloseRight) - bbKilepes->width(), bbKilepes->y());
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "gui/LayoutScale.h"
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
 
@@ -47,6 +48,7 @@ protected:
 
 private:
     void AlignControls(int clientWidth, int clientHeight);
+    TLayoutScale scale_;
 
     TStrings lines_;
 };

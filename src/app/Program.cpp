@@ -1,7 +1,6 @@
 #include "app/Program.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,6 +10,7 @@
 #include "app/About.h"
 #include "app/Info.h"
 #include "app/Main.h"
+#include "gui/Font.h"
 #include "gui/QtDialogs.h"
 #include "editor/Orvos.h"
 #include "app/Print.h"
@@ -35,14 +35,7 @@ void SetUpToolkit(QApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     LoadToolkitTranslations(app);
 
-    QFont font(QStringLiteral("MS Sans Serif"));
-    // Where "MS Sans Serif" is missing, a face of about its width comes before the generic sans-serif.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("sans-serif")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    QApplication::setFont(ProgramFont());
 }
 
 int RunProgram(QApplication& app) {

@@ -1,5 +1,6 @@
-// The base of the editor's frames: a container of controls at their designed places, in the editor
-// font, without scroll bars. The rows and groups replace the designed width; the height stays.
+// The base of the editor's frames: a container of controls at their designed places, scaled to the
+// program's font (EditorScale), without scroll bars. The rows and groups replace the designed width;
+// the height stays.
 #pragma once
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "editor/DatePicker.h"
@@ -21,6 +23,8 @@ public:
 
     // The focusable controls in their tab order.
     const std::vector<QWidget*>& TabControls() const { return tabControls_; }
+    // Every control with its designed width.
+    const std::vector<std::pair<QWidget*, int>>& DesignWidths() const { return designWidths_; }
 
 protected:
     QLabel* MakeLabel(const char* name, const QString& caption, int x, int y, int w, int h);
@@ -32,5 +36,13 @@ protected:
     void TabOrder(std::initializer_list<QWidget*> controls) { tabControls_ = controls; }
 
 private:
+    void Place(QWidget* control, const char* name, int x, int y, int w, int h);
+
     std::vector<QWidget*> tabControls_;
+    std::vector<std::pair<QWidget*, int>> designWidths_;
 };
+
+// The scale under which every control of every frame shows its longest text whole: the given ratio,
+// widened by building each frame once and measuring its captions, list items, dates in the pickers and
+// code fields filled to capacity.
+TLayoutScale FittingEditorScale(const TLayoutScale& ratio);

@@ -1,15 +1,35 @@
 #include "editor/EditorSupport.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QStyle>
 #include <QValidator>
 #include <QWidget>
 
-QFont EditorFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
+#include <algorithm>
+
+#include "editor/EditFrame.h"
+
+namespace {
+// While the frames are measured for a new font, they are built with the font's own ratio.
+const TLayoutScale* measuring = nullptr;
+} // namespace
+
+const TLayoutScale& EditorScale() {
+    static QString key;
+    static TLayoutScale scale;
+    if (measuring != nullptr) return *measuring;
+    const QFont font = QApplication::font();
+    const QString current = font.key() + QLatin1Char('|') + QApplication::style()->name();
+    if (current != key) {
+        const TLayoutScale ratio = TLayoutScale::ForFont(font);
+        measuring = &ratio;
+        scale = FittingEditorScale(ratio);
+        measuring = nullptr;
+        key = current;
+    }
+    return scale;
 }
 
 namespace {
@@ -48,18 +68,18 @@ protected:
     }
 };
 
-class CharLimit : public QValidator {
+// The field's length limit cuts what is typed or pasted to the room left; a character of two UTF-16
+// units that the cut split in half is dropped.
+class WholeCharacters : public QValidator {
 public:
-    CharLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-    State validate(QString& input, int&) const override {
-        int count = 0;
-        for (const QChar c : input)
-            if (!c.isLowSurrogate()) ++count; // a surrogate pair is one character
-        return count <= limit_ ? Acceptable : Invalid;
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (!input.isEmpty() && input.back().isHighSurrogate()) {
+            input.chop(1);
+            pos = std::min<int>(pos, static_cast<int>(input.size()));
+        }
+        return Acceptable;
     }
-
-private:
-    int limit_;
 };
 
 } // namespace
@@ -77,8 +97,9 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void TEdit::SetMaxChars(int chars) {
     maxChars_ = chars;
-    delete validator();
-    setValidator(new CharLimit(chars, this));
+    // Counted in UTF-16 units, which never lets more than `chars` characters in.
+    setMaxLength(chars);
+    if (validator() == nullptr) setValidator(new WholeCharacters(this));
 }
 
 void SetBackground(QWidget* widget, const QColor& colour) {

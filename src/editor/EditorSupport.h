@@ -1,12 +1,15 @@
-// Small pieces shared by the editor's controls: the font, right anchoring, text limits in characters,
-// and wheel handling of value controls.
+// Small pieces shared by the editor's controls: the layout scale, right anchoring, text limits in
+// characters, and wheel handling of value controls.
 #pragma once
 
-#include <QFont>
 #include <QLineEdit>
 
-// "MS Sans Serif" where it exists, otherwise the sans-serif face, at 11 pixels.
-QFont EditorFont();
+#include "gui/LayoutScale.h"
+
+// The editor's layout scale for the program's font (the application font): the font's ratio to the
+// design font, widened where needed so that every caption, date, list item and full code of the frames
+// fits its control. Computed again when the font changes.
+const TLayoutScale& EditorScale();
 
 // Keeps the widget at its current distance from its parent's right edge whenever the parent is resized.
 void AnchorRight(QWidget* widget);
@@ -15,7 +18,8 @@ void AnchorRight(QWidget* widget);
 // otherwise the wheel goes on to the controls around them.
 void WheelOnlyWhenFocused(QWidget* widget);
 
-// An edit field that takes at most MaxChars characters (code points) of typed or pasted text.
+// An edit field that takes at most MaxChars characters of typed or pasted text: what goes past the
+// capacity is cut off, the first MaxChars characters stay.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -10,17 +10,16 @@
 #include "editor/TreeV.h"
 
 namespace {
-// round((22 - height) / 2), a half to the even neighbour.
+// round((header height - height) / 2), a half to the even neighbour.
 int CentredTop(int height) {
-    return static_cast<int>(std::nearbyint((THeaderV::HeaderHeight - height) / 2.0));
+    return static_cast<int>(std::nearbyint((THeaderV::Height() - height) / 2.0));
 }
 } // namespace
 
 THeaderV::THeaderV(TTreeV& tree, QWidget* parent) : QFrame(parent), tree_(tree) {
     setObjectName(QStringLiteral("Header"));
     setFrameShape(QFrame::NoFrame);
-    setFont(EditorFont());
-    resize(185, HeaderHeight);
+    resize(185, Height());
 
     const TEditorPictures& pictures = tree.Pictures();
     ExpandImage = new TImage(this);
@@ -40,7 +39,7 @@ THeaderV::THeaderV(TTreeV& tree, QWidget* parent) : QFrame(parent), tree_(tree) 
 
     TitleLabel = new QLabel(this);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    TitleLabel->move(24, 4);
+    TitleLabel->move(24, EditorScale().Y(4));
     TitleLabel->adjustSize();
 
     tree.AttachWheelHandler(this);
@@ -54,6 +53,10 @@ THeaderV::THeaderV(TTreeV& tree, QWidget* parent) : QFrame(parent), tree_(tree) 
     connect(DeleteTrigger, &QPushButton::clicked, this, [this] {
         if (onDelete_) onDelete_();
     });
+}
+
+int THeaderV::Height() {
+    return EditorScale().Y(HeaderHeight);
 }
 
 void THeaderV::SetTitle(const std::string& title) {

@@ -15,7 +15,9 @@ class TTreeV;
 class THeaderV : public QFrame {
     Q_OBJECT
 public:
+    // The designed height; shown scaled to the program's font (Height).
     static constexpr int HeaderHeight = 22;
+    static int Height();
 
     THeaderV(TTreeV& tree, QWidget* parent);
 

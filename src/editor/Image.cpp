@@ -21,3 +21,7 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (click) emit clicked();
 }
+
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}

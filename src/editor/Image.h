@@ -1,4 +1,5 @@
-// A picture control that reports a click (press and release of the left button over it).
+// A picture control that reports a click (press and release of the left button over it). A double click
+// is one click: its second press starts none.
 #pragma once
 
 #include <QLabel>
@@ -16,6 +17,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     bool pressed_ = false;

@@ -73,7 +73,7 @@ void TItemV::AddRemoveImage(const std::string& hint) {
     auto* image = new TImage(frame_.get());
     image->setObjectName(QStringLiteral("RemoveImage"));
     image->SetPicture(tree_.Pictures().iRemove);
-    const int top = static_cast<int>(std::nearbyint((THeaderV::HeaderHeight - image->height()) / 2.0));
+    const int top = static_cast<int>(std::nearbyint((THeaderV::Height() - image->height()) / 2.0));
     image->move(frame_->width() - image->width() - 2, top);
     AnchorRight(image);
     image->setToolTip(QString::fromStdString(hint));

@@ -11,7 +11,9 @@
 #include <algorithm>
 
 #include "gui/EditorPictures.h"
+#include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
+#include "editor/EditorSupport.h"
 #include "editor/ItemV.h"
 #include "editor/OrvosV.h"
 #include "model/ORVM.h"
@@ -22,7 +24,8 @@ TfrmOrvos* frmOrvos = nullptr;
 
 namespace {
 
-// The size the window opens with; the buttons keep their distance from the right edge it gives them.
+// The size the window opens with, in design pixels; the buttons keep their distance from the right edge
+// it gives them.
 constexpr int DesignWidth = 651;
 constexpr int DesignHeight = 466;
 constexpr int TopHeight = 10;
@@ -30,6 +33,10 @@ constexpr int BottomHeight = 41;
 constexpr int OkLeft = 459;
 constexpr int CancelLeft = 553;
 constexpr int ButtonWidth = 75;
+constexpr int ButtonTop = 8;
+constexpr int ButtonHeight = 25;
+constexpr int MinWidth = 520;
+constexpr int MinHeight = 400;
 
 TEditorPictures MainWindowPictures() {
     return {EditorPicture(TEditorPicture::iExpand), EditorPicture(TEditorPicture::iCollapse),
@@ -50,7 +57,8 @@ TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
     qtconv::InitResources();
     setObjectName("frmOrvos");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setMinimumSize(520, 400);
+    const TLayoutScale& scale = EditorScale();
+    setMinimumSize(scale.Size(MinWidth, MinHeight));
 
     pTop = Panel(this, "pTop");
     pMain = Panel(this, "pMain");
@@ -59,22 +67,20 @@ TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
 
     bbOk = new QPushButton(QStringLiteral("OK"), pBottom);
     bbOk->setObjectName("bbOk");
-    bbOk->setGeometry(OkLeft, 8, ButtonWidth, 25);
+    bbOk->setGeometry(scale.Rect(OkLeft, ButtonTop, ButtonWidth, ButtonHeight));
     bbOk->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
     bbOk->setDefault(true);
     connect(bbOk, &QPushButton::clicked, this, &TfrmOrvos::bbOkClick);
 
     bbCancel = new QPushButton(QStringLiteral("Mégsem"), pBottom);
     bbCancel->setObjectName("bbCancel");
-    bbCancel->setGeometry(CancelLeft, 8, ButtonWidth, 25);
+    bbCancel->setGeometry(scale.Rect(CancelLeft, ButtonTop, ButtonWidth, ButtonHeight));
     bbCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(DesignWidth, DesignHeight);
-    AlignControls(DesignWidth, DesignHeight);
-    if (const QScreen* screen = this->screen())
-        setGeometry(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    resize(scale.Size(DesignWidth, DesignHeight));
+    AlignControls(width(), height());
+    PlaceCentredOnScreen(*this, size());
     frmOrvos = this;
 }
 
@@ -146,11 +152,27 @@ void TfrmOrvos::resizeEvent(QResizeEvent* e) {
     AlignControls(e->size().width(), e->size().height());
 }
 
+bool TfrmOrvos::focusNextPrevChild(bool next) {
+    // From the buttons, Tab goes on to the editor's first control (Shift+Tab from OK to its last); inside
+    // the editor its own order applies.
+    QWidget* focus = focusWidget();
+    if (Editor && (focus == (next ? bbCancel : bbOk)))
+        if (QWidget* stop = Editor->TabStop(next)) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            Editor->ScrollInView(stop);
+            return true;
+        }
+    return QDialog::focusNextPrevChild(next);
+}
+
 void TfrmOrvos::AlignControls(int w, int h) {
-    pTop->setGeometry(0, 0, w, TopHeight);
-    pBottom->setGeometry(0, h - BottomHeight, w, BottomHeight);
-    pMain->setGeometry(0, TopHeight, w, std::max(0, h - TopHeight - BottomHeight));
-    bbOk->move(w - (DesignWidth - OkLeft), bbOk->y());
-    bbCancel->move(w - (DesignWidth - CancelLeft), bbCancel->y());
+    const TLayoutScale& scale = EditorScale();
+    const int top = scale.Y(TopHeight);
+    const int bottom = scale.Y(BottomHeight);
+    pTop->setGeometry(0, 0, w, top);
+    pBottom->setGeometry(0, h - bottom, w, bottom);
+    pMain->setGeometry(0, top, w, std::max(0, h - top - bottom));
+    bbOk->move(w - scale.X(DesignWidth - OkLeft), bbOk->y());
+    bbCancel->move(w - scale.X(DesignWidth - CancelLeft), bbCancel->y());
     if (Editor) Editor->setGeometry(pMain->rect());
 }

@@ -49,6 +49,7 @@ protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void AlignControls(int clientWidth, int clientHeight);

@@ -37,7 +37,8 @@ private:
 TTreeV::TTreeV(const TEditorPictures& pictures, QWidget* parent)
     : QScrollArea(parent), pictures_(pictures), surface_(new QWidget), wheelRelay_(new WheelRelay(this)) {
     setFrameShape(QFrame::NoFrame);
-    setFont(EditorFont());
+    // The tab stops are the controls of the rows; Tab from the window's buttons goes on to the first.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
@@ -101,7 +102,8 @@ void TTreeV::resizeEvent(QResizeEvent* event) {
 void TTreeV::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta != 0) TreeMouseWheel(delta);
-    event->ignore();
+    // Left unhandled by the step: the scroll box scrolls on as every scroll area of the desktop does.
+    QScrollArea::wheelEvent(event);
 }
 
 void TTreeV::AlignChildrenLeft(QWidget* container, int x) {
@@ -150,13 +152,26 @@ void TTreeV::ReportFailure(QWidget* control, const std::string& message) {
     CaptionedMessageDlg(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, {"Ok"});
 }
 
-bool TTreeV::focusNextPrevChild(bool next) {
-    auto takesTab = [this](QWidget* w) {
-        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this);
-    };
+std::vector<QWidget*> TTreeV::TabStops() const {
     std::vector<QWidget*> stops;
     if (rootView_) rootView_->CollectTabStops(stops);
-    std::erase_if(stops, [&](QWidget* w) { return !takesTab(w); });
+    std::erase_if(stops, [this](QWidget* w) { return !TakesTab(w); });
+    return stops;
+}
+
+bool TTreeV::TakesTab(QWidget* w) const {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this);
+}
+
+QWidget* TTreeV::TabStop(bool first) const {
+    const std::vector<QWidget*> stops = TabStops();
+    if (stops.empty()) return nullptr;
+    return first ? stops.front() : stops.back();
+}
+
+bool TTreeV::focusNextPrevChild(bool next) {
+    auto takesTab = [this](QWidget* w) { return TakesTab(w); };
+    const std::vector<QWidget*> stops = TabStops();
 
     QWidget* current = QApplication::focusWidget();
     if (!current) current = window()->focusWidget();

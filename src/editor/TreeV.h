@@ -1,12 +1,13 @@
 // The scrolling surface of the doctor editor: hosts the root row, suspends layout during bulk work,
-// holds the period-check settings of every validation inside it, finds the row of a record and
-// scrolls one pixel per wheel step.
+// holds the period-check settings of every validation inside it, finds the row of a record, steps one
+// pixel per wheel event and lets the scroll box scroll on as usual. The surface itself takes no focus.
 #pragma once
 
 #include <QScrollArea>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/EditorPictures.h"
 #include "platform/DateTime.h"
@@ -57,6 +58,9 @@ public:
     // The widget steps the tree on every wheel event it receives, and leaves the event unhandled.
     void AttachWheelHandler(QWidget* widget);
 
+    // The first (next) or last control that Tab reaches in the rows as they stand, or none.
+    QWidget* TabStop(bool first) const;
+
     // Scrolls the least that shows the whole control (a control taller than the client area: its top).
     void ScrollInView(QWidget* control);
 
@@ -80,6 +84,8 @@ protected:
 
 private:
     void UpdateSurface();
+    std::vector<QWidget*> TabStops() const;
+    bool TakesTab(QWidget* w) const;
 
     TEditorPictures pictures_;
     QWidget* surface_;

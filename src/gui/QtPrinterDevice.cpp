@@ -1,5 +1,7 @@
 #include "gui/QtPrinterDevice.h"
 
+#include "gui/Font.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,7 +125,14 @@ void QtPrinterDevice::EndJob() {
 }
 
 void QtPrinterDevice::SetFont(const platform::PrinterFont& font) {
-    font_ = QFont(FromUtf8(font.Name));
+    // The name is a family list, separated by commas, taken in order; a face that stands for Arial brings
+    // the faces with its metrics along.
+    QStringList families;
+    for (const QString& family : FromUtf8(font.Name).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!family.trimmed().isEmpty()) families << family.trimmed();
+    font_ = QFont();
+    font_.setFamilies(WithMetricCompatibleFaces(families));
+    font_.setStyleHint(QFont::SansSerif);
     font_.setPointSizeF(font.Size > 0 ? font.Size : 1);
     fontColor_ = ToQColor(font.Color);
     const QFontMetrics metrics(font_, &printer_);
@@ -163,6 +172,7 @@ platform::PrinterFont PrinterFontOf(const QFont& font, QColor color) {
         points = font.pixelSize() * 72.0 / dpi;
     }
     const QRgb rgb = color.rgb();
-    return {font.family().toStdString(), points,
+    const QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    return {families.join(QLatin1Char(',')).toStdString(), points,
             static_cast<platform::TColor>((qRed(rgb) << 16) | (qGreen(rgb) << 8) | qBlue(rgb))};
 }

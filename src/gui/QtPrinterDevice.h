@@ -57,6 +57,6 @@ private:
     QString temp_;
 };
 
-// A widget's font as the printer takes it: its size in points (a pixel size is read at the screen's
-// resolution).
+// A widget's font as the printer takes it: its whole family list, separated by commas, and its size in
+// points (a pixel size is read at the screen's resolution).
 platform::PrinterFont PrinterFontOf(const QFont& font, QColor color = Qt::black);

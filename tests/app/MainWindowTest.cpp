@@ -2,6 +2,7 @@
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "app/About.h"
 #include "gui/EditorPictures.h"
 #include "app/Main.h"
+#include "editor/Orvos.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
 #include "model/ORVM.h"
@@ -207,8 +209,8 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
 
     const std::pair<const char*, const char*> hints[] = {
         {"sbNew", "Új állomány"},       {"sbLoad", "Állomány betöltése"},
-        {"sbSave", "Állomány mentése"}, {"sbSaveAs", "Állomány mentése más néven"},
-        {"sbCheck", "Ellenőrzés"},      {"sbPrint", "Nyomtatás"}};
+        {"sbSave", "Állomány mentése"}, {"sbSaveAs", "Állomány mentése más néven (Ctrl+Shift+S)"},
+        {"sbCheck", "Ellenőrzés (F9)"}, {"sbPrint", "Nyomtatás"}};
     for (const auto& [name, hint] : hints) {
         EXPECT_EQ(Find<QToolButton>(w, name).toolTip(), QString::fromUtf8(hint)) << name;
         EXPECT_TRUE(Find<QToolButton>(w, name).text().isEmpty()) << name;
@@ -217,6 +219,8 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
     EXPECT_EQ(w.sbLoad->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(w.sbSave->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(w.sbPrint->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_EQ(w.sbSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(w.sbCheck->shortcut(), QKeySequence(Qt::Key_F9));
 
     // The hidden panel holds the editor's pictures, shared with the editor.
     EXPECT_FALSE(w.Panel2->isVisible());
@@ -253,6 +257,35 @@ TEST_F(MainWindowTest, ResizingKeepsAnchorsAndWidensOnlyTheNameColumn) {
 
     w.resize(300, 200);
     EXPECT_EQ(w.size(), QSize(450, 350));
+}
+
+TEST_F(MainWindowTest, KeyboardLeavesTheGridAndModifiesOnEnter) {
+    TfrmOrvos orvos;
+    Start();
+    AddDoctor("11111", "Első");
+    AddDoctor("22222", "Második");
+    w.RefreshGrid();
+    EXPECT_FALSE(w.sgOrvosok->tabKeyNavigation());
+
+    // Tab from the grid goes on to "Kilépés" instead of the next cell.
+    w.sgOrvosok->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(w.sgOrvosok, &tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.bbExit);
+
+    // Enter and Return on a row open the doctor window on that doctor.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        w.sgOrvosok->setFocus();
+        w.sgOrvosok->setCurrentCell(1, 1);
+        std::string name;
+        dialogs.ExpectWindow("frmOrvos", [&](QDialog& window) {
+            name = window.windowTitle().toStdString();
+            Click(window, "bbCancel");
+        });
+        QKeyEvent enter(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.sgOrvosok, &enter);
+        EXPECT_NE(name.find("Második"), std::string::npos) << name;
+    }
 }
 
 } // namespace

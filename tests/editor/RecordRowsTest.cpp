@@ -172,8 +172,8 @@ TEST_F(RecordRows, CaptionsTabOrderAndListItems) {
     EXPECT_EQ(RowFor<TSZEV>(unit).FirstControl(), RowFor<TSZEV>(unit).Fr->eFINKod);
     EXPECT_EQ(s.FirstControl(), s.Fr->cbJogallas);
     EXPECT_EQ(r.FirstControl(), r.Fr->cbJog);
-    EXPECT_EQ(EditorFont().pixelSize(), 11);
-    EXPECT_EQ(s.Frame()->font().pixelSize(), 11);
+    // The frames are in the program's font, the application's.
+    EXPECT_EQ(s.Frame()->font(), QApplication::font());
 }
 
 TEST_F(RecordRows, ShowDataFillsEveryControl) {

@@ -114,7 +114,7 @@ TEST(TreeV, AlignChildrenLeftKeepsDistances) {
     EXPECT_TRUE(empty.children().isEmpty());
 }
 
-TEST_F(EditorTest, WheelStepsOnePixelPerReceiverWithinTheRange) {
+TEST_F(EditorTest, WheelStepsOnePixelPerReceiverAndScrollsOnAsUsual) {
     for (int i = 0; i < 12; ++i)
         AddTo(doctor.Szakvizsgak).MOKKod = std::to_string(i);
     Build(600, 120);
@@ -132,11 +132,14 @@ TEST_F(EditorTest, WheelStepsOnePixelPerReceiverWithinTheRange) {
     tree->TreeMouseWheel(120);
     EXPECT_EQ(bar->value(), bar->maximum() - 1);
 
-    // A turn over an edit field passes through its frame and the tree: one pixel each.
+    // A turn over an edit field passes through its frame and the tree, one pixel each, and then the
+    // scroll box scrolls on by the desktop's step.
+    const int step = QApplication::wheelScrollLines() * bar->singleStep();
+    ASSERT_GT(step, 2);
     bar->setValue(5);
     Wheel(RowOf<TSZVV>(Exams(), 0).Fr->eKod, -120);
-    EXPECT_EQ(bar->value(), 7);
-    // Over a header: the header and the tree.
+    EXPECT_EQ(bar->value(), 5 + 2 + step);
+    // Over a header: the header and the tree, then the scroll box.
     Wheel(Exams().Header()->TitleLabel, 120);
     EXPECT_EQ(bar->value(), 5);
     // Over an unfocused date picker the date stays and the wheel goes on.
@@ -144,10 +147,11 @@ TEST_F(EditorTest, WheelStepsOnePixelPerReceiverWithinTheRange) {
     const QDate before = picker->date();
     Wheel(picker, -120);
     EXPECT_EQ(picker->date(), before);
-    EXPECT_EQ(bar->value(), 7);
-    // On the bare surface only the tree steps.
+    EXPECT_EQ(bar->value(), 5 + 2 + step);
+    // On the bare surface only the tree steps before the scroll box.
+    bar->setValue(5);
     Wheel(tree->Surface(), -120);
-    EXPECT_EQ(bar->value(), 8);
+    EXPECT_EQ(bar->value(), 5 + 1 + step);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "listing/PrintStrings.h"
+#include "gui/Font.h"
 #include "gui/QtPrinterDevice.h"
 #include "model/EUSM.h"
 #include "model/Utils.h"
@@ -127,6 +128,27 @@ TEST_F(QtPrinter, UnwritableOutputIsAPrinterError) {
     EXPECT_THROW(PrintString(device, FiveDoctorListing(), &font, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f),
                  platform::PrinterError);
     EXPECT_FALSE(std::filesystem::exists(dir / "nincs"));
+}
+
+// The listing prints in the program's font, resolved through its whole family list, and the page header
+// and footer's "Arial" in a face with Arial's metrics: no face outside the lists (DejaVu Sans, the
+// system's default) appears in the file.
+TEST_F(QtPrinter, ListingAndDecorationsPrintInTheFamiliesAsked) {
+    const platform::PrinterFont programFont = PrinterFontOf(ProgramFont());
+    EXPECT_EQ(programFont.Name, ProgramFontFamilies().join(',').toStdString());
+    EXPECT_DOUBLE_EQ(programFont.Size, ProgramFontPoints);
+    QtPrinterDevice device(printer);
+    PrintString(device, FiveDoctorListing(), &programFont, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f,
+                PrintPageHeader, PrintPageFooter);
+    const std::string fonts = Poppler("pdffonts", dir / "lista.pdf", "");
+    const std::string resolved = ResolvedFamily(ProgramFont()).remove(' ').toStdString();
+    EXPECT_NE(fonts.find(resolved), std::string::npos) << fonts;
+    if (resolved != "DejaVuSans") {
+        EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
+    }
+    QFont arial;
+    arial.setFamilies(WithMetricCompatibleFaces({QStringLiteral("Arial")}));
+    EXPECT_EQ(arial.families().mid(0, 2), (QStringList{"Arial", "Liberation Sans"}));
 }
 
 TEST(PrinterFontOf, TakesPointsAndReadsPixelsAtTheScreensResolution) {

@@ -10,6 +10,10 @@
 #include <QTableWidget>
 #include <QWindow>
 
+#include "editor/EditorSupport.h"
+#include "gui/Font.h"
+#include "gui/LayoutScale.h"
+
 namespace guitest {
 
 void Click(QWidget& root, const char* objectName) {
@@ -61,6 +65,18 @@ void DoubleClickCell(QTableWidget& grid, int row, int column) {
         QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(viewport, &event);
     }
+}
+
+QFont DesignMetricFont() {
+    const QFont saved = QApplication::font();
+    QFont font = ProgramFont();
+    for (int pixels = 11; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+        if (TLayoutScale::ForFont(font).IsDesign() && EditorScale().IsDesign()) break;
+    }
+    QApplication::setFont(saved);
+    return font;
 }
 
 } // namespace guitest

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "guisupport/GuiTest.h"
 #include "gui/GuiDialogs.h"
 #include "platform/Dialogs.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setFont(guitest::DesignMetricFont());
     UnscriptedGuiDialogs unscripted;
     SetGuiDialogBackend(&unscripted);
     const int result = RUN_ALL_TESTS();
