@@ -22,6 +22,7 @@
 #include "app/About.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
+#include "gui/StartFolder.h"
 #include "app/Info.h"
 #include "gui/QtConvert.h"
 #include "editor/Orvos.h"
@@ -234,6 +235,16 @@ void TfrmMain::FormActivate() {
     };
     ShowHeader();
     FirstActivation = false;
+    if (!StartFile.empty()) {
+        // After the activation has been handled, so that the load's dialogs open over an active window.
+        QMetaObject::invokeMethod(
+            this, [this, file = std::move(StartFile)] { LoadReport(file); }, Qt::QueuedConnection);
+        StartFile.clear();
+    }
+}
+
+void TfrmMain::OpenAtStart(const std::string& file) {
+    StartFile = file;
 }
 
 void TfrmMain::FormResize() {
@@ -461,11 +472,14 @@ void TfrmMain::sbNewClick() {
 
 void TfrmMain::sbLoadClick() {
     if (!Document) return;
-    od.InitialDir = ProgramFolder();
+    od.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;
-    const std::string& file = *chosen;
+    LoadReport(*chosen);
+}
 
+void TfrmMain::LoadReport(const std::string& file) {
+    if (!Document) return;
     Document->NewReport();
     // Until ShowHeader below the grid must not hand out the discarded doctors.
     RefreshGrid();
@@ -521,7 +535,7 @@ void TfrmMain::sbSaveAsClick() {
     if (!CheckReport(true)) return;
     const TEUSM& provider = Document->Szolgaltato();
     const std::string defaultName = ReportFileName(provider.UKAKod.str(), provider.Idoszak);
-    sd.FileName = defaultName == FileCaption() ? FileHint() : ProgramFolder() + defaultName;
+    sd.FileName = defaultName == FileCaption() ? FileHint() : DialogStartFolder() + defaultName;
     sd.InitialDir = FolderOf(sd.FileName);
     const std::optional<std::string> chosen = Dialogs().SaveFileName(sd);
     if (!chosen) return;
