@@ -57,7 +57,8 @@ for program in zuv-cli zuv; do
   out=$(run "$root/usr/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$shown" ] || fail "$program --version printed '$out', not '$shown'"
 done
-run "$root/usr/bin/zuv" --help | grep -q "zuv \[FÁJL\]" || fail "zuv --help lacks the usage line"
+help=$(run "$root/usr/bin/zuv" --help) || fail "zuv --help failed"
+[[ "$help" == *"zuv [FÁJL]"* ]] || fail "zuv --help lacks the usage line"
 run "$root/usr/bin/zuv-cli" check "$root/usr/share/doc/zuv/examples/minta.xml" >/dev/null ||
   fail "zuv-cli check fails on the packaged sample report"
 
@@ -66,6 +67,9 @@ grep -qx 'Exec=zuv %f' "$root/usr/share/applications/zuv.desktop" || fail "the d
 if grep -q '^MimeType=.*\(application\|text\)/xml' "$root/usr/share/applications/zuv.desktop"; then
   fail "the desktop entry claims generic XML files"
 fi
-zcat "$root/usr/share/man/man1/zuv-cli.1.gz" | grep -q 'decimal-separator' ||
-  fail "the manual page of zuv-cli does not carry its help text"
+# The manual page carries the help text (troff escapes its hyphens).
+page=$(zcat "$root/usr/share/man/man1/zuv-cli.1.gz")
+for text in 'zuv\-cli listing [\-\-decimal\-separator C] BEMENET [KIMENET]' 'Kilépési kód:'; do
+  [[ "$page" == *"$text"* ]] || fail "the manual page of zuv-cli lacks: $text"
+done
 echo "package checks passed"
