@@ -65,8 +65,9 @@ TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {
     const fs::path readOnly = scratch.path() / "usr-bin";
     fs::create_directories(readOnly);
     ::chmod(readOnly.c_str(), 0555);
-    if (::access(readOnly.c_str(), W_OK) != 0) // root may write anywhere
+    if (::access(readOnly.c_str(), W_OK) != 0) { // root may write anywhere
         EXPECT_EQ(DialogStartFolder(Slashed(readOnly)), Slashed(home / "Dokumentumok"));
+    }
     EXPECT_EQ(DialogStartFolder(Slashed(scratch.path() / "missing")), Slashed(home / "Dokumentumok"));
 }
 
