@@ -28,6 +28,7 @@
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
 #include "gui/LayoutScale.h"
+#include "gui/StartFolder.h"
 #include "app/Info.h"
 #include "gui/QtConvert.h"
 #include "editor/Orvos.h"
@@ -282,6 +283,16 @@ void TfrmMain::FormActivate() {
     };
     ShowHeader();
     FirstActivation = false;
+    if (!StartFile.empty()) {
+        // After the activation has been handled, so that the load's dialogs open over an active window.
+        QMetaObject::invokeMethod(
+            this, [this, file = std::move(StartFile)] { LoadReport(file); }, Qt::QueuedConnection);
+        StartFile.clear();
+    }
+}
+
+void TfrmMain::OpenAtStart(const std::string& file) {
+    StartFile = file;
 }
 
 void TfrmMain::FormResize() {
@@ -565,11 +576,14 @@ void TfrmMain::sbLoadClick() {
             return;
         }
     }
-    od.InitialDir = ProgramFolder();
+    od.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;
-    const std::string& file = *chosen;
+    LoadReport(*chosen);
+}
 
+void TfrmMain::LoadReport(const std::string& file) {
+    if (!Document) return;
     MessageList.clear();
     // As soon as the new report replaces the open one, the grid must not hand out the discarded doctors.
     // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
@@ -629,7 +643,7 @@ void TfrmMain::sbSaveAsClick() {
     if (!CheckReport(true)) return;
     const TEUSM& provider = Document->Szolgaltato();
     const std::string defaultName = ReportFileName(provider.UKAKod.str(), provider.Idoszak);
-    sd.FileName = defaultName == FileCaption() ? FileHint() : ProgramFolder() + defaultName;
+    sd.FileName = defaultName == FileCaption() ? FileHint() : DialogStartFolder() + defaultName;
     sd.InitialDir = FolderOf(sd.FileName);
     const std::optional<std::string> chosen = Dialogs().SaveFileName(sd);
     if (!chosen) return;

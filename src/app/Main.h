@@ -57,6 +57,12 @@ public:
     bool CheckReport(bool Silent);
     void sbNewClick();
     void sbLoadClick();
+    // The load command's work on a file already chosen (the full path): the report so far is discarded,
+    // the file is read, its outcome told, the file label set.
+    void LoadReport(const std::string& file);
+    // A report named on the command line: loaded as LoadReport loads it, right after the first activation
+    // has created the document.
+    void OpenAtStart(const std::string& file);
     void sbSaveClick();
     void sbSaveAsClick();
     void sbCheckClick();
@@ -145,6 +151,7 @@ private:
     // the user did not touch stores nothing, and a header that differs holds unsaved changes.
     QString shownCode_;
     QDateTime shownPeriod_;
+    std::string StartFile; // the report named on the command line, until it is loaded
 };
 
 // The window object of the program (set while a main window exists).

@@ -13,6 +13,7 @@
 
 #include "gui/GuiDialogs.h"
 #include "gui/LayoutScale.h"
+#include "gui/StartFolder.h"
 #include "gui/QtConvert.h"
 #include "listing/ListingFile.h"
 #include "listing/PrintStrings.h"
@@ -110,7 +111,7 @@ void TfrmPrint::bbPrintClick() {
 
 void TfrmPrint::bbSaveClick() {
     SaveDialog.FileName = "zuv.txt";
-    SaveDialog.InitialDir = ProgramFolder();
+    SaveDialog.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().SaveFileName(SaveDialog);
     if (!chosen) return;
     try {

@@ -1,10 +1,12 @@
 #include "app/Program.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/About.h"
@@ -14,13 +16,77 @@
 #include "gui/QtDialogs.h"
 #include "editor/Orvos.h"
 #include "app/Print.h"
+#include "model/Utils.h"
 #include "platform/RegionalSettings.h"
+
+StartArguments ParseStartArguments(const std::vector<std::string>& args) {
+    StartArguments start;
+    std::vector<std::string> files;
+    bool options = true;
+    for (const std::string& a : args) {
+        if (options && a == "--") {
+            options = false;
+        } else if (options && (a == "--help" || a == "-h")) {
+            return {StartArguments::Action::Help, {}, {}};
+        } else if (options && a == "--version") {
+            return {StartArguments::Action::Version, {}, {}};
+        } else if (options && a.size() > 1 && a[0] == '-') {
+            if (start.Message.empty()) start.Message = "Ismeretlen kapcsoló: " + a;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (start.Message.empty() && files.size() > 1) start.Message = "Legfeljebb egy fájlnév adható meg.";
+    if (start.Message.empty() && files.size() == 1 && files[0].empty()) start.Message = "Üres fájlnév.";
+    if (!start.Message.empty()) {
+        start.Kind = StartArguments::Action::Usage;
+        return start;
+    }
+    if (!files.empty()) start.File = files[0];
+    return start;
+}
+
+std::string FullStartPath(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file, ec);
+    return ec ? file : full.lexically_normal().string();
+}
+
+const char* StartHelpText() {
+    return "Használat:\n"
+           "  zuv [FÁJL]\n"
+           "      elindítja a programot; a megadott FÁJL jelentést az indulás után betölti,\n"
+           "      ahogy a betöltés gomb a kiválasztott fájlt\n"
+           "  zuv --help       ez a leírás\n"
+           "  zuv --version    a program verziója\n"
+           "\n"
+           "A FÁJL XML jelentésként olvasódik, ha a kiterjesztése .XML (kis- vagy nagybetűvel),\n"
+           "minden más fájl korábbi formátumú szöveges jelentésként.\n"
+           "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n";
+}
+
+bool AnswerInformationOptions(const StartArguments& start, std::FILE* out) {
+    if (start.Kind == StartArguments::Action::Help) {
+        std::fputs(StartHelpText(), out);
+    } else if (start.Kind == StartArguments::Action::Version) {
+        const std::string line = ProgramVersionText() + "\n";
+        std::fputs(line.c_str(), out);
+    } else {
+        return false;
+    }
+    std::fflush(out);
+    return true;
+}
 
 bool LoadToolkitTranslations(QCoreApplication& app) {
     static bool loaded = false;
     if (loaded) return true;
     auto* translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // An installed program keeps its copy in <prefix>/share/zuv/translations beside <prefix>/bin.
+    const QString ownCopy =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/zuv/translations"));
+    if (!translator->load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        !translator->load(QStringLiteral("qtbase_hu"), ownCopy)) {
         delete translator;
         return false;
     }
@@ -38,7 +104,7 @@ void SetUpToolkit(QApplication& app) {
     QApplication::setFont(ProgramFont());
 }
 
-int RunProgram(QApplication& app) {
+int RunProgram(QApplication& app, const std::string& file) {
     QtDialogs dialogs;
     dialogs.Install();
 
@@ -48,6 +114,8 @@ int RunProgram(QApplication& app) {
     const auto info = std::make_unique<TfrmInfo>();
     const auto orvos = std::make_unique<TfrmOrvos>();
 
+    // The file manager passes full paths; a name typed in a terminal is taken from the current folder.
+    if (!file.empty()) main->OpenAtStart(FullStartPath(file));
     main->show();
     main->activateWindow();
     return app.exec();

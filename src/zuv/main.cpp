@@ -1,10 +1,22 @@
-// The desktop program: reads no command line and keeps no configuration of its own.
+// The desktop program: `zuv [FILE]`, `zuv --help`, `zuv --version`.
 #include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/Program.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // --help and --version answer before the toolkit starts, so they need no display.
+    if (AnswerInformationOptions(ParseStartArguments({argv + 1, argv + argc}), stdout)) return 0;
+
+    QApplication app(argc, argv); // takes the toolkit's own options (-platform, -style...) out of argv
+    const StartArguments start = ParseStartArguments({argv + 1, argv + argc});
+    if (start.Kind == StartArguments::Action::Usage) {
+        std::fprintf(stderr, "%s (segítség: zuv --help)\n", start.Message.c_str());
+        return 2;
+    }
     SetUpToolkit(app);
-    return RunProgram(app);
+    return RunProgram(app, start.File);
 }

@@ -2,6 +2,8 @@
 // Rebuild after a change:
 //   g++ -std=c++20 -fPIC DrawImages.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/drawimages
 //   QT_QPA_PLATFORM=offscreen /tmp/drawimages src/gui/images
+// The program's icon goes to zuv.png (32 x 32, the window icon) and to icons/zuv-<size>.png.
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -112,6 +114,14 @@ void MarkerBox(QPainter& p, int size) {
     p.setPen(QColor(128, 128, 128));
     p.setBrush(Qt::white);
     p.drawRect(0, 0, size - 1, size - 1);
+}
+
+// The program's icon in a 32 x 32 box: a white cross on a red disc.
+void ProgramIcon(QPainter& p) {
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(red);
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    Plus(p, QPointF(16, 16), 10, 6, Qt::white);
 }
 
 } // namespace
@@ -249,11 +259,14 @@ int main(int argc, char** argv) {
         p.setFont(font);
         p.drawText(QRectF(0, 172, 183, 20), Qt::AlignCenter, "Kelvora");
     });
-    Draw("zuv", 32, 32, [](QPainter& p) {
-        p.setPen(QPen(Qt::white, 2));
-        p.setBrush(red);
-        p.drawEllipse(QRectF(1, 1, 30, 30));
-        Plus(p, QPointF(16, 16), 10, 6, Qt::white);
-    });
+    Draw("zuv", 32, 32, ProgramIcon);
+    // The same icon at the desktop's usual sizes, drawn afresh at each size (installed into the hicolor
+    // icon theme).
+    QDir(folder).mkpath("icons");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        Draw(QStringLiteral("icons/zuv-%1").arg(size).toUtf8().constData(), size, size, [size](QPainter& p) {
+            p.scale(size / 32.0, size / 32.0);
+            ProgramIcon(p);
+        });
     return 0;
 }
