@@ -152,13 +152,14 @@ TEST(CommandLineFile, LoadsAsTheLoadCommandLoadsAChosenFile) {
         const char* name;
         bool clean;         // the success message rather than the message list window
         std::size_t doctors;
+        bool read = true;   // false: nothing could be read, the new report and its "-" label stay
     };
     const Case cases[] = {
         {"minta.xml", true, 3},
         {"minta.txt", true, 0}, // the older report: its doctors are compared with the load command's
         {"hibas jelentés.XML", false, 0},
         {"K0422405.XML", true, 3},
-        {"nincs ilyen.xml", false, 0}, // cannot be read: the message, and the new, empty report
+        {"nincs ilyen.xml", false, 0, false}, // cannot be read: the message, and the new, empty report
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,8 +175,8 @@ TEST(CommandLineFile, LoadsAsTheLoadCommandLoadsAChosenFile) {
         EXPECT_EQ(byCommandLine.Report, byLoadCommand.Report);
 
         // And what the load command shows, so that the comparison cannot pass on two empty windows.
-        EXPECT_EQ(byCommandLine.Caption, c.name);
-        EXPECT_EQ(byCommandLine.Hint, file);
+        EXPECT_EQ(byCommandLine.Caption, c.read ? std::string(c.name) : "-");
+        EXPECT_EQ(byCommandLine.Hint, c.read ? file : "-");
         if (c.clean) {
             EXPECT_NE(std::find(byCommandLine.Dialogs.begin(), byCommandLine.Dialogs.end(),
                                 std::to_string(static_cast<int>(RecordedDialog::Kind::Message)) + "|" +

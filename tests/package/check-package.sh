@@ -69,7 +69,7 @@ if grep -q '^MimeType=.*\(application\|text\)/xml' "$root/usr/share/applications
 fi
 # The manual page carries the help text (troff escapes its hyphens).
 page=$(zcat "$root/usr/share/man/man1/zuv-cli.1.gz")
-for text in 'zuv\-cli listing [\-\-decimal\-separator C] BEMENET [KIMENET]' 'Kilépési kód:'; do
+for text in 'zuv\-cli listing [\-\-force] [\-\-decimal\-separator C] BEMENET [KIMENET]' 'Kilépési kód:'; do
   [[ "$page" == *"$text"* ]] || fail "the manual page of zuv-cli lacks: $text"
 done
 echo "package checks passed"
