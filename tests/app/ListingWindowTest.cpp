@@ -20,6 +20,7 @@
 #include "model/EuSzolgM.h"
 #include "model/Utils.h"
 #include "support/ModelBuilders.h"
+#include "support/Pdf.h"
 
 using namespace guitest;
 using namespace testutil;
@@ -33,22 +34,7 @@ std::string ReadBytes(const std::filesystem::path& file) {
     return out.str();
 }
 
-std::string PdfInfo(const std::filesystem::path& pdf) {
-    const std::string command = "pdfinfo '" + pdf.string() + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
-        out.append(buffer.data(), n);
-    return out;
-}
-
-int PdfPages(const std::filesystem::path& pdf) {
-    const std::string info = PdfInfo(pdf);
-    const auto at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
+using testsupport::PdfPages;
 
 class ListingWindow : public ::testing::Test {
 protected:

@@ -12,6 +12,8 @@
 
 #include "CommandsFixture.h"
 #include "listing/ListingFile.h"
+#include "support/Files.h"
+#include "support/Pdf.h"
 
 using namespace commandstest;
 using testutil::D;
@@ -20,20 +22,8 @@ namespace {
 
 const char* const UnsavedQuestion = "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?";
 
-std::string PdfText(const std::string& pdf) {
-    const std::string command = "pdftotext '" + pdf + "' - 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
-        out.append(buffer.data(), n);
-    return out;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::PdfText;
+using testsupport::WriteBytes;
 
 class NothingLost : public Commands {
 protected:

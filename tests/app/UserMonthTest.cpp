@@ -10,22 +10,12 @@
 
 #include "CommandsFixture.h"
 #include "listing/ListingFile.h"
+#include "support/Pdf.h"
 
 using namespace commandstest;
 using testutil::D;
 
 namespace {
-
-std::string Poppler(const std::string& tool, const std::string& pdf) {
-    const std::string command = tool + " '" + pdf + "' " + (tool == "pdftotext" ? "- " : "") + "2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
-        out.append(buffer.data(), n);
-    return out;
-}
 
 void ForEachGroup(const TItemV& row, const std::function<void(const TListV&)>& f) {
     for (const TListV& list : row.Lists()) {
@@ -272,7 +262,7 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
         Click(w, "bbKilepes");
     });
     Click(main, "sbPrint");
-    const std::string printed = Poppler("pdftotext", pdf);
+    const std::string printed = testsupport::PdfText(pdf);
     EXPECT_NE(printed.find("Kovács Éva"), std::string::npos);
     EXPECT_NE(printed.find("Oldal: 1"), std::string::npos);
     const std::string bytes = ReadBytes(text);

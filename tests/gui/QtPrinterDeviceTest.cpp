@@ -17,28 +17,14 @@
 #include "model/EUSM.h"
 #include "model/Utils.h"
 #include "support/ModelBuilders.h"
+#include "support/Pdf.h"
 
 using namespace testutil;
 
 namespace {
 
-// Standard output of a poppler tool run on the file; `tail` follows the file name.
-std::string Poppler(const std::string& tool, const std::filesystem::path& pdf, const std::string& tail = "") {
-    const std::string command = tool + " '" + pdf.string() + "' " + tail + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
-        out.append(buffer.data(), n);
-    return out;
-}
-
-int PdfPages(const std::filesystem::path& pdf) {
-    const std::string info = Poppler("pdfinfo", pdf);
-    const auto at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
+using testsupport::PdfPages;
+using testsupport::Poppler;
 
 // A listing of 152 lines: 8 header lines, five doctors of 24 lines each, 24 closing lines.
 TStrings FiveDoctorListing() {
