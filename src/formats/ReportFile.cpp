@@ -70,11 +70,9 @@ int TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStr
             messages.push_back(TooManyRecordsMessage());
             return -1;
         }
-        // The XML reader reads the file itself.
-        std::string().swap(bytes);
         NewReport();
         if (replaced) replaced();
-        return LoadFromXML(xmlDoc, fileName, messages);
+        return ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages);
     }
     try {
         return ImportOlderReportLines(*this, platform::SplitLines(bytes), messages, replaced);

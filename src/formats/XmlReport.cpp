@@ -302,10 +302,16 @@ void TUTJM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
 // ---- the document ----
 
 int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages) {
+    return ReadXmlReport(xmlDoc, fileName, std::string(), messages);
+}
+
+int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
+                             TStrings& messages) {
     int result;
     try {
         xmlDoc.Deactivate();
         xmlDoc.SetFileName(fileName);
+        if (!bytes.empty()) xmlDoc.SetXml(std::move(bytes));
         xmlDoc.SetAttributeLimit(MostAttributes);
         xmlDoc.Activate();
         messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
@@ -316,6 +322,7 @@ int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TSt
         result = 1;
     }
     xmlDoc.Deactivate();
+    xmlDoc.SetFileName(fileName); // as after reading the file itself; drops the bytes
     return result;
 }
 
