@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 #include "model/Utils.h"
+#include "platform/System.h"
 
 namespace {
 
 void WriteToStderr(const std::string& text) {
-    const std::string shown = ::isatty(::fileno(stderr)) ? ForTerminal(text, true) : text;
+    const std::string shown = platform::IsTerminal(stderr) ? ForTerminal(text, true) : text;
     std::fwrite(shown.data(), 1, shown.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

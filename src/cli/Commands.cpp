@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
@@ -15,6 +13,7 @@
 #include "model/Utils.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegionalSettings.h"
+#include "platform/System.h"
 #include "platform/XmlDocument.h"
 
 namespace {
@@ -53,7 +52,7 @@ struct UsageError {
 };
 
 void WriteLine(std::FILE* f, const std::string& text) {
-    const std::string shown = ::isatty(::fileno(f)) ? ForTerminal(text, false) : text;
+    const std::string shown = platform::IsTerminal(f) ? ForTerminal(text, false) : text;
     std::fwrite(shown.data(), 1, shown.size(), f);
     std::fputc('\n', f);
 }
@@ -119,17 +118,9 @@ ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE*
     return outcome;
 }
 
-// OUTPUT names the file INPUT names (also through links or another hard link): writing it would destroy
-// the input.
-bool SameFile(const std::string& input, const std::string& output) {
-    struct stat in {}, out{};
-    return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
-           in.st_ino == out.st_ino;
-}
-
 // Refuses an OUTPUT that is the INPUT; true when refused.
 bool RefuseSameFile(const Arguments& a, std::FILE* err) {
-    if (a.Files.size() < 2 || !SameFile(a.Files[0], a.Files[1])) return false;
+    if (a.Files.size() < 2 || !platform::SameFile(a.Files[0], a.Files[1])) return false;
     WriteLine(err, "A KIMENET (" + a.Files[1] + ") ugyanaz a fájl, mint a BEMENET; semmi sem íródott ki.");
     return true;
 }
@@ -138,11 +129,7 @@ bool RefuseSameFile(const Arguments& a, std::FILE* err) {
 // report never replaces a good one unasked. Devices and pipes lose nothing and are written.
 bool KeepExistingOutput(const Arguments& a, ReadOutcome read, std::FILE* err) {
     if (read != ReadOutcome::Problems || a.Force) return false;
-    struct stat st {};
-    if (::lstat(a.Files[1].c_str(), &st) != 0) return false;
-    struct stat target {};
-    if (::stat(a.Files[1].c_str(), &target) == 0 && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)))
-        return false;
+    if (!platform::PathExists(a.Files[1]) || platform::IsDeviceOrPipe(a.Files[1])) return false;
     WriteLine(err, "A beolvasás hibákat talált, ezért a már létező KIMENET (" + a.Files[1] +
                        ") változatlan maradt; a --force kapcsolóval mégis felülírható.");
     return true;

@@ -5,12 +5,14 @@
 #include "cli/CliDialogs.h"
 #include "cli/Commands.h"
 #include "platform/RegionalSettings.h"
+#include "platform/System.h"
 
 int main(int argc, char** argv) {
     CurrentRegionalSettings() = RegionalSettings::FromUserLocale();
     CliDialogs dialogs;
     SetDialogBackend(&dialogs);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    platform::PrepareStandardStreams();
+    const std::vector<std::string> args = platform::Utf8Arguments(argc, argv);
     const int status = RunCli(args, dialogs, stdout, stderr);
     SetDialogBackend(nullptr);
     return status;

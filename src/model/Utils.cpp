@@ -1,10 +1,10 @@
 #include "model/Utils.h"
 
+#include "platform/System.h"
+
 #include <charconv>
 #include <climits>
-#include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -129,12 +129,7 @@ std::string ProgramVersionText() {
 }
 
 std::string ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "./";
-    std::string folder = exe.parent_path().string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+    return platform::ExecutableFolder();
 }
 
 TDateTime MonthStart(TDateTime date) {

@@ -77,7 +77,11 @@ TDateTime Now() {
     const std::time_t t = static_cast<std::time_t>(ms / 1000);
     if (t != cachedSecond) {
         std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &t);
+#else
         localtime_r(&t, &local);
+#endif
         cachedBase = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
                      EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
         cachedSecond = t;

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
+#endif
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #define ZUV_BULK_MMAP 1
@@ -27,6 +29,7 @@
 #include <libxml/xmlwriter.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/TextFile.h"
 
 using platform::XmlError;
 
@@ -60,7 +63,7 @@ void* AllocateBulk(std::size_t bytes) {
     return ::operator new(bytes);
 }
 
-void FreeBulk(void* p, std::size_t bytes) {
+void FreeBulk(void* p, [[maybe_unused]] std::size_t bytes) {
 #if ZUV_BULK_MMAP
     if (bytes >= LargeBytes) {
         ::munmap(p, bytes);
@@ -132,6 +135,15 @@ void InitLibxml() {
 }
 
 void ReadWholeFile(const std::string& path, BulkBytes& bytes) {
+#ifdef _WIN32
+    std::string all;
+    try {
+        all = platform::ReadFileBytes(path);
+    } catch (const platform::FileError& e) {
+        throw XmlError(e.what());
+    }
+    bytes.append(all.data(), all.size());
+#else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw XmlError("A fájl nem nyitható meg: " + path + ": " + std::strerror(errno));
     struct stat st {};
@@ -150,6 +162,7 @@ void ReadWholeFile(const std::string& path, BulkBytes& bytes) {
         bytes.grow(static_cast<std::size_t>(n));
     }
     ::close(fd);
+#endif
 }
 
 bool HasByteOrderMark(std::string_view bytes) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 #include <string>
 
 #include "platform/CodePage.h"
@@ -89,6 +92,31 @@ TEST(CodePage, EveryByteRoundTripsAndUndefinedBytesAreControlCharacters) {
     }
     EXPECT_EQ(codepage::Cp1250ToUtf8(std::string("\x80", 1)), "€");
 }
+
+#ifndef _WIN32
+// The compiled-in table against glibc's own converter, byte by byte; the five undefined bytes, which
+// iconv refuses, are the control characters of the same number.
+TEST(CodePage, CompiledTableAgreesWithIconv) {
+    const iconv_t cd = iconv_open("UTF-32LE", "WINDOWS-1250");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    int undefined = 0;
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        char32_t out = 0;
+        char* src = &in;
+        char* dst = reinterpret_cast<char*>(&out);
+        std::size_t srcLeft = 1, dstLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
+            ++undefined;
+            out = static_cast<char32_t>(b);
+        }
+        EXPECT_EQ(static_cast<char32_t>(codepage::Cp1250CodePoint(static_cast<unsigned char>(b))), out) << b;
+    }
+    iconv_close(cd);
+    EXPECT_EQ(undefined, 5);
+}
+#endif
 
 TEST(CodePage, CharactersOutsideWindows1250BecomeQuestionMarks) {
     EXPECT_EQ(codepage::Utf8ToCp1250("a€ñ日😀b"), std::string("a\x80???b"));
