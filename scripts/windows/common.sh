@@ -28,3 +28,19 @@ mingw_runtime_dlls() {
   gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
   echo "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
 }
+
+# Wine: Debian's wine64 package installs the 64-bit loader outside PATH.
+WINE=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+# DLLs of the build's programs are found through WINEPATH: the dependency cache and the MinGW runtime.
+wine_path_for_build() {
+  local gccdir
+  gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+  export WINEPATH="Z:$ZUV_WINDOWS_PREFIX/bin;Z:$gccdir;Z:/usr/x86_64-w64-mingw32/lib"
+}
+
+# The project's version, from the top CMakeLists.txt.
+project_version() {
+  sed -n 's/^project(ZUV VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
