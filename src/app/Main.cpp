@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -35,6 +34,7 @@
 #include "app/Print.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
+#include "platform/System.h"
 
 using qtconv::Q;
 
@@ -461,15 +461,22 @@ std::string TfrmMain::FileHint() const {
 
 namespace {
 
+// Windows paths may use either separator (the file dialogs give "/", the command line "\\").
+#ifdef _WIN32
+constexpr const char* PathSeparators = "/\\";
+#else
+constexpr const char* PathSeparators = "/";
+#endif
+
 // The file's name without its folder.
 std::string NameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
+    const auto slash = path.find_last_of(PathSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The folder of the path, ending with "/" (empty for a bare name).
+// The folder of the path, ending with its separator (empty for a bare name).
 std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
+    const auto slash = path.find_last_of(PathSeparators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -494,15 +501,13 @@ void ShowInformation(const std::string& text) {
 
 // Both paths name one file (also through another spelling or a link).
 bool IsSameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
+    return platform::SameFile(a, b);
 }
 
 // Before a file of that path is replaced: the toolkit's own question, in Hungarian. True when nothing is
 // there or the user agreed.
 bool ConfirmReplace(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
+    if (!platform::PathExists(path)) return true;
     return CaptionedMessageDlg(NameOf(path) + " már létezik.\r\nSzeretné lecserélni?",
                                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                                {"Igen", "Nem"}) == mrYes;

@@ -47,9 +47,13 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args) {
 }
 
 std::string FullStartPath(const std::string& file) {
+    // Through char8_t: the program's paths are UTF-8 on every system (a plain char path is the ANSI code
+    // page on Windows).
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(file, ec);
-    return ec ? file : full.lexically_normal().string();
+    const std::filesystem::path full = std::filesystem::absolute(std::u8string(file.begin(), file.end()), ec);
+    if (ec) return file;
+    const std::u8string normal = full.lexically_normal().u8string();
+    return std::string(normal.begin(), normal.end());
 }
 
 const char* StartHelpText() {

@@ -1,7 +1,6 @@
 #include "gui/StartFolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -11,13 +10,14 @@ std::string DialogStartFolder() {
     return DialogStartFolder(ProgramFolder());
 }
 
+// Paths are UTF-8 in the program on every system.
 std::string DialogStartFolder(const std::string& programFolder) {
-    const QFileInfo program(QFile::decodeName(programFolder.c_str()));
+    const QFileInfo program(QString::fromStdString(programFolder));
     if (program.isDir() && program.isWritable()) return programFolder;
     // The documents folder as the desktop names it (XDG user dirs), which need not exist.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    std::string result = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
+    std::string result = QDir::cleanPath(folder).toStdString();
     if (result.empty() || result.back() != '/') result += '/';
     return result;
 }
