@@ -177,17 +177,16 @@ int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
 
     // Only the listing takes the separator given; the report was read with the user's own.
     if (a.DecimalSeparator) CurrentRegionalSettings().DecimalSeparator = (*a.DecimalSeparator)[0];
-    TStrings lines;
-    document.Szolgaltato().WriteStatus(lines);
-
     if (a.Files.size() == 2) {
         try {
-            WriteListingFile(a.Files[1], lines);
+            WriteStatusListingFile(a.Files[1], document.Szolgaltato());
         } catch (const platform::FileError& e) {
             WriteLine(err, OneLine(e.what()));
             return ExitFailure;
         }
     } else {
+        TStrings lines;
+        document.Szolgaltato().WriteStatus(lines);
         for (const std::string& line : lines)
             WriteLine(out, line);
         if (std::fflush(out) != 0 || std::ferror(out)) {
