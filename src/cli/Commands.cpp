@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +162,11 @@ int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
     dialogs.ClearErrors();
+#ifdef __GLIBC__
+    // The load's messages are gone; their memory, scattered between the records, goes back to the
+    // system before the save needs its own.
+    ::malloc_trim(0);
+#endif
     XmlDocument xml;
     document.SaveToXML(xml, a.Files[1], true);
     if (!dialogs.Errors().empty()) {

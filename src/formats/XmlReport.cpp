@@ -314,6 +314,8 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
         if (!bytes.empty()) xmlDoc.SetXml(std::move(bytes));
         xmlDoc.SetAttributeLimit(MostAttributes);
         xmlDoc.Activate();
+        // The tree holds all that is read from here on; the file's bytes go before the records fill.
+        xmlDoc.SetXml(std::string());
         messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
         messages.reserve(messages.size() + xmlDoc.ElementCount()); // a progress line per element
         result = Szolgaltato_->LoadFromNode(xmlDoc.DocumentElement(), messages);

@@ -94,6 +94,17 @@ public:
 
     void reserve(std::size_t capacity) {
         if (capacity <= capacity_) return;
+#if ZUV_BULK_MMAP && defined(MREMAP_MAYMOVE)
+        // The kernel moves the pages instead of copying them: the old and the new block are never both
+        // in memory.
+        if (capacity_ >= LargeBytes) {
+            void* p = ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            data_ = static_cast<char*>(p);
+            capacity_ = capacity;
+            return;
+        }
+#endif
         char* grown = static_cast<char*>(AllocateBulk(capacity));
         if (size_ > 0) std::memcpy(grown, data_, size_);
         if (data_ != nullptr) FreeBulk(data_, capacity_);
@@ -757,11 +768,14 @@ XmlDocument::~XmlDocument() {
 
 void XmlDocument::SetFileName(std::string fileName) {
     fileName_ = std::move(fileName);
-    if (!fileName_.empty()) xml_.clear();
+    if (!fileName_.empty()) std::string().swap(xml_); // the memory too: a file's bytes can be many megabytes
 }
 
 void XmlDocument::SetXml(std::string bytes) {
-    xml_ = std::move(bytes);
+    if (bytes.empty())
+        std::string().swap(xml_);
+    else
+        xml_ = std::move(bytes);
     if (!xml_.empty()) fileName_.clear();
 }
 
