@@ -336,6 +336,8 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         xmlDoc.Activate();
         xmlDoc.SetVersion("1.0");
         xmlDoc.SetEncoding("ISO-8859-2");
+        // Written as the records make their elements: the whole report's element tree is never held.
+        xmlDoc.WriteAsBuilt();
         {
             int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
             Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
@@ -346,7 +348,7 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);
         xmlDoc.SaveToFile(fileName);
-        // The tree is of no use once written; drop it instead of keeping a copy of the report around.
+        // The written file is of no use once saved; drop it instead of keeping a copy of the report around.
         xmlDoc.Deactivate();
         if (!quiet) {
             int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;

@@ -269,6 +269,102 @@ template <class Out> int AppendWithCrLf(void* context, const char* buffer, int l
 
 } // namespace
 
+// ---- a document written while it is built ----
+
+// The writer's state for XmlDocument::WriteAsBuilt: every element goes to libxml2's writer when it is
+// made, and only the elements still open are kept (by number; their names are indexes of the tree's).
+struct XmlStream {
+    struct Open {
+        int id;
+        bool hasChildren;
+    };
+    BulkBytes out;
+    xmlTextWriterPtr writer = nullptr;
+    std::vector<Open> open;                     // outermost first
+    std::vector<const std::string*> attrNames;  // those of the innermost open element
+    std::string value;                          // the attribute value being written, NUL-terminated
+    std::string encoding;                       // for the error text
+    int nextId = 0;
+    int pendingRoot = -1;                       // made by CreateElement, not yet the document element
+    std::string pendingName;
+    bool rootStarted = false, finished = false;
+
+    XmlStream() = default;
+    XmlStream(const XmlStream&) = delete;
+    XmlStream& operator=(const XmlStream&) = delete;
+    ~XmlStream() {
+        if (writer != nullptr) xmlFreeTextWriter(writer);
+    }
+
+    [[noreturn]] void Fail() const {
+        throw XmlError("Hiba történt az XML dokumentum kiírása közben" +
+                       (encoding.empty() ? std::string(".") : " (kódolás: " + encoding + ")."));
+    }
+    [[noreturn]] static void OutOfOrder() {
+        throw XmlError("Az XML dokumentum elemei csak a kiírás sorrendjében készülhetnek.");
+    }
+    void Check(int result) const {
+        if (result < 0) Fail();
+    }
+
+    bool IsOpen(int id) const {
+        for (const Open& o : open)
+            if (o.id == id) return true;
+        return false;
+    }
+    void Start(int id, const std::string& name) {
+        Check(xmlTextWriterStartElement(writer, X(name.c_str())));
+        open.push_back({id, false});
+        attrNames.clear();
+    }
+    int AddChild(int parent, const std::string& name) {
+        if (finished || !IsOpen(parent)) OutOfOrder();
+        // The elements made after the parent's (its earlier children) are complete.
+        while (open.back().id != parent) {
+            Check(xmlTextWriterEndElement(writer));
+            open.pop_back();
+        }
+        open.back().hasChildren = true;
+        const int id = nextId++;
+        Start(id, name);
+        return id;
+    }
+    int Create(std::string_view name) {
+        if (finished || rootStarted || pendingRoot >= 0) OutOfOrder();
+        pendingRoot = nextId++;
+        pendingName = name;
+        return pendingRoot;
+    }
+    void SetRoot(int id) {
+        if (finished || rootStarted || id != pendingRoot) OutOfOrder();
+        Start(id, pendingName);
+        rootStarted = true;
+        pendingRoot = -1;
+    }
+    // Names are those of the tree, which never move; a name written twice would make the file unreadable.
+    void SetAttribute(int id, const std::string& name, std::string_view safeValue) {
+        if (finished || open.empty() || open.back().id != id || open.back().hasChildren) OutOfOrder();
+        for (const std::string* n : attrNames)
+            if (n == &name) OutOfOrder();
+        attrNames.push_back(&name);
+        value.assign(safeValue);
+        Check(xmlTextWriterWriteAttribute(writer, X(name.c_str()), X(value.c_str())));
+    }
+    std::string_view Finish() {
+        if (!finished) {
+            while (!open.empty()) {
+                Check(xmlTextWriterEndElement(writer));
+                open.pop_back();
+            }
+            Check(xmlTextWriterEndDocument(writer));
+            xmlFreeTextWriter(writer); // writes out what it still holds
+            writer = nullptr;
+            finished = true;
+        }
+        return out.view();
+    }
+};
+
 // ---- the tree of a document built in memory ----
 
 // Elements and attributes in two arrays, linked by index; every value is a NUL-terminated piece of one
@@ -294,6 +390,7 @@ struct XmlBuiltTree {
     std::unordered_map<std::string_view, std::uint32_t> nameIndex;
     int root = -1;
     bool readOnly = false; // a parsed document
+    std::unique_ptr<XmlStream> stream; // written as built: no elements are kept here
 
     const char* ValueAt(Offset offset) const { return text.data() + offset; }
     const std::string& NameOf(std::uint32_t name) const { return names[name]; }
@@ -702,16 +799,19 @@ std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version
 // ---- XmlElement ----
 
 std::string_view XmlElement::Name() const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     return tree_->NameOf(tree_->nodes[static_cast<std::size_t>(index_)].name);
 }
 
 std::optional<std::string> XmlElement::Attribute(std::string_view name) const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     const int a = tree_->FindAttr(index_, name);
     if (a < 0) return std::nullopt;
     return std::string(tree_->ValueAt(tree_->attrs[static_cast<std::size_t>(a)].value));
 }
 
 std::vector<XmlElement> XmlElement::Children() const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     std::vector<XmlElement> children;
     for (int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild; c >= 0;
          c = tree_->nodes[static_cast<std::size_t>(c)].next)
@@ -720,17 +820,27 @@ std::vector<XmlElement> XmlElement::Children() const {
 }
 
 XmlElement XmlElement::FirstChild() const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     const int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild;
     return c < 0 ? XmlElement() : XmlElement(tree_, c);
 }
 
 XmlElement XmlElement::NextSibling() const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     const int c = tree_->nodes[static_cast<std::size_t>(index_)].next;
     return c < 0 ? XmlElement() : XmlElement(tree_, c);
 }
 
 void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
     if (tree_->readOnly) ReadOnly();
+    if (tree_->stream) {
+        const std::string& stored = tree_->NameOf(tree_->Name(name));
+        if (IsXmlSafe(value))
+            tree_->stream->SetAttribute(index_, stored, value);
+        else
+            tree_->stream->SetAttribute(index_, stored, XmlSafe(value));
+        return;
+    }
     if (IsXmlSafe(value))
         tree_->SetAttr(index_, name, value);
     else
@@ -739,6 +849,7 @@ void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
 
 XmlElement XmlElement::AddChild(std::string_view name) {
     if (tree_->readOnly) ReadOnly();
+    if (tree_->stream) return XmlElement(tree_, tree_->stream->AddChild(index_, tree_->NameOf(tree_->Name(name))));
     const int child = tree_->NewNode(name);
     tree_->Append(index_, child);
     return XmlElement(tree_, child);
@@ -746,6 +857,7 @@ XmlElement XmlElement::AddChild(std::string_view name) {
 
 void XmlElement::AppendChild(XmlElement child) {
     if (tree_->readOnly) ReadOnly();
+    if (tree_->stream) XmlStream::OutOfOrder();
     if (child.tree_ != tree_ || child.index_ < 0 ||
         tree_->nodes[static_cast<std::size_t>(child.index_)].parent >= 0 || child.index_ == tree_->root ||
         child.index_ == index_)
@@ -805,12 +917,14 @@ void XmlDocument::RequireActive() const {
 void XmlDocument::SetVersion(std::string_view version) {
     RequireActive();
     if (built_->readOnly) ReadOnly();
+    if (built_->stream) XmlStream::OutOfOrder(); // the declaration is written
     version_ = version;
 }
 
 void XmlDocument::SetEncoding(std::string_view encoding) {
     RequireActive();
     if (built_->readOnly) ReadOnly();
+    if (built_->stream) XmlStream::OutOfOrder();
     encoding_ = encoding;
 }
 
@@ -826,11 +940,17 @@ std::string XmlDocument::Encoding() const {
 
 std::size_t XmlDocument::ElementCount() const {
     RequireActive();
+    if (built_->stream) return static_cast<std::size_t>(built_->stream->nextId);
     return built_->nodes.size();
 }
 
 void XmlDocument::Reserve(std::size_t elements, std::size_t attributes, std::size_t valueBytes) {
     RequireActive();
+    if (built_->stream) {
+        // The written file: the values, the markup and indentation around them, the names.
+        built_->stream->out.reserve(valueBytes + elements * 32 + attributes * 8 + 256);
+        return;
+    }
     built_->nodes.reserve(elements);
     built_->attrs.reserve(attributes);
     built_->text.reserve(valueBytes);
@@ -838,6 +958,10 @@ void XmlDocument::Reserve(std::size_t elements, std::size_t attributes, std::siz
 
 XmlElement XmlDocument::DocumentElement() const {
     RequireActive();
+    if (built_->stream) {
+        if (built_->stream->open.empty()) XmlStream::OutOfOrder();
+        return XmlElement(built_.get(), built_->stream->open.front().id);
+    }
     if (built_->root < 0) throw XmlError("Az XML dokumentumnak nincs gyökéreleme.");
     return XmlElement(built_.get(), built_->root);
 }
@@ -845,6 +969,11 @@ XmlElement XmlDocument::DocumentElement() const {
 void XmlDocument::SetDocumentElement(XmlElement element) {
     RequireActive();
     if (built_->readOnly) ReadOnly();
+    if (built_->stream) {
+        if (element.tree_ != built_.get()) throw XmlError("Az elem nem lehet a dokumentum gyökéreleme.");
+        built_->stream->SetRoot(element.index_);
+        return;
+    }
     if (element.tree_ != built_.get() || element.index_ < 0 ||
         built_->nodes[static_cast<std::size_t>(element.index_)].parent >= 0)
         throw XmlError("Az elem nem lehet a dokumentum gyökéreleme.");
@@ -854,7 +983,29 @@ void XmlDocument::SetDocumentElement(XmlElement element) {
 XmlElement XmlDocument::CreateElement(std::string_view name) {
     RequireActive();
     if (built_->readOnly) ReadOnly();
+    if (built_->stream) return XmlElement(built_.get(), built_->stream->Create(name));
     return XmlElement(built_.get(), built_->NewNode(name));
+}
+
+void XmlDocument::WriteAsBuilt() {
+    RequireActive();
+    if (built_->readOnly) ReadOnly();
+    if (built_->stream || built_->root >= 0 || !built_->nodes.empty()) XmlStream::OutOfOrder();
+    auto stream = std::make_unique<XmlStream>();
+    stream->encoding = encoding_;
+    xmlOutputBufferPtr buffer =
+        xmlOutputBufferCreateIO(AppendWithCrLf<BulkBytes>, nullptr, &stream->out, nullptr);
+    if (buffer == nullptr) throw std::bad_alloc();
+    stream->writer = xmlNewTextWriter(buffer); // owns the buffer from here on
+    if (stream->writer == nullptr) {
+        xmlOutputBufferClose(buffer);
+        throw std::bad_alloc();
+    }
+    stream->Check(xmlTextWriterSetIndent(stream->writer, 1));
+    stream->Check(xmlTextWriterSetIndentString(stream->writer, X(" ")));
+    stream->Check(xmlTextWriterStartDocument(stream->writer, version_.empty() ? nullptr : version_.c_str(),
+                                             encoding_.empty() ? nullptr : encoding_.c_str(), nullptr));
+    built_->stream = std::move(stream);
 }
 
 bool XmlDocument::WriteElement(_xmlTextWriter* w, const XmlElement& e) {
@@ -896,12 +1047,19 @@ template <class Out> void XmlDocument::Write(Out& out) const {
 }
 
 std::string XmlDocument::SaveToString() const {
+    RequireActive();
+    if (built_->stream) return std::string(built_->stream->Finish());
     std::string out;
     Write(out);
     return out;
 }
 
 void XmlDocument::SaveToFile(const std::string& path) const {
+    RequireActive();
+    if (built_->stream) {
+        platform::WriteFileAtomically(path, built_->stream->Finish());
+        return;
+    }
     BulkBytes out;
     Write(out);
     platform::WriteFileAtomically(path, out.view());

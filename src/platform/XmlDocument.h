@@ -129,6 +129,14 @@ public:
     // element. One left unattached is freed with the tree. Only for a document started empty.
     XmlElement CreateElement(std::string_view name);
 
+    // Writes a document started empty while it is built, for a large one that is made only to be saved:
+    // from here on each element goes to the writer as it is made, and nothing of it is kept. Set the
+    // version and encoding first; then make the document element and every element after its parent's
+    // attributes, in document order. An element takes attributes until it gets a child and children
+    // until an element outside it does; it cannot be read back. Anything out of that order throws
+    // XmlError. SaveToString or SaveToFile then finishes the file.
+    void WriteAsBuilt();
+
     // The file's bytes in the document's encoding (UTF-8 without one), formatted as the header says.
     std::string SaveToString() const;
     // Writes SaveToString to the file atomically: on failure the old file is untouched.
