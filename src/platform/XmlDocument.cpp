@@ -392,6 +392,7 @@ struct XmlBuiltTree {
     bool readOnly = false; // a parsed document
     std::unique_ptr<XmlStream> stream; // written as built: no elements are kept here
 
+    XmlElement Element(int index) { return XmlElement(this, index); }
     const char* ValueAt(Offset offset) const { return text.data() + offset; }
     const std::string& NameOf(std::uint32_t name) const { return names[name]; }
 
@@ -647,6 +648,10 @@ struct ParseState {
     bool doctype = false;
     bool failed = false; // the tree could not take more (memory, size)
     std::string fault;   // the first fatal error, as the parser describes it
+    // Given: each element under the document element goes to it once complete, and then from the tree.
+    const XmlDocument::ChildReader* childReader = nullptr;
+    // The tree's sizes where the element under the document element being read began.
+    std::size_t childNodes = 0, childAttrs = 0, childText = 0;
 };
 
 ParseState& StateOf(void* ctx) {
@@ -705,6 +710,11 @@ void OnStartElement(void* ctx, const xmlChar* local, const xmlChar* prefix, cons
     if (state.failed) return;
     try {
         XmlBuiltTree& tree = *state.tree;
+        if (state.current >= 0 && state.current == tree.root) {
+            state.childNodes = tree.nodes.size();
+            state.childAttrs = tree.attrs.size();
+            state.childText = tree.text.size();
+        }
         const int node = tree.NewNode(NameOf(state, local, prefix, uri));
         if (state.current >= 0)
             tree.Append(state.current, node);
@@ -726,22 +736,74 @@ void OnStartElement(void* ctx, const xmlChar* local, const xmlChar* prefix, cons
 void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
     ParseState& state = StateOf(ctx);
     if (state.failed || state.current < 0) return;
-    state.current = state.tree->nodes[static_cast<std::size_t>(state.current)].parent;
+    XmlBuiltTree& tree = *state.tree;
+    const int ended = state.current;
+    state.current = tree.nodes[static_cast<std::size_t>(ended)].parent;
+    if (state.childReader == nullptr || state.current < 0 || state.current != tree.root) return;
+    try {
+        (*state.childReader)(tree.Element(tree.root), tree.Element(ended));
+    } catch (const std::exception& e) {
+        state.failed = true;
+        state.fault = e.what();
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+        return;
+    }
+    // The element was the last thing made: it and all in it are the ends of the arrays.
+    tree.nodes.resize(state.childNodes);
+    tree.attrs.resize(state.childAttrs);
+    tree.text.resize(state.childText);
+    XmlBuiltTree::Node& root = tree.nodes[static_cast<std::size_t>(tree.root)];
+    root.firstChild = root.lastChild = -1;
 }
 
 std::string TextOf(const xmlChar* s) {
     return s != nullptr ? C(s) : "";
 }
 
+// The unread rest of the bytes being parsed.
+struct ByteReader {
+    const char* next;
+    std::size_t left;
+    // The start of the bytes read but not yet given back to the system; null when they are kept.
+    const char* kept = nullptr;
+};
+
+int ReadBytes(void* context, char* buffer, int len) {
+    auto& reader = *static_cast<ByteReader*>(context);
+    const std::size_t n = std::min(reader.left, static_cast<std::size_t>(std::max(len, 0)));
+    std::memcpy(buffer, reader.next, n);
+    reader.next += n;
+    reader.left -= n;
+#if ZUV_BULK_MMAP && defined(MADV_DONTNEED)
+    // The parser has its own copy of what it read: the whole pages behind go back, a megabyte at a time.
+    if (reader.kept != nullptr) {
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(reader.kept) + page - 1) & ~(page - 1);
+        const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(reader.next) & ~(page - 1);
+        if (to >= from + (1u << 20)) {
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+            reader.kept = reinterpret_cast<const char*>(to);
+        }
+    }
+#endif
+    return static_cast<int>(n);
+}
+
 // Parses the bytes into a new read-only compact tree. Only elements and their attributes are kept: text,
 // comments, processing instructions and blank runs are passed over by the parser without a callback.
+// With `consume` the bytes are read once and their memory given back on the way: their content is lost.
 std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version, std::string& encoding,
-                                    int attributeLimit) {
+                                    int attributeLimit, const XmlDocument::ChildReader& childReader,
+                                    bool consume) {
     if (bytes.empty()) throw XmlError("A fájl üres.");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("A fájl túl nagy.");
     const QuietGenericErrors quiet;
     if (attributeLimit > 0) RefuseCrowdedStartTags(bytes, attributeLimit);
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    // The parser reads the bytes piece by piece, as from a file: given them in memory it would take a
+    // copy of them all and decode that whole copy at once, three times the file's size held together.
+    ByteReader reader{bytes.data(), bytes.size(), consume ? bytes.data() : nullptr};
+    xmlParserCtxtPtr ctxt =
+        xmlCreateIOParserCtxt(nullptr, nullptr, ReadBytes, nullptr, &reader, XML_CHAR_ENCODING_NONE);
     if (ctxt == nullptr) throw std::bad_alloc();
     // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_HUGE: entities stay unexpanded, no DTD is read,
     // and the parser's size and depth limits hold.
@@ -759,6 +821,7 @@ std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version
     tree->text.reserve(bytes.size() / 2);
     ParseState state;
     state.tree = tree.get();
+    if (childReader) state.childReader = &childReader;
     ctxt->_private = &state;
     // libxml2's document start and end keep the declaration's version and encoding in a bare document;
     // every other callback that would build its tree is replaced or left out.
@@ -880,10 +943,17 @@ XmlDocument::~XmlDocument() {
 
 void XmlDocument::SetFileName(std::string fileName) {
     fileName_ = std::move(fileName);
+    consumeXml_ = false;
     if (!fileName_.empty()) std::string().swap(xml_); // the memory too: a file's bytes can be many megabytes
 }
 
+void XmlDocument::TakeXml(std::string bytes) {
+    SetXml(std::move(bytes));
+    consumeXml_ = !xml_.empty();
+}
+
 void XmlDocument::SetXml(std::string bytes) {
+    consumeXml_ = false;
     if (bytes.empty())
         std::string().swap(xml_);
     else
@@ -894,11 +964,18 @@ void XmlDocument::SetXml(std::string bytes) {
 void XmlDocument::Activate() {
     if (Active()) return;
     if (!xml_.empty()) {
-        built_ = Parse(xml_, version_, encoding_, attributeLimit_);
+        if (consumeXml_) {
+            std::string bytes = std::move(xml_);
+            std::string().swap(xml_);
+            consumeXml_ = false;
+            built_ = Parse(bytes, version_, encoding_, attributeLimit_, childReader_, true);
+        } else {
+            built_ = Parse(xml_, version_, encoding_, attributeLimit_, childReader_, false);
+        }
     } else if (!fileName_.empty()) {
         BulkBytes bytes;
         ReadWholeFile(fileName_, bytes);
-        built_ = Parse(bytes.view(), version_, encoding_, attributeLimit_);
+        built_ = Parse(bytes.view(), version_, encoding_, attributeLimit_, childReader_, true);
     } else {
         built_ = std::make_unique<XmlBuiltTree>();
         version_ = "1.0";
