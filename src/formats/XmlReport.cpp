@@ -344,6 +344,11 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
         }
     };
     bool parsed = false;
+    // The reader refers to this call's locals: it must not outlive it, whatever leaves the call.
+    struct ReaderReset {
+        XmlDocument& doc;
+        ~ReaderReset() { doc.SetChildReader({}); }
+    } readerReset{xmlDoc};
     try {
         xmlDoc.Deactivate();
         xmlDoc.SetFileName(fileName);
@@ -374,7 +379,6 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
         messages.push_back("Hiba történt a " + fileName + " nevű XML file betöltése közben : " + e.what());
         result = 1;
     }
-    xmlDoc.SetChildReader({});
     xmlDoc.Deactivate();
     xmlDoc.SetFileName(fileName); // as after reading the file itself; drops the bytes
     return result;
