@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 
 #include "cli/CliDialogs.h"
@@ -146,6 +149,11 @@ int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
     dialogs.ClearErrors();
+#ifdef __GLIBC__
+    // The load's messages are gone; their memory, scattered between the records, goes back to the
+    // system before the save needs its own.
+    ::malloc_trim(0);
+#endif
     XmlDocument xml;
     document.SaveToXML(xml, a.Files[1], true);
     if (!dialogs.Errors().empty()) {
@@ -164,17 +172,16 @@ int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
 
     // Only the listing takes the separator given; the report was read with the user's own.
     if (a.DecimalSeparator) CurrentRegionalSettings().DecimalSeparator = (*a.DecimalSeparator)[0];
-    TStrings lines;
-    document.Szolgaltato().WriteStatus(lines);
-
     if (a.Files.size() == 2) {
         try {
-            WriteListingFile(a.Files[1], lines);
+            WriteStatusListingFile(a.Files[1], document.Szolgaltato());
         } catch (const platform::FileError& e) {
             WriteLine(err, OneLine(e.what()));
             return ExitFailure;
         }
     } else {
+        TStrings lines;
+        document.Szolgaltato().WriteStatus(lines);
         for (const std::string& line : lines)
             WriteLine(out, line);
         if (std::fflush(out) != 0 || std::ferror(out)) {

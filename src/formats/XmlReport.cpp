@@ -5,6 +5,7 @@
 // message line and one counted error, and the field gets its fallback. The one exception is a missing
 // text attribute, which ends the whole load with "Invalid variant type conversion" (the doctor being read
 // is dropped, the ones before it stay); saved files and users rely on that message.
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -137,18 +138,28 @@ void WriteValidity(XmlElement& e, TDateTime start, bool hasEnd, TDateTime end) {
 
 // ---- TEUSM: zuv ----
 
-int TEUSM::LoadFromNode(const XmlElement& node, TStrings& messages) {
-    if (!Expect(node, "zuv", messages)) return 1;
-    int errors = 0;
-    UKAKod = TrimmedText(node, "ukakod");
+namespace {
+
+// The provider's own attributes, ahead of its doctors: false when the element is not the provider's.
+bool ReadProviderAttributes(TEUSM& eus, const XmlElement& node, TStrings& messages, int& errors) {
+    if (!Expect(node, "zuv", messages)) return false;
+    eus.UKAKod = TrimmedText(node, "ukakod");
     const auto period = node.Attribute("idoszak");
-    if (!period || !xmlforms::ReadPeriod(*period, Idoszak)) {
+    if (!period || !xmlforms::ReadPeriod(*period, eus.Idoszak)) {
         messages.push_back(
             "A zuv node idoszak attribútumának feldolgozása közben hiba történt: a beolvasott dátum "
             "nem értelmezhető (ÉÉÉÉHH) formában!");
-        Idoszak = CurrentDateTime();
+        eus.Idoszak = CurrentDateTime();
         ++errors;
     }
+    return true;
+}
+
+} // namespace
+
+int TEUSM::LoadFromNode(const XmlElement& node, TStrings& messages) {
+    int errors = 0;
+    if (!ReadProviderAttributes(*this, node, messages, errors)) return 1;
     errors += ReadChildren(Orvosok, node, messages);
     return errors;
 }
@@ -307,17 +318,64 @@ int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TSt
 
 int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
                              TStrings& messages) {
-    int result;
+    // Each doctor is read as soon as the parser has its element, which then leaves the parsed tree: the
+    // whole file's tree is never held next to the records. Everything comes out as if the file were
+    // parsed first and read afterwards: a file the parse refuses leaves the report and the messages as
+    // they were, and a reader's error ends the reading but not the parse.
+    TEUSM& eus = *Szolgaltato_;
+    const std::size_t messagesBefore = messages.size();
+    const int doctorsBefore = eus.Orvosok.NrOfItems();
+    const auto codeBefore = eus.UKAKod;
+    const TDateTime periodBefore = eus.Idoszak;
+    int result = 0;
+    bool begun = false, stopped = false;
+    std::exception_ptr readError; // thrown by a reader, told once the parse is through
+    const auto begin = [&](const XmlElement& root) {
+        begun = true;
+        messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
+        try {
+            if (!ReadProviderAttributes(eus, root, messages, result)) {
+                result = 1;
+                stopped = true;
+            }
+        } catch (const std::exception&) {
+            readError = std::current_exception();
+            stopped = true;
+        }
+    };
+    bool parsed = false;
+    // The reader refers to this call's locals: it must not outlive it, whatever leaves the call.
+    struct ReaderReset {
+        XmlDocument& doc;
+        ~ReaderReset() { doc.SetChildReader({}); }
+    } readerReset{xmlDoc};
     try {
         xmlDoc.Deactivate();
         xmlDoc.SetFileName(fileName);
-        if (!bytes.empty()) xmlDoc.SetXml(std::move(bytes));
+        if (!bytes.empty()) xmlDoc.TakeXml(std::move(bytes));
         xmlDoc.SetAttributeLimit(MostAttributes);
+        xmlDoc.SetChildReader([&](const XmlElement& root, const XmlElement& child) {
+            if (!begun) begin(root);
+            if (stopped) return;
+            try {
+                result += ReadInto(eus.Orvosok, child, messages);
+            } catch (const std::exception&) {
+                readError = std::current_exception();
+                stopped = true;
+            }
+        });
         xmlDoc.Activate();
-        messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
-        messages.reserve(messages.size() + xmlDoc.ElementCount()); // a progress line per element
-        result = Szolgaltato_->LoadFromNode(xmlDoc.DocumentElement(), messages);
+        parsed = true;
+        if (!begun) begin(xmlDoc.DocumentElement());
+        if (readError) std::rethrow_exception(readError);
     } catch (const std::exception& e) {
+        if (!parsed) {
+            messages.resize(messagesBefore);
+            while (eus.Orvosok.NrOfItems() > doctorsBefore)
+                eus.Orvosok.Delete(eus.Orvosok.NrOfItems() - 1);
+            eus.UKAKod = codeBefore;
+            eus.Idoszak = periodBefore;
+        }
         messages.push_back("Hiba történt a " + fileName + " nevű XML file betöltése közben : " + e.what());
         result = 1;
     }
@@ -334,6 +392,8 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         xmlDoc.Activate();
         xmlDoc.SetVersion("1.0");
         xmlDoc.SetEncoding("ISO-8859-2");
+        // Written as the records make their elements: the whole report's element tree is never held.
+        xmlDoc.WriteAsBuilt();
         {
             int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
             Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
@@ -344,7 +404,7 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);
         xmlDoc.SaveToFile(fileName);
-        // The tree is of no use once written; drop it instead of keeping a copy of the report around.
+        // The written file is of no use once saved; drop it instead of keeping a copy of the report around.
         xmlDoc.Deactivate();
         if (!quiet) {
             int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;

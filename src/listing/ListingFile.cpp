@@ -21,3 +21,7 @@ std::string ListingFileBytes(const TStrings& lines) {
 void WriteListingFile(const std::string& fileName, const TStrings& lines) {
     platform::WriteFileAtomically(fileName, ListingFileBytes(lines));
 }
+
+void WriteStatusListingFile(const std::string& fileName, const TEUSM& provider) {
+    platform::WriteFileAtomically(fileName, StatusListingFileBytes(provider));
+}

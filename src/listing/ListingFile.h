@@ -5,10 +5,16 @@
 
 #include "platform/Text.h"
 
+class TEUSM;
+
 // The bytes of the file: each line converted to Windows-1250 ("?" for a character it cannot hold),
 // then CR LF.
 std::string ListingFileBytes(const TStrings& lines);
+// The same bytes for the provider's status listing (its WriteStatus lines), written straight into one
+// text without a list of lines in between.
+std::string StatusListingFileBytes(const TEUSM& provider);
 
 // Writes the listing to the file atomically; an existing file is replaced. Throws platform::FileError
 // with a Hungarian message naming the file when it cannot be written; the old file is then untouched.
 void WriteListingFile(const std::string& fileName, const TStrings& lines);
+void WriteStatusListingFile(const std::string& fileName, const TEUSM& provider);

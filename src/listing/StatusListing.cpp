@@ -1,43 +1,105 @@
-// The status listing: every record appends its own lines and then asks its children, list by list,
-// so that the provider record yields the whole listing in depth-first order.
+// The status listing: every record writes its own lines and then asks its children, list by list,
+// so that the provider record yields the whole listing in depth-first order. The lines go either into a
+// list of lines or, for the file, straight into one text with CR LF after each line: a report of
+// thousands of doctors has close to a million lines, and a string of its own for each one costs more
+// than writing them.
 #include <charconv>
 #include <string>
 #include <string_view>
 
+#include "listing/ListingFile.h"
 #include "model/EUSM.h"
 #include "model/Utils.h"
+#include "platform/CodePage.h"
 #include "platform/RegionalSettings.h"
 
 namespace {
 
 const std::string Asterisks(71, '*');
 
+// Where the lines go. A line is written into Begin's string and finished by End.
+class ListingOut {
+public:
+    explicit ListingOut(TStrings& lines) : lines_(&lines) {}
+    explicit ListingOut(std::string& text) : text_(&text) {}
+
+    std::string& Begin() {
+        if (text_ != nullptr) return *text_;
+        line_.clear();
+        return line_;
+    }
+    void End() {
+        if (text_ != nullptr)
+            text_->append("\r\n", 2);
+        else
+            lines_->push_back(line_);
+    }
+    void Line(std::string_view text) {
+        Begin().append(text);
+        End();
+    }
+
+private:
+    TStrings* lines_ = nullptr;
+    std::string* text_ = nullptr;
+    std::string line_;
+};
+
 // The code letter, a blank and the name in parentheses: "M (Közvetlen jogviszony)". An index outside the
 // table (never produced by the readers or the editor) shows as "?".
 template <std::size_t N>
-std::string CodedValue(const std::array<std::string, N>& codes, const std::array<std::string, N>& names,
-                       unsigned char index) {
-    if (index >= N) return "?";
-    return codes[index] + " (" + names[index] + ")";
+void AppendCodedValue(std::string& out, const std::array<std::string, N>& codes,
+                      const std::array<std::string, N>& names, unsigned char index) {
+    if (index >= N) {
+        out += '?';
+        return;
+    }
+    out += codes[index];
+    out += " (";
+    out += names[index];
+    out += ')';
 }
 
 // Shortest general form with at most 15 significant digits and the user's decimal separator:
 // 40, 38,5, 7,25.
-std::string WeeklyHoursText(double hours) {
+void AppendWeeklyHours(std::string& out, double hours) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, hours, std::chars_format::general, 15);
-    std::string text(buffer, result.ptr);
-    for (char& c : text)
-        if (c == '.') c = CurrentRegionalSettings().DecimalSeparator;
-    return text;
+    for (char* p = buffer; p != result.ptr; ++p)
+        if (*p == '.') *p = CurrentRegionalSettings().DecimalSeparator;
+    out.append(buffer, result.ptr);
+}
+
+// The date as DateToText(".", date) writes it: "2005.08.17".
+void AppendDate(std::string& out, TDateTime date) {
+    int y, m, d;
+    platform::DecodeDate(date, y, m, d);
+    if (y < 0 || y > 9999 || m < 0 || m > 99 || d < 0 || d > 99) {
+        out += DateToText(".", date);
+        return;
+    }
+    const char text[] = {char('0' + y / 1000),    char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                         char('0' + y % 10),      '.',                      char('0' + m / 10),
+                         char('0' + m % 10),      '.',                      char('0' + d / 10),
+                         char('0' + d % 10)};
+    out.append(text, sizeof text);
+}
+
+// DateTextOrDash: the date, or "-" when there is none.
+void AppendDateOrDash(std::string& out, bool flag, TDateTime date) {
+    if (flag)
+        AppendDate(out, date);
+    else
+        out += '-';
 }
 
 // A text value as one listing line shows it: every control character (C0, DEL, C1) and the Unicode line
 // and paragraph separators stand as a blank, so that a value read from a hand-made file can never break
 // a listing line into two.
-std::string OneLine(std::string_view value) {
-    std::string out(value);
-    for (std::size_t i = 0; i < out.size(); ++i) {
+void AppendOneLine(std::string& out, std::string_view value) {
+    const std::size_t i0 = out.size();
+    out.append(value);
+    for (std::size_t i = i0; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
         if (c < 0x20 || c == 0x7F) {
             out[i] = ' ';
@@ -49,7 +111,28 @@ std::string OneLine(std::string_view value) {
             out.replace(i, 3, " ");
         }
     }
-    return out;
+}
+
+// The label followed by the value on one line.
+void LabelledLine(ListingOut& out, std::string_view label, std::string_view value) {
+    std::string& line = out.Begin();
+    line += label;
+    AppendOneLine(line, value);
+    out.End();
+}
+
+void DateLine(ListingOut& out, std::string_view label, TDateTime date) {
+    std::string& line = out.Begin();
+    line += label;
+    AppendDate(line, date);
+    out.End();
+}
+
+void DateOrDashLine(ListingOut& out, std::string_view label, bool flag, TDateTime date) {
+    std::string& line = out.Begin();
+    line += label;
+    AppendDateOrDash(line, flag, date);
+    out.End();
 }
 
 std::string Ellipses(int count) {
@@ -57,6 +140,109 @@ std::string Ellipses(int count) {
     for (int i = 0; i < count; ++i)
         s += "\u2026";
     return s;
+}
+
+void Write(const TUTJM& jog, ListingOut& out) {
+    std::string& line = out.Begin();
+    line += "Utalványozási jog: ";
+    AppendCodedValue(line, JogKodok, JogNevek, jog.Jog);
+    out.End();
+    DateLine(out, "Utalványozási jog érvényesség kezdete: ", jog.ErvKezd);
+    DateOrDashLine(out, "Utalványozási jog érvényesség vége: ", jog.VanErvVege, jog.ErvVege);
+    out.Line({});
+}
+
+void Write(const TJOAM& jogallas, ListingOut& out) {
+    std::string& line = out.Begin();
+    line += "Orvos jogállása: ";
+    AppendCodedValue(line, JogallasKodok, JogallasNevek, jogallas.Jogallas);
+    out.End();
+    std::string& hours = out.Begin();
+    hours += "Heti szerződés szerinti óraszám: ";
+    AppendWeeklyHours(hours, jogallas.HetiOraszam);
+    out.End();
+    // These two labels have no colon.
+    DateLine(out, "Szervezeti egységnél adott jogállás kezdődátuma ", jogallas.ErvKezd);
+    DateOrDashLine(out, "Szervezeti egységnél adott jogállás végdátuma ", jogallas.VanErvVege, jogallas.ErvVege);
+    out.Line({});
+    for (const TUTJM& jog : jogallas.Utalvanyok)
+        Write(jog, out);
+}
+
+void Write(const TSZEM& egyseg, ListingOut& out) {
+    LabelledLine(out, "Szervezeti egység kódja: ", egyseg.FINKod.str());
+    out.Line(egyseg.Szakorvos ? "Szakorvos: igen" : "Szakorvos: nem");
+    out.Line({});
+    for (const TJOAM& jogallas : egyseg.Jogallasok)
+        Write(jogallas, out);
+}
+
+void Write(const TINTM& intezmeny, ListingOut& out) {
+    DateLine(out, "Intézménybe belépés dátuma: ", intezmeny.ErvKezd);
+    DateOrDashLine(out, "Intézményből kilépés dátuma: ", intezmeny.VanErvVege, intezmeny.ErvVege);
+    out.Line({});
+    for (const TSZEM& egyseg : intezmeny.Egysegek)
+        Write(egyseg, out);
+}
+
+void Write(const TSZVM& vizsga, ListingOut& out) {
+    LabelledLine(out, "Szakvizsga MOK kódja: ", vizsga.MOKKod.str());
+    DateLine(out, "Megszerzés dátuma: ", vizsga.Megszerzes);
+    DateLine(out, "Bejelentés dátuma: ", vizsga.ErvKezd);
+    DateOrDashLine(out, "Visszavonás dátuma: ", vizsga.VanErvVege, vizsga.ErvVege);
+    out.Line({});
+}
+
+void Write(const TORVM& orvos, ListingOut& out) {
+    out.Line(Asterisks);
+    LabelledLine(out, "Orvosi bélyegző száma: ", orvos.Pecset.str());
+    LabelledLine(out, "Orvos neve: ", orvos.Nev.str());
+    out.Line({});
+    for (const TSZVM& vizsga : orvos.Szakvizsgak)
+        Write(vizsga, out);
+    for (const TINTM& intezmeny : orvos.Intezmenyek)
+        Write(intezmeny, out);
+}
+
+void Write(const TEUSM& eus, ListingOut& out) {
+    LabelledLine(out, "Szolgáltató UKA kódja: ", eus.UKAKod.str());
+    out.Line({});
+    out.Line("A SZOLGÁLTATÓNÁL EGÉSZSÉGÜGYI TEVÉKENYSÉGET VÉGZŐ ORVOSOK");
+    out.Line("JOGOSULTSÁGÁNAK ÉS EGÉSZSÉGÜGYI TEVÉKENYSÉGÉNEK ADATAI");
+    DateLine(out, "          Hatályos: ", MonthStart(eus.Idoszak));
+    out.Line({});
+    out.Line("Szerződéskötés:" + std::string(27, ' ') + "Szerződésmódosítás:");
+    out.Line({});
+
+    for (const TORVM& orvos : eus.Orvosok)
+        Write(orvos, out);
+
+    // Legend of the codes, then the place for the date and the provider's signature.
+    out.Line(Asterisks);
+    out.Line("Az orvos jogállása:");
+    out.Line("M = a Szolgáltatóval munkavégzésre irányuló, közvetlen jogviszonyban");
+    out.Line("(közalkalmazotti, munkaviszony, szolgálati) álló orvos, kivéve a szabadfoglalkozású orvost.");
+    out.Line("Amennyiben a Szolgáltató egyéni vállalkozó, a vállalkozó orvos,");
+    out.Line("amennyiben a Szolgáltató társas vállalkozás, annak orvos tagja és a vállalkozás "
+             "által alkalmazott orvos.");
+    out.Line("S = a Szolgáltató által foglalkoztatott szabadfoglalkozású orvos.");
+    out.Line("K = a Szolgáltató által kötött közreműködői szerződés alapján dolgozó orvos.");
+    out.Line("H = helyettesítés.");
+    out.Line({});
+    out.Line("Az orvos utalványozásra jogosultságai:");
+    out.Line("T= Táppénzbe vétel,  B= Beutalási jog, G= Gyógyszerrendelési jog, ");
+    out.Line("S= Gyógyászati segédeszköz rendelési jog K= Kiemelt speciális rendelési jog vényen");
+    out.Line("(Pl. egyes kiemelt gyógyszerek, eszközök esetében nagyothalló készülék, stb),");
+    out.Line("E= Gyógyászati ellátások rendelési joga");
+    out.Line("Szervezeti egységkód kilencjegyű: az UKA által alkalmazott, illetve képzett kód");
+    out.Line({});
+    out.Line({});
+    out.Line("Kelt.: " + Ellipses(3) + " év " + Ellipses(10) + " hó " + Ellipses(2) + " nap");
+    out.Line({});
+    out.Line({});
+    out.Line(Ellipses(14));
+    out.Line("Szolgáltató aláírása");
+    out.Line("(cégszerű vagy csatolt meghatalmazás szerint)");
 }
 
 } // namespace
@@ -69,96 +255,53 @@ void TEUSM::WriteStatus(TStrings& lines) const {
         lines.reserve(lines.size() + 64 +
                       5 * static_cast<std::size_t>(doctors + exams + relationships + units + statuses + rights));
     }
-    lines.push_back("Szolgáltató UKA kódja: " + OneLine(UKAKod.str()));
-    lines.emplace_back();
-    lines.emplace_back("A SZOLGÁLTATÓNÁL EGÉSZSÉGÜGYI TEVÉKENYSÉGET VÉGZŐ ORVOSOK");
-    lines.emplace_back("JOGOSULTSÁGÁNAK ÉS EGÉSZSÉGÜGYI TEVÉKENYSÉGÉNEK ADATAI");
-    lines.push_back("          Hatályos: " + DateToText(".", MonthStart(Idoszak)));
-    lines.emplace_back();
-    lines.push_back("Szerződéskötés:" + std::string(27, ' ') + "Szerződésmódosítás:");
-    lines.emplace_back();
-
-    for (const TORVM& orvos : Orvosok)
-        orvos.WriteStatus(lines);
-
-    // Legend of the codes, then the place for the date and the provider's signature.
-    lines.push_back(Asterisks);
-    lines.emplace_back("Az orvos jogállása:");
-    lines.emplace_back("M = a Szolgáltatóval munkavégzésre irányuló, közvetlen jogviszonyban");
-    lines.emplace_back(
-        "(közalkalmazotti, munkaviszony, szolgálati) álló orvos, kivéve a szabadfoglalkozású orvost.");
-    lines.emplace_back("Amennyiben a Szolgáltató egyéni vállalkozó, a vállalkozó orvos,");
-    lines.emplace_back("amennyiben a Szolgáltató társas vállalkozás, annak orvos tagja és a vállalkozás "
-                       "által alkalmazott orvos.");
-    lines.emplace_back("S = a Szolgáltató által foglalkoztatott szabadfoglalkozású orvos.");
-    lines.emplace_back("K = a Szolgáltató által kötött közreműködői szerződés alapján dolgozó orvos.");
-    lines.emplace_back("H = helyettesítés.");
-    lines.emplace_back();
-    lines.emplace_back("Az orvos utalványozásra jogosultságai:");
-    lines.emplace_back("T= Táppénzbe vétel,  B= Beutalási jog, G= Gyógyszerrendelési jog, ");
-    lines.emplace_back("S= Gyógyászati segédeszköz rendelési jog K= Kiemelt speciális rendelési jog vényen");
-    lines.emplace_back("(Pl. egyes kiemelt gyógyszerek, eszközök esetében nagyothalló készülék, stb),");
-    lines.emplace_back("E= Gyógyászati ellátások rendelési joga");
-    lines.emplace_back("Szervezeti egységkód kilencjegyű: az UKA által alkalmazott, illetve képzett kód");
-    lines.emplace_back();
-    lines.emplace_back();
-    lines.push_back("Kelt.: " + Ellipses(3) + " év " + Ellipses(10) + " hó " + Ellipses(2) + " nap");
-    lines.emplace_back();
-    lines.emplace_back();
-    lines.push_back(Ellipses(14));
-    lines.emplace_back("Szolgáltató aláírása");
-    lines.emplace_back("(cégszerű vagy csatolt meghatalmazás szerint)");
+    ListingOut out(lines);
+    Write(*this, out);
 }
 
 void TORVM::WriteStatus(TStrings& lines) const {
-    lines.push_back(Asterisks);
-    lines.push_back("Orvosi bélyegző száma: " + OneLine(Pecset.str()));
-    lines.push_back("Orvos neve: " + OneLine(Nev.str()));
-    lines.emplace_back();
-    for (const TSZVM& vizsga : Szakvizsgak)
-        vizsga.WriteStatus(lines);
-    for (const TINTM& intezmeny : Intezmenyek)
-        intezmeny.WriteStatus(lines);
+    ListingOut out(lines);
+    Write(*this, out);
 }
 
 void TSZVM::WriteStatus(TStrings& lines) const {
-    lines.push_back("Szakvizsga MOK kódja: " + OneLine(MOKKod.str()));
-    lines.push_back("Megszerzés dátuma: " + DateToText(".", Megszerzes));
-    lines.push_back("Bejelentés dátuma: " + DateToText(".", ErvKezd));
-    lines.push_back("Visszavonás dátuma: " + DateTextOrDash(VanErvVege, ErvVege));
-    lines.emplace_back();
+    ListingOut out(lines);
+    Write(*this, out);
 }
 
 void TINTM::WriteStatus(TStrings& lines) const {
-    lines.push_back("Intézménybe belépés dátuma: " + DateToText(".", ErvKezd));
-    lines.push_back("Intézményből kilépés dátuma: " + DateTextOrDash(VanErvVege, ErvVege));
-    lines.emplace_back();
-    for (const TSZEM& egyseg : Egysegek)
-        egyseg.WriteStatus(lines);
+    ListingOut out(lines);
+    Write(*this, out);
 }
 
 void TSZEM::WriteStatus(TStrings& lines) const {
-    lines.push_back("Szervezeti egység kódja: " + OneLine(FINKod.str()));
-    lines.emplace_back(Szakorvos ? "Szakorvos: igen" : "Szakorvos: nem");
-    lines.emplace_back();
-    for (const TJOAM& jogallas : Jogallasok)
-        jogallas.WriteStatus(lines);
+    ListingOut out(lines);
+    Write(*this, out);
 }
 
 void TJOAM::WriteStatus(TStrings& lines) const {
-    lines.push_back("Orvos jogállása: " + CodedValue(JogallasKodok, JogallasNevek, Jogallas));
-    lines.push_back("Heti szerződés szerinti óraszám: " + WeeklyHoursText(HetiOraszam));
-    // These two labels have no colon.
-    lines.push_back("Szervezeti egységnél adott jogállás kezdődátuma " + DateToText(".", ErvKezd));
-    lines.push_back("Szervezeti egységnél adott jogállás végdátuma " + DateTextOrDash(VanErvVege, ErvVege));
-    lines.emplace_back();
-    for (const TUTJM& jog : Utalvanyok)
-        jog.WriteStatus(lines);
+    ListingOut out(lines);
+    Write(*this, out);
 }
 
 void TUTJM::WriteStatus(TStrings& lines) const {
-    lines.push_back("Utalványozási jog: " + CodedValue(JogKodok, JogNevek, Jog));
-    lines.push_back("Utalványozási jog érvényesség kezdete: " + DateToText(".", ErvKezd));
-    lines.push_back("Utalványozási jog érvényesség vége: " + DateTextOrDash(VanErvVege, ErvVege));
-    lines.emplace_back();
+    ListingOut out(lines);
+    Write(*this, out);
+}
+
+std::string StatusListingFileBytes(const TEUSM& provider) {
+    std::string text;
+    {
+        // The lines of each record with room to spare (a status takes some 230 bytes, a right 150), so
+        // that the text is written in place once; pages never written cost no memory.
+        int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+        provider.AddCounts(doctors, exams, relationships, units, statuses, rights);
+        text.reserve(4096 + 256 * static_cast<std::size_t>(doctors + exams + relationships + units) +
+                     320 * static_cast<std::size_t>(statuses) + 192 * static_cast<std::size_t>(rights));
+    }
+    ListingOut out(text);
+    Write(provider, out);
+    // CR and LF are the same in both encodings, so the text is converted in one piece.
+    codepage::Utf8ToCp1250InPlace(text);
+    return text;
 }

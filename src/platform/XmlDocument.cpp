@@ -97,6 +97,17 @@ public:
 
     void reserve(std::size_t capacity) {
         if (capacity <= capacity_) return;
+#if ZUV_BULK_MMAP && defined(MREMAP_MAYMOVE)
+        // The kernel moves the pages instead of copying them: the old and the new block are never both
+        // in memory.
+        if (capacity_ >= LargeBytes) {
+            void* p = ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            data_ = static_cast<char*>(p);
+            capacity_ = capacity;
+            return;
+        }
+#endif
         char* grown = static_cast<char*>(AllocateBulk(capacity));
         if (size_ > 0) std::memcpy(grown, data_, size_);
         if (data_ != nullptr) FreeBulk(data_, capacity_);
@@ -271,6 +282,102 @@ template <class Out> int AppendWithCrLf(void* context, const char* buffer, int l
 
 } // namespace
 
+// ---- a document written while it is built ----
+
+// The writer's state for XmlDocument::WriteAsBuilt: every element goes to libxml2's writer when it is
+// made, and only the elements still open are kept (by number; their names are indexes of the tree's).
+struct XmlStream {
+    struct Open {
+        int id;
+        bool hasChildren;
+    };
+    BulkBytes out;
+    xmlTextWriterPtr writer = nullptr;
+    std::vector<Open> open;                     // outermost first
+    std::vector<const std::string*> attrNames;  // those of the innermost open element
+    std::string value;                          // the attribute value being written, NUL-terminated
+    std::string encoding;                       // for the error text
+    int nextId = 0;
+    int pendingRoot = -1;                       // made by CreateElement, not yet the document element
+    std::string pendingName;
+    bool rootStarted = false, finished = false;
+
+    XmlStream() = default;
+    XmlStream(const XmlStream&) = delete;
+    XmlStream& operator=(const XmlStream&) = delete;
+    ~XmlStream() {
+        if (writer != nullptr) xmlFreeTextWriter(writer);
+    }
+
+    [[noreturn]] void Fail() const {
+        throw XmlError("Hiba történt az XML dokumentum kiírása közben" +
+                       (encoding.empty() ? std::string(".") : " (kódolás: " + encoding + ")."));
+    }
+    [[noreturn]] static void OutOfOrder() {
+        throw XmlError("Az XML dokumentum elemei csak a kiírás sorrendjében készülhetnek.");
+    }
+    void Check(int result) const {
+        if (result < 0) Fail();
+    }
+
+    bool IsOpen(int id) const {
+        for (const Open& o : open)
+            if (o.id == id) return true;
+        return false;
+    }
+    void Start(int id, const std::string& name) {
+        Check(xmlTextWriterStartElement(writer, X(name.c_str())));
+        open.push_back({id, false});
+        attrNames.clear();
+    }
+    int AddChild(int parent, const std::string& name) {
+        if (finished || !IsOpen(parent)) OutOfOrder();
+        // The elements made after the parent's (its earlier children) are complete.
+        while (open.back().id != parent) {
+            Check(xmlTextWriterEndElement(writer));
+            open.pop_back();
+        }
+        open.back().hasChildren = true;
+        const int id = nextId++;
+        Start(id, name);
+        return id;
+    }
+    int Create(std::string_view name) {
+        if (finished || rootStarted || pendingRoot >= 0) OutOfOrder();
+        pendingRoot = nextId++;
+        pendingName = name;
+        return pendingRoot;
+    }
+    void SetRoot(int id) {
+        if (finished || rootStarted || id != pendingRoot) OutOfOrder();
+        Start(id, pendingName);
+        rootStarted = true;
+        pendingRoot = -1;
+    }
+    // Names are those of the tree, which never move; a name written twice would make the file unreadable.
+    void SetAttribute(int id, const std::string& name, std::string_view safeValue) {
+        if (finished || open.empty() || open.back().id != id || open.back().hasChildren) OutOfOrder();
+        for (const std::string* n : attrNames)
+            if (n == &name) OutOfOrder();
+        attrNames.push_back(&name);
+        value.assign(safeValue);
+        Check(xmlTextWriterWriteAttribute(writer, X(name.c_str()), X(value.c_str())));
+    }
+    std::string_view Finish() {
+        if (!finished) {
+            while (!open.empty()) {
+                Check(xmlTextWriterEndElement(writer));
+                open.pop_back();
+            }
+            Check(xmlTextWriterEndDocument(writer));
+            xmlFreeTextWriter(writer); // writes out what it still holds
+            writer = nullptr;
+            finished = true;
+        }
+        return out.view();
+    }
+};
+
 // ---- the tree of a document built in memory ----
 
 // Elements and attributes in two arrays, linked by index; every value is a NUL-terminated piece of one
@@ -296,7 +403,9 @@ struct XmlBuiltTree {
     std::unordered_map<std::string_view, std::uint32_t> nameIndex;
     int root = -1;
     bool readOnly = false; // a parsed document
+    std::unique_ptr<XmlStream> stream; // written as built: no elements are kept here
 
+    XmlElement Element(int index) { return XmlElement(this, index); }
     const char* ValueAt(Offset offset) const { return text.data() + offset; }
     const std::string& NameOf(std::uint32_t name) const { return names[name]; }
 
@@ -552,6 +661,10 @@ struct ParseState {
     bool doctype = false;
     bool failed = false; // the tree could not take more (memory, size)
     std::string fault;   // the first fatal error, as the parser describes it
+    // Given: each element under the document element goes to it once complete, and then from the tree.
+    const XmlDocument::ChildReader* childReader = nullptr;
+    // The tree's sizes where the element under the document element being read began.
+    std::size_t childNodes = 0, childAttrs = 0, childText = 0;
 };
 
 ParseState& StateOf(void* ctx) {
@@ -610,6 +723,11 @@ void OnStartElement(void* ctx, const xmlChar* local, const xmlChar* prefix, cons
     if (state.failed) return;
     try {
         XmlBuiltTree& tree = *state.tree;
+        if (state.current >= 0 && state.current == tree.root) {
+            state.childNodes = tree.nodes.size();
+            state.childAttrs = tree.attrs.size();
+            state.childText = tree.text.size();
+        }
         const int node = tree.NewNode(NameOf(state, local, prefix, uri));
         if (state.current >= 0)
             tree.Append(state.current, node);
@@ -631,22 +749,74 @@ void OnStartElement(void* ctx, const xmlChar* local, const xmlChar* prefix, cons
 void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
     ParseState& state = StateOf(ctx);
     if (state.failed || state.current < 0) return;
-    state.current = state.tree->nodes[static_cast<std::size_t>(state.current)].parent;
+    XmlBuiltTree& tree = *state.tree;
+    const int ended = state.current;
+    state.current = tree.nodes[static_cast<std::size_t>(ended)].parent;
+    if (state.childReader == nullptr || state.current < 0 || state.current != tree.root) return;
+    try {
+        (*state.childReader)(tree.Element(tree.root), tree.Element(ended));
+    } catch (const std::exception& e) {
+        state.failed = true;
+        state.fault = e.what();
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+        return;
+    }
+    // The element was the last thing made: it and all in it are the ends of the arrays.
+    tree.nodes.resize(state.childNodes);
+    tree.attrs.resize(state.childAttrs);
+    tree.text.resize(state.childText);
+    XmlBuiltTree::Node& root = tree.nodes[static_cast<std::size_t>(tree.root)];
+    root.firstChild = root.lastChild = -1;
 }
 
 std::string TextOf(const xmlChar* s) {
     return s != nullptr ? C(s) : "";
 }
 
+// The unread rest of the bytes being parsed.
+struct ByteReader {
+    const char* next;
+    std::size_t left;
+    // The start of the bytes read but not yet given back to the system; null when they are kept.
+    const char* kept = nullptr;
+};
+
+int ReadBytes(void* context, char* buffer, int len) {
+    auto& reader = *static_cast<ByteReader*>(context);
+    const std::size_t n = std::min(reader.left, static_cast<std::size_t>(std::max(len, 0)));
+    std::memcpy(buffer, reader.next, n);
+    reader.next += n;
+    reader.left -= n;
+#if ZUV_BULK_MMAP && defined(MADV_DONTNEED)
+    // The parser has its own copy of what it read: the whole pages behind go back, a megabyte at a time.
+    if (reader.kept != nullptr) {
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(reader.kept) + page - 1) & ~(page - 1);
+        const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(reader.next) & ~(page - 1);
+        if (to >= from + (1u << 20)) {
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+            reader.kept = reinterpret_cast<const char*>(to);
+        }
+    }
+#endif
+    return static_cast<int>(n);
+}
+
 // Parses the bytes into a new read-only compact tree. Only elements and their attributes are kept: text,
 // comments, processing instructions and blank runs are passed over by the parser without a callback.
+// With `consume` the bytes are read once and their memory given back on the way: their content is lost.
 std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version, std::string& encoding,
-                                    int attributeLimit) {
+                                    int attributeLimit, const XmlDocument::ChildReader& childReader,
+                                    bool consume) {
     if (bytes.empty()) throw XmlError("A fájl üres.");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw XmlError("A fájl túl nagy.");
     const QuietGenericErrors quiet;
     if (attributeLimit > 0) RefuseCrowdedStartTags(bytes, attributeLimit);
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    // The parser reads the bytes piece by piece, as from a file: given them in memory it would take a
+    // copy of them all and decode that whole copy at once, three times the file's size held together.
+    ByteReader reader{bytes.data(), bytes.size(), consume ? bytes.data() : nullptr};
+    xmlParserCtxtPtr ctxt =
+        xmlCreateIOParserCtxt(nullptr, nullptr, ReadBytes, nullptr, &reader, XML_CHAR_ENCODING_NONE);
     if (ctxt == nullptr) throw std::bad_alloc();
     // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_HUGE: entities stay unexpanded, no DTD is read,
     // and the parser's size and depth limits hold.
@@ -664,6 +834,7 @@ std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version
     tree->text.reserve(bytes.size() / 2);
     ParseState state;
     state.tree = tree.get();
+    if (childReader) state.childReader = &childReader;
     ctxt->_private = &state;
     // libxml2's document start and end keep the declaration's version and encoding in a bare document;
     // every other callback that would build its tree is replaced or left out.
@@ -704,16 +875,19 @@ std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version
 // ---- XmlElement ----
 
 std::string_view XmlElement::Name() const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     return tree_->NameOf(tree_->nodes[static_cast<std::size_t>(index_)].name);
 }
 
 std::optional<std::string> XmlElement::Attribute(std::string_view name) const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     const int a = tree_->FindAttr(index_, name);
     if (a < 0) return std::nullopt;
     return std::string(tree_->ValueAt(tree_->attrs[static_cast<std::size_t>(a)].value));
 }
 
 std::vector<XmlElement> XmlElement::Children() const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     std::vector<XmlElement> children;
     for (int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild; c >= 0;
          c = tree_->nodes[static_cast<std::size_t>(c)].next)
@@ -722,17 +896,27 @@ std::vector<XmlElement> XmlElement::Children() const {
 }
 
 XmlElement XmlElement::FirstChild() const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     const int c = tree_->nodes[static_cast<std::size_t>(index_)].firstChild;
     return c < 0 ? XmlElement() : XmlElement(tree_, c);
 }
 
 XmlElement XmlElement::NextSibling() const {
+    if (tree_->stream) XmlStream::OutOfOrder();
     const int c = tree_->nodes[static_cast<std::size_t>(index_)].next;
     return c < 0 ? XmlElement() : XmlElement(tree_, c);
 }
 
 void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
     if (tree_->readOnly) ReadOnly();
+    if (tree_->stream) {
+        const std::string& stored = tree_->NameOf(tree_->Name(name));
+        if (IsXmlSafe(value))
+            tree_->stream->SetAttribute(index_, stored, value);
+        else
+            tree_->stream->SetAttribute(index_, stored, XmlSafe(value));
+        return;
+    }
     if (IsXmlSafe(value))
         tree_->SetAttr(index_, name, value);
     else
@@ -741,6 +925,7 @@ void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
 
 XmlElement XmlElement::AddChild(std::string_view name) {
     if (tree_->readOnly) ReadOnly();
+    if (tree_->stream) return XmlElement(tree_, tree_->stream->AddChild(index_, tree_->NameOf(tree_->Name(name))));
     const int child = tree_->NewNode(name);
     tree_->Append(index_, child);
     return XmlElement(tree_, child);
@@ -748,6 +933,7 @@ XmlElement XmlElement::AddChild(std::string_view name) {
 
 void XmlElement::AppendChild(XmlElement child) {
     if (tree_->readOnly) ReadOnly();
+    if (tree_->stream) XmlStream::OutOfOrder();
     if (child.tree_ != tree_ || child.index_ < 0 ||
         tree_->nodes[static_cast<std::size_t>(child.index_)].parent >= 0 || child.index_ == tree_->root ||
         child.index_ == index_)
@@ -770,22 +956,39 @@ XmlDocument::~XmlDocument() {
 
 void XmlDocument::SetFileName(std::string fileName) {
     fileName_ = std::move(fileName);
-    if (!fileName_.empty()) xml_.clear();
+    consumeXml_ = false;
+    if (!fileName_.empty()) std::string().swap(xml_); // the memory too: a file's bytes can be many megabytes
+}
+
+void XmlDocument::TakeXml(std::string bytes) {
+    SetXml(std::move(bytes));
+    consumeXml_ = !xml_.empty();
 }
 
 void XmlDocument::SetXml(std::string bytes) {
-    xml_ = std::move(bytes);
+    consumeXml_ = false;
+    if (bytes.empty())
+        std::string().swap(xml_);
+    else
+        xml_ = std::move(bytes);
     if (!xml_.empty()) fileName_.clear();
 }
 
 void XmlDocument::Activate() {
     if (Active()) return;
     if (!xml_.empty()) {
-        built_ = Parse(xml_, version_, encoding_, attributeLimit_);
+        if (consumeXml_) {
+            std::string bytes = std::move(xml_);
+            std::string().swap(xml_);
+            consumeXml_ = false;
+            built_ = Parse(bytes, version_, encoding_, attributeLimit_, childReader_, true);
+        } else {
+            built_ = Parse(xml_, version_, encoding_, attributeLimit_, childReader_, false);
+        }
     } else if (!fileName_.empty()) {
         BulkBytes bytes;
         ReadWholeFile(fileName_, bytes);
-        built_ = Parse(bytes.view(), version_, encoding_, attributeLimit_);
+        built_ = Parse(bytes.view(), version_, encoding_, attributeLimit_, childReader_, true);
     } else {
         built_ = std::make_unique<XmlBuiltTree>();
         version_ = "1.0";
@@ -804,12 +1007,14 @@ void XmlDocument::RequireActive() const {
 void XmlDocument::SetVersion(std::string_view version) {
     RequireActive();
     if (built_->readOnly) ReadOnly();
+    if (built_->stream) XmlStream::OutOfOrder(); // the declaration is written
     version_ = version;
 }
 
 void XmlDocument::SetEncoding(std::string_view encoding) {
     RequireActive();
     if (built_->readOnly) ReadOnly();
+    if (built_->stream) XmlStream::OutOfOrder();
     encoding_ = encoding;
 }
 
@@ -825,11 +1030,17 @@ std::string XmlDocument::Encoding() const {
 
 std::size_t XmlDocument::ElementCount() const {
     RequireActive();
+    if (built_->stream) return static_cast<std::size_t>(built_->stream->nextId);
     return built_->nodes.size();
 }
 
 void XmlDocument::Reserve(std::size_t elements, std::size_t attributes, std::size_t valueBytes) {
     RequireActive();
+    if (built_->stream) {
+        // The written file: the values, the markup and indentation around them, the names.
+        built_->stream->out.reserve(valueBytes + elements * 32 + attributes * 8 + 256);
+        return;
+    }
     built_->nodes.reserve(elements);
     built_->attrs.reserve(attributes);
     built_->text.reserve(valueBytes);
@@ -837,6 +1048,10 @@ void XmlDocument::Reserve(std::size_t elements, std::size_t attributes, std::siz
 
 XmlElement XmlDocument::DocumentElement() const {
     RequireActive();
+    if (built_->stream) {
+        if (built_->stream->open.empty()) XmlStream::OutOfOrder();
+        return XmlElement(built_.get(), built_->stream->open.front().id);
+    }
     if (built_->root < 0) throw XmlError("Az XML dokumentumnak nincs gyökéreleme.");
     return XmlElement(built_.get(), built_->root);
 }
@@ -844,6 +1059,11 @@ XmlElement XmlDocument::DocumentElement() const {
 void XmlDocument::SetDocumentElement(XmlElement element) {
     RequireActive();
     if (built_->readOnly) ReadOnly();
+    if (built_->stream) {
+        if (element.tree_ != built_.get()) throw XmlError("Az elem nem lehet a dokumentum gyökéreleme.");
+        built_->stream->SetRoot(element.index_);
+        return;
+    }
     if (element.tree_ != built_.get() || element.index_ < 0 ||
         built_->nodes[static_cast<std::size_t>(element.index_)].parent >= 0)
         throw XmlError("Az elem nem lehet a dokumentum gyökéreleme.");
@@ -853,7 +1073,29 @@ void XmlDocument::SetDocumentElement(XmlElement element) {
 XmlElement XmlDocument::CreateElement(std::string_view name) {
     RequireActive();
     if (built_->readOnly) ReadOnly();
+    if (built_->stream) return XmlElement(built_.get(), built_->stream->Create(name));
     return XmlElement(built_.get(), built_->NewNode(name));
+}
+
+void XmlDocument::WriteAsBuilt() {
+    RequireActive();
+    if (built_->readOnly) ReadOnly();
+    if (built_->stream || built_->root >= 0 || !built_->nodes.empty()) XmlStream::OutOfOrder();
+    auto stream = std::make_unique<XmlStream>();
+    stream->encoding = encoding_;
+    xmlOutputBufferPtr buffer =
+        xmlOutputBufferCreateIO(AppendWithCrLf<BulkBytes>, nullptr, &stream->out, nullptr);
+    if (buffer == nullptr) throw std::bad_alloc();
+    stream->writer = xmlNewTextWriter(buffer); // owns the buffer from here on
+    if (stream->writer == nullptr) {
+        xmlOutputBufferClose(buffer);
+        throw std::bad_alloc();
+    }
+    stream->Check(xmlTextWriterSetIndent(stream->writer, 1));
+    stream->Check(xmlTextWriterSetIndentString(stream->writer, X(" ")));
+    stream->Check(xmlTextWriterStartDocument(stream->writer, version_.empty() ? nullptr : version_.c_str(),
+                                             encoding_.empty() ? nullptr : encoding_.c_str(), nullptr));
+    built_->stream = std::move(stream);
 }
 
 bool XmlDocument::WriteElement(_xmlTextWriter* w, const XmlElement& e) {
@@ -895,12 +1137,19 @@ template <class Out> void XmlDocument::Write(Out& out) const {
 }
 
 std::string XmlDocument::SaveToString() const {
+    RequireActive();
+    if (built_->stream) return std::string(built_->stream->Finish());
     std::string out;
     Write(out);
     return out;
 }
 
 void XmlDocument::SaveToFile(const std::string& path) const {
+    RequireActive();
+    if (built_->stream) {
+        platform::WriteFileAtomically(path, built_->stream->Finish());
+        return;
+    }
     BulkBytes out;
     Write(out);
     platform::WriteFileAtomically(path, out.view());

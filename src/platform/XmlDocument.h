@@ -13,6 +13,7 @@
 // throw platform::FileError from the atomic writer).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -68,6 +69,7 @@ public:
 
 private:
     friend class XmlDocument;
+    friend struct XmlBuiltTree;
     XmlElement(XmlBuiltTree* tree, int index) : tree_(tree), index_(index) {}
 
     XmlBuiltTree* tree_ = nullptr;
@@ -96,6 +98,9 @@ public:
     // file name. An empty text means none.
     void SetXml(std::string bytes);
     const std::string& Xml() const { return xml_; }
+    // The same for text of which the next Activate is the only reader: it takes the text over and
+    // gives its memory back as the parser reads through it (Xml() is empty from then on).
+    void TakeXml(std::string bytes);
 
     // Builds the tree: parses the text or the file, or starts an empty document with version "1.0" and
     // no encoding when neither is set. Throws XmlError when the file cannot be read, is not well-formed,
@@ -109,6 +114,14 @@ public:
     // the parse before libxml2 reads it, since the parser's check for repeated attribute names takes
     // time that grows with the square of their number.
     void SetAttributeLimit(int limit) { attributeLimit_ = limit; }
+
+    // Called while Activate parses, each time an element directly under the document element is
+    // complete, with the document element and that element, both readable as in a finished document.
+    // Once it returns, the element and all in it are dropped, so that a large file is never held whole:
+    // after such a parse the document element has no children left. An exception it lets out ends the
+    // parse, which then throws XmlError with its text. None (the default): the whole tree is kept.
+    using ChildReader = std::function<void(const XmlElement& root, const XmlElement& child)>;
+    void SetChildReader(ChildReader reader) { childReader_ = std::move(reader); }
 
     // The declaration's version and encoding of the active document (a parsed one gives those of its file).
     void SetVersion(std::string_view version);
@@ -129,6 +142,14 @@ public:
     // element. One left unattached is freed with the tree. Only for a document started empty.
     XmlElement CreateElement(std::string_view name);
 
+    // Writes a document started empty while it is built, for a large one that is made only to be saved:
+    // from here on each element goes to the writer as it is made, and nothing of it is kept. Set the
+    // version and encoding first; then make the document element and every element after its parent's
+    // attributes, in document order. An element takes attributes until it gets a child and children
+    // until an element outside it does; it cannot be read back. Anything out of that order throws
+    // XmlError. SaveToString or SaveToFile then finishes the file.
+    void WriteAsBuilt();
+
     // The file's bytes in the document's encoding (UTF-8 without one), formatted as the header says.
     std::string SaveToString() const;
     // Writes SaveToString to the file atomically: on failure the old file is untouched.
@@ -142,6 +163,8 @@ private:
     std::unique_ptr<XmlBuiltTree> built_; // parsed (read-only) or built in memory
     std::string version_, encoding_;
     int attributeLimit_ = 0;
+    bool consumeXml_ = false;
+    ChildReader childReader_;
     std::string fileName_;
     std::string xml_;
 };

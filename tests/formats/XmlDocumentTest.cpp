@@ -92,6 +92,48 @@ TEST(XmlDocument, WrittenLayout) {
                                   "</zuv>\r\n");
 }
 
+TEST(XmlDocument, WrittenAsBuiltGivesTheSameBytesAndRefusesWorkOutOfOrder) {
+    // The same elements made in document order, kept in a tree and written as they come.
+    const auto build = [](XmlDocument& doc, bool asBuilt) {
+        doc.Activate();
+        doc.SetVersion("1.0");
+        doc.SetEncoding("ISO-8859-2");
+        if (asBuilt) doc.WriteAsBuilt();
+        XmlElement root = doc.CreateElement("zuv");
+        doc.SetDocumentElement(root);
+        root.SetAttribute("a", "Ő & \"€\"\n\x01");
+        XmlElement x = root.AddChild("x");
+        x.SetAttribute("b", "");
+        x.AddChild("y").AddChild("z");
+        x.AddChild("y");
+        root.AddChild("w").SetAttribute("c", "日");
+        return root;
+    };
+    XmlDocument tree, written;
+    build(tree, false);
+    XmlElement root = build(written, true);
+    const std::string expected = tree.SaveToString();
+    EXPECT_THROW(root.SetAttribute("late", "1"), platform::XmlError); // it has children already
+    EXPECT_THROW((void)root.Attribute("a"), platform::XmlError);      // nothing is kept to read
+    EXPECT_EQ(written.SaveToString(), expected);
+    EXPECT_EQ(written.SaveToString(), expected); // finished once
+    EXPECT_THROW(root.AddChild("v"), platform::XmlError);
+
+    XmlDocument doc;
+    doc.Activate();
+    doc.WriteAsBuilt();
+    EXPECT_THROW(doc.SetEncoding("UTF-8"), platform::XmlError); // the declaration is out
+    XmlElement r = doc.CreateElement("r");
+    doc.SetDocumentElement(r);
+    XmlElement first = r.AddChild("a");
+    r.AddChild("b");
+    EXPECT_THROW(first.AddChild("c"), platform::XmlError); // "a" is closed
+    EXPECT_THROW((void)doc.DocumentElement().FirstChild(), platform::XmlError);
+    EXPECT_THROW(r.SetAttribute("x", "1"), platform::XmlError);
+    EXPECT_THROW(doc.CreateElement("s"), platform::XmlError); // a second document element
+    EXPECT_EQ(doc.SaveToString(), "<?xml version=\"1.0\"?>\r\n<r>\r\n <a/>\r\n <b/>\r\n</r>\r\n");
+}
+
 TEST(XmlDocument, TextThatXmlCannotHoldIsWrittenSoThatItReadsBack) {
     XmlDocument doc;
     doc.Activate();

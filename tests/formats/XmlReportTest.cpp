@@ -569,6 +569,28 @@ TEST_F(XmlReport, FileThatIsNotWellFormedGivesOnlyTheErrorLine) {
     EXPECT_EQ(l.report().Orvosok.NrOfItems(), 0);
 }
 
+TEST_F(XmlReport, FileBrokenAfterCompleteDoctorsLeavesTheReportAndTheMessagesAsTheyWere) {
+    // The doctors are read while the file is parsed; a fault the parse meets further on undoes them.
+    const auto file = dir / "report.xml";
+    const std::string doctor =
+        R"(<orvos kod="1" nev="N"><intezmeny belepett="2003.02.01" kilepett=""/></orvos>)";
+    for (const std::string& rest : {doctor + R"(<orvos kod="2"/>)" + doctor + "<orvos>", doctor + "</zuvv>"}) {
+        WriteBytes(file, Xml(R"(<zuv ukakod="B9" idoszak="200601">)" + doctor + rest));
+        TEuSzolgM doc;
+        FillExample(doc.Szolgaltato());
+        TStrings messages{"korábbi"};
+        XmlDocument xml;
+        EXPECT_EQ(doc.LoadFromXML(xml, file.string(), messages), 1) << rest;
+        ASSERT_EQ(messages.size(), 2u) << rest;
+        EXPECT_EQ(messages[0], "korábbi");
+        EXPECT_TRUE(messages[1].starts_with("Hiba történt a " + file.string() + " nevű XML file betöltése közben : "))
+            << messages[1];
+        EXPECT_EQ(doc.Szolgaltato().Orvosok.NrOfItems(), 1) << rest;
+        EXPECT_EQ(doc.Szolgaltato().UKAKod.str(), "A123");
+        EXPECT_EQ(doc.Szolgaltato().Idoszak, DT(2005, 8, 17, 10, 30));
+    }
+}
+
 // The summary after a save: the period, the file and the five counts, in one information dialog.
 TEST_F(XmlReport, SaveSummaryCountsTheRecords) {
     const std::string file = (dir / "A1230508.XML").string();

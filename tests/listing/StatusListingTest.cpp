@@ -260,4 +260,29 @@ TEST_F(StatusListing, ControlCharactersInTextsStandAsBlanks) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<long>(lines.size()));
 }
 
+TEST_F(StatusListing, FileBytesOfTheReportAreThoseOfItsLines) {
+    // The file is written straight from the records; it must hold the lines' bytes exactly.
+    TEUSM example;
+    FillExample(example);
+    TEUSM empty;
+    TEUSM odd;
+    FillExample(odd);
+    odd.UKAKod = "A\n2\u0085";
+    TORVM& orv = *odd.Orvosok.Items(0);
+    orv.Nev = "Ő\u2028ű € 日\x7f";
+    TJOAM& joa = *orv.Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(0);
+    joa.Jogallas = 9; // outside the table
+    joa.HetiOraszam = 1.0 / 3;
+    orv.Szakvizsgak.Items(0)->Megszerzes = D(1, 1, 1);
+    joa.Utalvanyok.Items(1)->ErvVege = D(9999, 12, 31);
+    for (const char separator : {',', '.'}) {
+        CurrentRegionalSettings().DecimalSeparator = separator;
+        for (const TEUSM* eus : {&example, &empty, &odd}) {
+            TStrings lines;
+            eus->WriteStatus(lines);
+            EXPECT_EQ(StatusListingFileBytes(*eus), ListingFileBytes(lines));
+        }
+    }
+}
+
 } // namespace
