@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <random>
 
 #include "platform/FileParts.h"
@@ -190,7 +191,9 @@ Replace ReplaceByRename(const std::string& path, const std::wstring& target, boo
 } // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::wstring wide = Wide(path);
+    // The file dialogs give "/"; not every call takes it (ReplaceFileW does not under Wine).
+    std::wstring wide = Wide(path);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
     // What the path names now; opened for its identity only.
     Handle probe(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
