@@ -14,6 +14,13 @@ namespace {
 
 const std::string OldBytes = "<?xml version=\"1.0\"?>\r\n<zuv previous=\"1\"/>\r\n";
 
+// Windows has no fork and no signals: a save cannot be killed or stopped inside a copy of the test's
+// own process there. zuv-cli runs are killed (TerminateProcess) at moments spread over their saves.
+#ifdef _WIN32
+constexpr const char* NoFork = "no fork() or signals on Windows to kill or stop a save inside the test's own "
+                               "process; KilledAtMomentsSpreadOverTheSave kills zuv-cli runs, and "
+                               "SaveTargets.AbandonedTemporariesGoHeldOnesStay covers the clean-up";
+#else
 // The number of hook calls one save of the writer makes.
 int CallsPerSave(Report& r, Writer w, const fs::path& target) {
     int calls = 0;
@@ -42,8 +49,12 @@ pid_t SaveInChild(Report& r, Writer w, const fs::path& target, int n, int signal
 }
 
 constexpr Writer InProcess[] = {Writer::Xml, Writer::Listing};
+#endif
 
 TEST(WriteKill, KilledBeforeEverySystemCall) {
+#ifdef _WIN32
+    GTEST_SKIP() << NoFork;
+#else
     Report r;
     const fs::path dir = r.root / "out", target = dir / "report.xml";
     fs::create_directories(dir);
@@ -69,11 +80,15 @@ TEST(WriteKill, KilledBeforeEverySystemCall) {
         }
     }
     EXPECT_EQ(points, 10);
+#endif
 }
 
 // A save stopped before each call holds its temporary file: another save meanwhile neither disturbs it
 // nor takes it for abandoned, and the stopped save, resumed, completes.
 TEST(WriteKill, StoppedWhileAnotherSaveRuns) {
+#ifdef _WIN32
+    GTEST_SKIP() << NoFork;
+#else
     Report r;
     const fs::path dir = r.root / "out", target = dir / "report.xml";
     fs::create_directories(dir);
@@ -99,8 +114,10 @@ TEST(WriteKill, StoppedWhileAnotherSaveRuns) {
             EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
         }
     }
+#endif
 }
 
+#ifndef _WIN32
 // A child running the writer that writes one byte to `notify` before each system call of the save.
 pid_t SaveInChildTelling(Report& r, Writer w, const fs::path& target, int notify) {
     const pid_t pid = ::fork();
@@ -202,5 +219,54 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
     }
     EXPECT_EQ(killed, 4 * Moments);
 }
+#else
+// zuv-cli killed at moments spread evenly over whole runs; the writers inside the test's own process cannot
+// be killed here. Whatever moment is hit, the target must be the old file or the complete new one, and the
+// next save leaves no temporary file.
+TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
+    Report r(600);
+    const fs::path dir = r.root / "out", target = dir / "report.xml";
+    fs::create_directories(dir);
+    constexpr int Moments = 25;
+    int killed = 0;
+    for (Writer w : {Writer::CliConvert, Writer::CliListing}) {
+        SCOPED_TRACE(Name(w));
+        const std::string expected = r.Expected(w);
+        auto start = [&] {
+            return r.SpawnCli({w == Writer::CliConvert ? "convert" : "listing", Utf8(r.input), Utf8(target)});
+        };
+        // One undisturbed run gives the span to spread the kills over.
+        WriteBytes(target, OldBytes);
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(testsupport::WaitCli(start()), 0);
+        const auto span = std::chrono::steady_clock::now() - t0;
+        ASSERT_EQ(ReadBytes(target), expected);
+
+        int completed = 0, interrupted = 0;
+        for (int i = 0; i < Moments; ++i) {
+            WriteBytes(target, OldBytes);
+            const auto startedAt = std::chrono::steady_clock::now();
+            const testsupport::CliProcess child = start();
+            std::this_thread::sleep_until(startedAt + span * i * 6 / 5 / Moments);
+            testsupport::KillCli(child, 137);
+            testsupport::WaitCli(child);
+            ++killed;
+            const std::string now = ReadBytes(target);
+            if (now == expected)
+                ++completed;
+            else
+                EXPECT_EQ(now, OldBytes) << "killed after " << i << "/" << Moments << " of the save";
+            interrupted += !Temporaries(dir).empty();
+            platform::WriteFileAtomically(Utf8(target), OldBytes);
+            EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        }
+        // How the kills fell varies with the machine's speed; shown, not checked.
+        std::printf("%s: %d kills, %d after the new file was in place, %d between the temporary file and the "
+                    "rename\n",
+                    Name(w), Moments, completed, interrupted);
+    }
+    EXPECT_EQ(killed, 2 * Moments);
+}
+#endif
 
 } // namespace
