@@ -89,10 +89,6 @@ TEST_F(XmlHostileFile, OtherEncodingsAndByteOrderMarksRead) {
     };
     for (const Case& c : {Case{"utf16.xml", "Minta Éva"}, Case{"windows1250.xml", "Šebők Éva"},
                           Case{"bom-utf8.xml", "Minta Éva"}}) {
-#ifdef _WIN32
-        // libxml2 is built without iconv for Windows and knows no Windows-1250 of its own.
-        if (std::string(c.fixture) == "windows1250.xml") continue;
-#endif
         const Loaded l = LoadFile(DataFile(c.fixture).string());
         EXPECT_EQ(l.result, 0) << c.fixture << ": " << ::testing::PrintToString(l.messages);
         EXPECT_EQ(l.messages.size(), 9u) << c.fixture;
