@@ -447,7 +447,8 @@ TEST_F(ZuvCli, OutputThatIsTheInputIsRefused) {
 #ifndef _WIN32
     fs::create_symlink(report, dir / "link.xml");
 #else
-    // Making a symbolic link needs a privilege on Windows: without it, that case is left out.
+    // Making a symbolic link needs a privilege on Windows (and Wine makes none): without one, that case is
+    // left out.
     std::error_code noLink;
     fs::create_symlink(report, dir / "link.xml", noLink);
 #endif
@@ -523,7 +524,13 @@ TEST_F(ZuvCli, InputThatIsNoRegularFile) {
 // Standard output that cannot be written makes the command fail.
 TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no device that is always full (/dev/full)";
+    // Windows has no device that is always full: a pipe that nobody reads fails every write instead.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", (Cli / "example.xml").string()},
+                                                  std::vector<std::string>{"--help"}}) {
+        const Result r = testsupport::RunCliIntoClosedPipe(ZUV_CLI_PATH, args, dir);
+        EXPECT_EQ(r.Status, 2) << args[0];
+        EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;
+    }
 #else
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"check", (Cli / "example.xml").string()},

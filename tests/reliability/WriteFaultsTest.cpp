@@ -164,7 +164,8 @@ TEST(WriteFaults, TargetIsAFolder) {
 // does not exist is refused and stays as it was.
 TEST(WriteFaults, SymbolicLinks) {
 #ifdef _WIN32
-    GTEST_SKIP() << "making symbolic links needs a privilege on Windows that an office user does not have";
+    GTEST_SKIP() << "making symbolic links needs a privilege on Windows that an office user does not have, "
+                    "and Wine makes none (CreateSymbolicLinkW does nothing there)";
 #else
     Report r;
     const fs::path dir = r.root / "out", elsewhere = r.root / "elsewhere";

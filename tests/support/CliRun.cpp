@@ -49,16 +49,12 @@ HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-} // namespace
-
-CliProcess SpawnCli(const std::string& program, const std::vector<std::string>& args,
-                    const std::filesystem::path& out, const std::filesystem::path& err) {
+// Starts the program with these standard handles (all inheritable) and closes them here.
+CliProcess SpawnWithHandles(const std::string& program, const std::vector<std::string>& args, HANDLE in, HANDLE o,
+                            HANDLE e) {
     std::wstring commandLine = Quoted(Wide(program));
     for (const std::string& a : args)
         commandLine += L" " + Quoted(Wide(a));
-    const HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE o = Inheritable(out.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
-    const HANDLE e = Inheritable(err.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
     bool started = false;
     if (in != INVALID_HANDLE_VALUE && o != INVALID_HANDLE_VALUE && e != INVALID_HANDLE_VALUE) {
@@ -76,6 +72,30 @@ CliProcess SpawnCli(const std::string& program, const std::vector<std::string>& 
     if (!started) return 0;
     ::CloseHandle(process.hThread);
     return reinterpret_cast<CliProcess>(process.hProcess);
+}
+
+} // namespace
+
+CliProcess SpawnCli(const std::string& program, const std::vector<std::string>& args,
+                    const std::filesystem::path& out, const std::filesystem::path& err) {
+    return SpawnWithHandles(program, args, Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING),
+                            Inheritable(out.wstring(), GENERIC_WRITE, CREATE_ALWAYS),
+                            Inheritable(err.wstring(), GENERIC_WRITE, CREATE_ALWAYS));
+}
+
+CliResult RunCliIntoClosedPipe(const std::string& program, const std::vector<std::string>& args,
+                               const std::filesystem::path& io) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reader = INVALID_HANDLE_VALUE, writer = INVALID_HANDLE_VALUE;
+    CliResult r;
+    if (!::CreatePipe(&reader, &writer, &inherit, 0)) return r;
+    ::CloseHandle(reader); // nobody will read: every write to the pipe fails
+    const std::filesystem::path err = io / ".stderr";
+    r.Status = WaitCli(SpawnWithHandles(program, args, Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING), writer,
+                                        Inheritable(err.wstring(), GENERIC_WRITE, CREATE_ALWAYS)));
+    r.Err = ReadBytes(err);
+    std::filesystem::remove(err);
+    return r;
 }
 
 int WaitCli(CliProcess process) {

@@ -74,6 +74,11 @@ CliProcess SpawnCli(const std::string& program, const std::vector<std::string>& 
 // Waits for the end of the program and gives its exit code; -1 when it was not started. Closes the handle.
 int WaitCli(CliProcess process);
 
+// Runs the program with standard output going into a pipe that nobody reads (its reading end closed), so
+// that every write to it fails; standard error is made in `io` and removed again. Out stays empty.
+CliResult RunCliIntoClosedPipe(const std::string& program, const std::vector<std::string>& args,
+                               const std::filesystem::path& io);
+
 // Ends the program at once with the exit code given (TerminateProcess), as a power cut or a killed task
 // would; the handle stays for WaitCli.
 void KillCli(CliProcess process, unsigned exitCode);
