@@ -1,12 +1,15 @@
 // A save killed at every point: before each system call of the writer (through the write hook, in a
-// forked child), stopped there while another save runs, and killed at moments spread over whole runs of
+// forked child; on Windows in a second run of this program), stopped there while another save runs, and killed at moments spread over whole runs of
 // every writer, zuv-cli included. The target always holds the previous file or the complete new one, and
 // the temporary file a killed save leaves is removed by the next save in that folder.
 #include "WriteFixture.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
+
+#include "platform/System.h"
 
 using namespace writefault;
 
@@ -14,13 +17,6 @@ namespace {
 
 const std::string OldBytes = "<?xml version=\"1.0\"?>\r\n<zuv previous=\"1\"/>\r\n";
 
-// Windows has no fork and no signals: a save cannot be killed or stopped inside a copy of the test's
-// own process there. zuv-cli runs are killed (TerminateProcess) at moments spread over their saves.
-#ifdef _WIN32
-constexpr const char* NoFork = "no fork() or signals on Windows to kill or stop a save inside the test's own "
-                               "process; KilledAtMomentsSpreadOverTheSave kills zuv-cli runs, and "
-                               "SaveTargets.AbandonedTemporariesGoHeldOnesStay covers the clean-up";
-#else
 // The number of hook calls one save of the writer makes.
 int CallsPerSave(Report& r, Writer w, const fs::path& target) {
     int calls = 0;
@@ -28,11 +24,50 @@ int CallsPerSave(Report& r, Writer w, const fs::path& target) {
         ++calls;
         return 0;
     });
-    EXPECT_TRUE(r.Run(w, target.string()).Ok);
+    EXPECT_TRUE(r.Run(w, Utf8(target)).Ok);
     platform::SetWriteFaultHook(nullptr);
     return calls;
 }
 
+constexpr Writer InProcess[] = {Writer::Xml, Writer::Listing};
+
+#ifdef _WIN32
+// Windows has no fork: the child is a second run of this test program, started with the job in its
+// environment, which runs KilledBeforeEverySystemCall only: it saves with the writer and ends itself
+// (TerminateProcess, as a killed task ends) at the n-th system call of the save.
+constexpr char KillJob[] = "ZUV_TEST_SAVE_AND_DIE", KillTarget[] = "ZUV_TEST_SAVE_AND_DIE_TARGET";
+
+[[noreturn]] void SaveAndDie(Report& r, const std::string& job, const std::string& target) {
+    std::error_code ignored;
+    fs::remove_all(r.root, ignored); // the child's own folder: the document and lines are in memory
+    const int writer = std::stoi(job.substr(0, job.find(' ')));
+    const int n = std::stoi(job.substr(job.find(' ') + 1));
+    int calls = 0;
+    platform::SetWriteFaultHook([&](const char*) {
+        if (++calls == n) testsupport::KillThisProcess(137);
+        return 0;
+    });
+    testsupport::KillThisProcess(r.Run(InProcess[writer], target).Ok ? 0 : 1);
+}
+
+// Runs the writer in a child that is killed at the n-th call; its exit code.
+int SaveInChild(Report& r, int writer, const fs::path& target, int n) {
+    const std::string job = std::to_string(writer) + " " + std::to_string(n);
+    ::_putenv_s(KillJob, job.c_str());
+    ::_putenv_s(KillTarget, Utf8(target).c_str());
+    const int status = testsupport::WaitCli(
+        testsupport::SpawnCli(platform::ExecutableFolder() + "zuv_tests_reliability.exe",
+                              {"--gtest_filter=WriteKill.KilledBeforeEverySystemCall"}, r.root / "io" / "stdout",
+                              r.root / "io" / "stderr"));
+    ::_putenv_s(KillJob, "");
+    ::_putenv_s(KillTarget, "");
+    return status;
+}
+
+constexpr const char* NoFork = "no fork() or signals on Windows to stop a save and let it go on later; "
+                               "KilledBeforeEverySystemCall and KilledAtMomentsSpreadOverTheSave kill saves, "
+                               "and SaveTargets.AbandonedTemporariesGoHeldOnesStay covers the clean-up";
+#else
 // Forks a child that runs the writer with a hook sending itself `signal` at the n-th call; the child
 // exits 0 when the save succeeded.
 pid_t SaveInChild(Report& r, Writer w, const fs::path& target, int n, int signal) {
@@ -47,13 +82,34 @@ pid_t SaveInChild(Report& r, Writer w, const fs::path& target, int n, int signal
     }
     return pid;
 }
-
-constexpr Writer InProcess[] = {Writer::Xml, Writer::Listing};
 #endif
 
 TEST(WriteKill, KilledBeforeEverySystemCall) {
 #ifdef _WIN32
-    GTEST_SKIP() << NoFork;
+    Report r;
+    if (const char* job = std::getenv(KillJob); job && *job) SaveAndDie(r, job, std::getenv(KillTarget));
+    const fs::path dir = r.root / "out", target = dir / "report.xml";
+    fs::create_directories(dir);
+    int points = 0;
+    for (int writer = 0; writer < 2; ++writer) {
+        const Writer w = InProcess[writer];
+        const std::string expected = r.Expected(w);
+        const int calls = CallsPerSave(r, w, target);
+        EXPECT_EQ(calls, 5) << Name(w); // open, write, fsync, close, rename
+        for (int n = 1; n <= calls; ++n, ++points) {
+            SCOPED_TRACE(std::string(Name(w)) + ", killed at call " + std::to_string(n));
+            WriteBytes(target, OldBytes);
+            EXPECT_EQ(SaveInChild(r, writer, target, n), 137);
+            EXPECT_EQ(ReadBytes(target), OldBytes);
+            // Killed after its temporary file was made, before the rename: the file stays behind...
+            EXPECT_EQ(Temporaries(dir).size(), n == 1 ? 0u : 1u);
+            // ...until the next save in the folder.
+            EXPECT_TRUE(r.Run(w, Utf8(target)).Ok);
+            EXPECT_EQ(ReadBytes(target), expected);
+            EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(points, 10);
 #else
     Report r;
     const fs::path dir = r.root / "out", target = dir / "report.xml";
@@ -242,7 +298,7 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
         const auto span = std::chrono::steady_clock::now() - t0;
         ASSERT_EQ(ReadBytes(target), expected);
 
-        int completed = 0, interrupted = 0;
+        int completed = 0, interrupted = 0, lostByWine = 0;
         for (int i = 0; i < Moments; ++i) {
             WriteBytes(target, OldBytes);
             const auto startedAt = std::chrono::steady_clock::now();
@@ -254,6 +310,10 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
             const std::string now = ReadBytes(target);
             if (now == expected)
                 ++completed;
+            else if (!fs::exists(target) && testsupport::RunningOnWine())
+                // Wine's ReplaceFileW moves the old file aside and deletes it before it renames the new one
+                // into its place; a kill in between leaves no file. Windows renames in one step.
+                ++lostByWine;
             else
                 EXPECT_EQ(now, OldBytes) << "killed after " << i << "/" << Moments << " of the save";
             interrupted += !Temporaries(dir).empty();
@@ -262,8 +322,8 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
         }
         // How the kills fell varies with the machine's speed; shown, not checked.
         std::printf("%s: %d kills, %d after the new file was in place, %d between the temporary file and the "
-                    "rename\n",
-                    Name(w), Moments, completed, interrupted);
+                    "rename, %d inside Wine's ReplaceFileW\n",
+                    Name(w), Moments, completed, interrupted, lostByWine);
     }
     EXPECT_EQ(killed, 2 * Moments);
 }

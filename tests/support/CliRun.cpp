@@ -107,6 +107,16 @@ int WaitCli(CliProcess process) {
     return ok ? static_cast<int>(code) : -1;
 }
 
+bool RunningOnWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+void KillThisProcess(unsigned exitCode) {
+    ::TerminateProcess(::GetCurrentProcess(), exitCode);
+    ::ExitProcess(exitCode); // not reached
+}
+
 void KillCli(CliProcess process, unsigned exitCode) {
     if (process != 0) ::TerminateProcess(reinterpret_cast<HANDLE>(process), exitCode);
 }

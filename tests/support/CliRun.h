@@ -79,6 +79,13 @@ int WaitCli(CliProcess process);
 CliResult RunCliIntoClosedPipe(const std::string& program, const std::vector<std::string>& args,
                                const std::filesystem::path& io);
 
+// True when the program runs under Wine rather than Windows.
+bool RunningOnWine();
+
+// Ends this process at once with the exit code given, as a killed task ends: no destructor runs, no file
+// is closed by the program itself.
+[[noreturn]] void KillThisProcess(unsigned exitCode);
+
 // Ends the program at once with the exit code given (TerminateProcess), as a power cut or a killed task
 // would; the handle stays for WaitCli.
 void KillCli(CliProcess process, unsigned exitCode);
