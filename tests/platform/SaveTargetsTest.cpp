@@ -276,11 +276,13 @@ TEST_F(SaveTargets, FilesTheSaverMayWriteButNotReplace) {
 #include <vector>
 
 #include "platform/System.h"
+#include "support/CliRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::RunningOnWine;
 using testsupport::Utf8;
 
 std::string Slurp(const fs::path& p) {
@@ -289,10 +291,6 @@ std::string Slurp(const fs::path& p) {
 
 void Put(const fs::path& p, const std::string& bytes) {
     testsupport::WriteBytes(p, bytes);
-}
-
-bool RunningOnWine() {
-    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
 // The number of names of a file (the C++ library's hard_link_count always says 1 here).
