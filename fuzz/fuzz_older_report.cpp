@@ -1,10 +1,18 @@
 // Imports arbitrary bytes as an older text report, through the document's own entry point: the bytes are
-// put in an in-memory file that ImportOlderReport opens by name.
+// put in an in-memory file that ImportOlderReport opens by name (on Windows, which has none, a file in the
+// temporary folder).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#else
+#include <process.h>
+
+#include <filesystem>
+#include <fstream>
+#endif
 
 #include "model/EuSzolgM.h"
 #include "platform/Dialogs.h"
@@ -25,6 +33,7 @@ public:
     int shown = 0;
 };
 
+#ifndef _WIN32
 struct Harness {
     AnsweringDialogs dialogs;
     int fd = -1;
@@ -36,18 +45,47 @@ struct Harness {
         if (fd < 0) std::abort();
         path = "/proc/self/fd/" + std::to_string(fd);
     }
+
+    void Put(const std::uint8_t* data, std::size_t size) {
+        if (::ftruncate(fd, 0) != 0) std::abort();
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+            if (n <= 0) std::abort();
+            done += static_cast<std::size_t>(n);
+        }
+    }
 };
+#else
+struct Harness {
+    AnsweringDialogs dialogs;
+    std::filesystem::path file;
+    std::string path;
+
+    Harness() {
+        SetDialogBackend(&dialogs);
+        file = std::filesystem::temp_directory_path() /
+               ("zuv-older-report-" + std::to_string(::_getpid()) + ".txt");
+        const std::u8string utf8 = file.u8string();
+        path.assign(utf8.begin(), utf8.end());
+    }
+    ~Harness() {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+
+    void Put(const std::uint8_t* data, std::size_t size) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out.flush()) std::abort();
+    }
+};
+#endif
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Harness h;
-    if (::ftruncate(h.fd, 0) != 0) std::abort();
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pwrite(h.fd, data + done, size - done, static_cast<off_t>(done));
-        if (n <= 0) std::abort();
-        done += static_cast<std::size_t>(n);
-    }
+    h.Put(data, size);
 
     TEuSzolgM document;
     TStrings messages;

@@ -8,7 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#ifndef _WIN32
 #include <unistd.h>
+#else
+#include <random>
+#endif
 
 #include "model/EuSzolgM.h"
 #include "platform/Dialogs.h"
@@ -34,17 +38,39 @@ private:
     }
 };
 
-std::string ScratchFolder() {
+#ifndef _WIN32
+std::string MakeScratchFolder() {
     const char* base = ::access("/dev/shm", W_OK) == 0
                            ? "/dev/shm"
                            : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
     std::string pattern = std::string(base) + "/zuv-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+}
+#else
+// A new folder of a random name in the temporary folder, its name in UTF-8.
+std::string MakeScratchFolder() {
+    std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("zuv-fuzz-" + std::to_string(random()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(folder, ec)) {
+            const std::u8string utf8 = folder.u8string();
+            return std::string(utf8.begin(), utf8.end());
+        }
+    }
+    std::abort();
+}
+#endif
+
+std::string ScratchFolder() {
+    const std::string pattern = MakeScratchFolder();
     // The folder goes when the process ends normally (a replay in the tests, a fuzz run that finishes).
     static std::string made = pattern;
     std::atexit([] {
         std::error_code ignored;
-        std::filesystem::remove_all(made, ignored);
+        std::filesystem::remove_all(std::filesystem::path(std::u8string(made.begin(), made.end())), ignored);
     });
     return pattern;
 }

@@ -29,6 +29,7 @@
 #include <libxml/xmlwriter.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/TextFile.h"
 
 using platform::XmlError;
@@ -137,11 +138,41 @@ xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPt
     return nullptr;
 }
 
+#ifdef _WIN32
+// libxml2 is built without iconv for Windows and has no Windows-1250 of its own: a report in it is read
+// through the compiled-in table. Nothing is ever written in it, so there is no output side.
+int Cp1250ToUtf8Input(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
+    int i = 0, o = 0;
+    for (; i < *inlen; ++i) {
+        const unsigned cp = codepage::Cp1250CodePoint(in[i]);
+        const int need = cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+        if (o + need > *outlen) break;
+        if (need == 1) {
+            out[o++] = static_cast<unsigned char>(cp);
+        } else if (need == 2) {
+            out[o++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+            out[o++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        } else {
+            out[o++] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+            out[o++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            out[o++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        }
+    }
+    *inlen = i;
+    *outlen = o;
+    return o;
+}
+#endif
+
 void InitLibxml() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
+#ifdef _WIN32
+        if (xmlFindCharEncodingHandler("WINDOWS-1250") == nullptr)
+            xmlNewCharEncodingHandler("WINDOWS-1250", Cp1250ToUtf8Input, nullptr);
+#endif
     });
 }
 

@@ -1,9 +1,11 @@
 // zuv-cli end to end: the built program run on real files, its output, messages and exit status.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::ReadBytes;
+using testsupport::Utf8;
 using testsupport::WriteBytes;
 using Result = testsupport::CliResult;
 
@@ -50,6 +53,7 @@ struct ZuvCli : ::testing::Test {
     // Runs zuv-cli with the arguments in the C.UTF-8 locale (decimal point ".").
     Result Run(const std::vector<std::string>& args) const { return testsupport::RunCli(ZUV_CLI_PATH, args, dir); }
 
+#ifndef _WIN32
     // Runs zuv-cli with standard output going to `output` (standard error to a file).
     Result RunWithOutput(const std::vector<std::string>& args, const fs::path& output) const {
         const fs::path err = dir / ".stderr";
@@ -89,6 +93,7 @@ struct ZuvCli : ::testing::Test {
         r.Status = testsupport::WaitCli(pid);
         return r;
     }
+#endif
 
     std::size_t FilesInDir() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -193,7 +198,7 @@ TEST_F(ZuvCli, ListingToAnUnwritableFile) {
     EXPECT_EQ(r.Status, 2);
     EXPECT_EQ(r.Out, "");
     ASSERT_EQ(Lines(r.Err).size(), 1u) << r.Err;
-    EXPECT_NE(r.Err.find("nincs/zuv.txt"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(Utf8(fs::path("nincs") / "zuv.txt")), std::string::npos) << r.Err;
 }
 
 // ---- convert ----
@@ -439,14 +444,25 @@ TEST_F(ZuvCli, ReadmeExampleHolds) {
 TEST_F(ZuvCli, OutputThatIsTheInputIsRefused) {
     const fs::path report = dir / "r.xml";
     fs::copy_file(Cli / "problems.xml", report);
+#ifndef _WIN32
     fs::create_symlink(report, dir / "link.xml");
+#else
+    // Making a symbolic link needs a privilege on Windows (and Wine makes none): without one, that case is
+    // left out.
+    std::error_code noLink;
+    fs::create_symlink(report, dir / "link.xml", noLink);
+#endif
     fs::create_hard_link(report, dir / "hard.xml");
     const std::string before = ReadBytes(report);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"convert", report.string(), report.string()},
-          std::vector<std::string>{"convert", "--force", report.string(), (dir / "link.xml").string()},
-          std::vector<std::string>{"convert", (dir / "hard.xml").string(), report.string()},
-          std::vector<std::string>{"listing", report.string(), report.string()}}) {
+    std::vector<std::vector<std::string>> cases = {
+        {"convert", report.string(), report.string()},
+        {"convert", "--force", report.string(), (dir / "link.xml").string()},
+        {"convert", (dir / "hard.xml").string(), report.string()},
+        {"listing", report.string(), report.string()}};
+#ifdef _WIN32
+    if (noLink) cases.erase(cases.begin() + 1);
+#endif
+    for (const std::vector<std::string>& args : cases) {
         const Result r = Run(args);
         EXPECT_EQ(r.Status, 2) << args[0] << " " << args.back();
         ASSERT_EQ(Lines(r.Err).size(), 1u) << r.Err;
@@ -490,9 +506,14 @@ TEST_F(ZuvCli, RestoringABackupKeepsEveryDoctor) {
 
 // A FIFO or a device as INPUT gives a message at once instead of waiting or reading for ever.
 TEST_F(ZuvCli, InputThatIsNoRegularFile) {
+#ifndef _WIN32
     const fs::path fifo = dir / "pipe.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const fs::path& input : {fifo, fs::path("/dev/zero")}) {
+    const fs::path inputs[] = {fifo, fs::path("/dev/zero")};
+#else
+    const fs::path inputs[] = {fs::path("NUL")}; // no FIFO in a folder on Windows
+#endif
+    for (const fs::path& input : inputs) {
         const Result r = Run({"check", input.string()});
         EXPECT_EQ(r.Status, 2) << input;
         ASSERT_EQ(Lines(r.Err).size(), 1u) << r.Err;
@@ -502,6 +523,15 @@ TEST_F(ZuvCli, InputThatIsNoRegularFile) {
 
 // Standard output that cannot be written makes the command fail.
 TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
+#ifdef _WIN32
+    // Windows has no device that is always full: a pipe that nobody reads fails every write instead.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", (Cli / "example.xml").string()},
+                                                  std::vector<std::string>{"--help"}}) {
+        const Result r = testsupport::RunCliIntoClosedPipe(ZUV_CLI_PATH, args, dir);
+        EXPECT_EQ(r.Status, 2) << args[0];
+        EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;
+    }
+#else
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"check", (Cli / "example.xml").string()},
                                                   std::vector<std::string>{"--help"}}) {
@@ -509,6 +539,7 @@ TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
         EXPECT_EQ(r.Status, 2) << args[0];
         EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;
     }
+#endif
 }
 
 // Control characters of the input reach a terminal escaped; redirected messages keep their bytes.
@@ -518,6 +549,7 @@ TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     WriteBytes(input, ReadBytes(Cli / "example.txt") + "000000OVT002H54321" + name +
                           "\r\n000000OVT004H77777" + name + "\r\n");
 
+#ifndef _WIN32 // no pseudo-terminal to read a console program's output on Windows; the redirected half runs
     const Result onTerminal = RunOnTerminal({"listing", input.string()});
     EXPECT_EQ(onTerminal.Status, 1);
     EXPECT_EQ(onTerminal.Out.find('\x1b'), std::string::npos);
@@ -526,6 +558,9 @@ TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     const std::string blanked = "Dr. A ]0;title  [2J";
     EXPECT_NE(onTerminal.Out.find("Dr. A\\x1B]0;title\\x07\\x1B[2J"), std::string::npos) << onTerminal.Out;
     EXPECT_NE(onTerminal.Out.find(blanked), std::string::npos) << onTerminal.Out;
+#else
+    const std::string blanked = "Dr. A ]0;title  [2J";
+#endif
 
     const Result toFile = Run({"listing", input.string()});
     EXPECT_NE(toFile.Out.find(blanked), std::string::npos);
@@ -537,10 +572,22 @@ TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
 
 // /dev/stdout as OUTPUT: the terminal (a character device) is written into, with the listing file's
 // bytes, not replaced by a regular file.
+#ifndef _WIN32
 TEST_F(ZuvCli, ListingFileToStandardOutputByName) {
     const Result r = RunOnTerminal({"listing", (Cli / "example.xml").string(), "/dev/stdout"});
     EXPECT_EQ(r.Status, 0) << r.Out;
     EXPECT_NE(r.Out.find("Szolg\xE1ltat\xF3 UKA k\xF3\x64ja: "), std::string::npos) << r.Out;
 }
+#else
+// NUL as OUTPUT, the Windows device by name: written into, no file of that name made in the folder.
+TEST_F(ZuvCli, ListingFileToTheNulDevice) {
+    for (const std::string& output : {std::string("NUL"), (dir / "NUL").string()}) {
+        const Result r = Run({"listing", (Cli / "example.xml").string(), output});
+        EXPECT_EQ(r.Status, 0) << output << ": " << r.Err;
+        EXPECT_EQ(r.Err, "") << output;
+        EXPECT_EQ(FilesInDir(), 0u) << output;
+    }
+}
+#endif
 
 } // namespace

@@ -95,15 +95,23 @@ TEST_F(HostileInput, BackupOfAnXmlReportIsReadAsXml) {
 // for ever), a device with endless content, a folder, a file beyond the size limit.
 TEST_F(HostileInput, OnlyRegularFilesWithinTheLimitAreRead) {
     const fs::path fifo = dir / "pipe.xml", folder = dir / "folder.txt", huge = dir / "huge.txt";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directories(folder);
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     {
         const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(platform::MaxInputFileSize + 1)), 0);
         ::close(fd);
     }
-    for (const fs::path& p : {fifo, fs::path("/dev/zero"), folder, huge}) {
+    const fs::path hostile[] = {fifo, fs::path("/dev/zero"), folder, huge};
+#else
+    // Windows has no FIFO in a folder; its device is NUL.
+    Put(huge, "");
+    fs::resize_file(huge, platform::MaxInputFileSize + 1);
+    const fs::path hostile[] = {fs::path("NUL"), folder, huge};
+#endif
+    for (const fs::path& p : hostile) {
         OpenSomething();
         EXPECT_EQ(Load(p), -1) << p;
         ASSERT_EQ(messages.size(), 1u) << p;

@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/RegionalSettings.h"
 #include "support/Files.h"
+#include "support/SystemErrors.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
 
@@ -495,7 +496,7 @@ TEST_F(OlderImport, UnreadableFileLeavesTheReportUntouched) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Hiba történt a " + missing +
                                " nevű file betöltése közben : Nem nyitható meg a fájl: " + missing + ": " +
-                               std::strerror(ENOENT));
+                               testsupport::syserr::Text(testsupport::syserr::NoFile));
     const std::string folder = fs::path(missing).parent_path().string();
     EXPECT_EQ(ImportFile(folder), -1);
     ASSERT_EQ(messages.size(), 1u);
@@ -514,7 +515,7 @@ TEST_F(OlderImport, FieldsAreCutByByteColumnsAndConvertedFromWindows1250) {
         const std::string raw = "000000OVT002H12345x"s + static_cast<char>(b) + "y";
         ASSERT_EQ(Import(kHeader + "\r\n" + raw), 0);
         EXPECT_EQ(Doctor().Nev.str(),
-                  "x" + codepage::Cp1250ToUtf8(std::string(1, static_cast<char>(b))) + "y");
+                  "x"s + codepage::Cp1250ToUtf8(std::string(1, static_cast<char>(b))) + "y");
     }
     const std::pair<char, std::string> known[] = {{'\x8A', "Š"},      {'\xD5', "Ő"},      {'\xFB', "ű"},
                                                   {'\xA0', "\u00A0"}, {'\x81', "\u0081"}, {'\0', "\0"s}};

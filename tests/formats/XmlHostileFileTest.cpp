@@ -8,10 +8,13 @@
 #include "platform/AtomicFile.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SystemErrors.h"
 
 using namespace xmltest;
 
 namespace {
+
+namespace syserr = testsupport::syserr;
 
 const std::string ErrorLinePrefix(const std::string& file) {
     return "Hiba történt a " + file + " nevű XML file betöltése közben : ";
@@ -40,7 +43,11 @@ TEST_F(XmlHostileFile, RefusedFilesEndWithTheErrorLineOnly) {
         {"truncated.xml", "(sor: "},
         {"empty.xml", "A fájl üres."},
         {"undeclared-latin2.xml", "not proper UTF-8"},
+#ifndef _WIN32
         {"does-not-exist.xml", "A fájl nem nyitható meg: "},
+#else
+        {"does-not-exist.xml", "Nem nyitható meg a fájl: "}, // the Windows reader's wording
+#endif
     };
     for (const Case& c : cases) {
         const std::string file = DataFile(c.fixture).string();
@@ -67,7 +74,11 @@ TEST_F(XmlHostileFile, DirectoryInsteadOfAFile) {
     const Loaded l = LoadFile(dir.path().string());
     EXPECT_EQ(l.result, 1);
     ASSERT_EQ(l.messages.size(), 1u);
+#ifndef _WIN32
     EXPECT_NE(l.messages[0].find(std::strerror(EISDIR)), std::string::npos) << l.messages[0];
+#else
+    EXPECT_NE(l.messages[0].find("mappa, nem fájl"), std::string::npos) << l.messages[0];
+#endif
 }
 
 // The same report in other encodings, each declared (or marked) as such, reads exactly like the example.
@@ -116,7 +127,7 @@ protected:
     std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(e.path().filename());
+            names.push_back(testsupport::Utf8(e.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -136,11 +147,16 @@ TEST_F(XmlSaveFailure, OldFileIntactNoTemporaryErrorShown) {
         const char* what;
     };
     const Case cases[] = {
-        {"open", EACCES, "Nem hozható létre a fájl:"},
-        {"write", ENOSPC, "Hiba a fájl írása közben:"},
-        {"fsync", EIO, "Hiba a fájl lemezre írása közben:"},
-        {"close", EIO, "Hiba a fájl lezárása közben:"},
-        {"rename", EROFS, "Nem írható fájl:"},
+#ifndef _WIN32
+        {"open", syserr::Denied, "Nem hozható létre a fájl:"},
+#else
+        // A temporary that may not be made sends the save into the file itself, whose opening fails too.
+        {"open", syserr::Denied, "Nem írható fájl:"},
+#endif
+        {"write", syserr::DiskFull, "Hiba a fájl írása közben:"},
+        {"fsync", syserr::IoFault, "Hiba a fájl lemezre írása közben:"},
+        {"close", syserr::IoFault, "Hiba a fájl lezárása közben:"},
+        {"rename", syserr::ReadOnlyDisk, "Nem írható fájl:"},
     };
     for (const Case& c : cases) {
         WriteBytes(file, old);
@@ -152,7 +168,7 @@ TEST_F(XmlSaveFailure, OldFileIntactNoTemporaryErrorShown) {
 
         EXPECT_EQ(dialogs.Last().Text, "Hiba történt a következő jelentés mentések közben: \r\n" + file +
                                            "\r\n\r\nA hiba: " + c.what + " " + file + ": " +
-                                           std::strerror(c.err))
+                                           syserr::Text(c.err))
             << c.call;
         EXPECT_EQ(dialogs.Last().Type, TMsgDlgType::mtError);
         EXPECT_EQ(dialogs.Last().Buttons, (std::vector<DialogButton>{{TMsgDlgBtn::mbOK, "Ok"}}));
@@ -171,8 +187,9 @@ TEST_F(XmlSaveFailure, FolderThatDoesNotExistOrCannotBeWritten) {
     doc.SaveToXML(xmlDoc, missing, false);
     EXPECT_EQ(dialogs.Last().Text, "Hiba történt a következő jelentés mentések közben: \r\n" + missing +
                                        "\r\n\r\nA hiba: Nem hozható létre a fájl: " + missing + ": " +
-                                       std::strerror(ENOENT));
+                                       syserr::Text(syserr::NoFolder));
 
+#ifndef _WIN32
     // A read-only folder stops everyone but root, who writes anywhere; the injected faults above cover root.
     if (::geteuid() != 0) {
         const std::string file = (dir / "A.XML").string();
@@ -188,6 +205,20 @@ TEST_F(XmlSaveFailure, FolderThatDoesNotExistOrCannotBeWritten) {
         EXPECT_EQ(ReadBytes(file), "régi");
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{"A.XML"});
     }
+#else
+    // A folder's read-only attribute does not stop writing on Windows; a read-only file does.
+    const std::string file = (dir / "A.XML").string();
+    WriteBytes(file, "régi");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    dialogs.AnswerMessage(mrOk);
+    doc.SaveToXML(xmlDoc, file, false);
+    EXPECT_EQ(dialogs.Last().Text, "Hiba történt a következő jelentés mentések közben: \r\n" + file +
+                                       "\r\n\r\nA hiba: Nem írható fájl: " + file + ": " +
+                                       syserr::Text(syserr::Denied));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(file), "régi");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"A.XML"});
+#endif
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "listing/ListingFile.h"
 #include "platform/AtomicFile.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -42,27 +43,30 @@ TEST_F(ListingFile, Windows1250WithCrLfAfterEveryLine) {
     EXPECT_EQ(ListingFileBytes({}), "");
 
     const auto file = dir / "zuv.txt";
-    WriteListingFile(file.string(), lines);
+    WriteListingFile(testsupport::Utf8(file), lines);
     EXPECT_EQ(ReadBytes(file), expected);
-    WriteListingFile(file.string(), {"rövidebb"}); // overwritten without a question
+    WriteListingFile(testsupport::Utf8(file), {"rövidebb"}); // overwritten without a question
     EXPECT_EQ(ReadBytes(file), "r\xF6videbb\r\n");
 }
 
 TEST_F(ListingFile, FailedWriteKeepsTheOldFile) {
     const auto file = dir / "zuv.txt";
-    WriteListingFile(file.string(), {"régi"});
-    platform::SetWriteFaultHook([](const char* call) { return std::string(call) == "write" ? ENOSPC : 0; });
-    EXPECT_THROW(WriteListingFile(file.string(), {"új"}), platform::FileError);
+    WriteListingFile(testsupport::Utf8(file), {"régi"});
+    platform::SetWriteFaultHook(
+        [](const char* call) { return std::string(call) == "write" ? testsupport::DiskFull : 0; });
+    EXPECT_THROW(WriteListingFile(testsupport::Utf8(file), {"új"}), platform::FileError);
     platform::SetWriteFaultHook(nullptr);
     EXPECT_EQ(ReadBytes(file), "r\xE9gi\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
               1);
 
     try {
-        WriteListingFile((dir / "nincs" / "zuv.txt").string(), {"x"});
+        WriteListingFile(testsupport::Utf8(dir / "nincs" / "zuv.txt"), {"x"});
         FAIL() << "no error";
     } catch (const platform::FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("nincs/zuv.txt"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(testsupport::Utf8(std::filesystem::path("nincs") / "zuv.txt")),
+                  std::string::npos)
+            << e.what();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "model/Utils.h"
+#include "support/Files.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
 
@@ -96,10 +97,15 @@ TEST(Utils, VersionTexts) {
 TEST(Utils, ProgramFolderIsTheExecutablesFolder) {
     const std::string folder = ProgramFolder();
     ASSERT_FALSE(folder.empty());
+#ifndef _WIN32
     EXPECT_EQ(folder.back(), '/');
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::filesystem::path(folder).parent_path(),
               std::filesystem::read_symlink("/proc/self/exe").parent_path());
+#else
+    EXPECT_EQ(folder.back(), '\\');
+    EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::PathOf(folder) / "zuv_tests_model.exe")) << folder;
+#endif
 }
 
 TEST(Utils, MonthBounds) {

@@ -124,6 +124,7 @@ TEST(CodePage, CharactersOutsideWindows1250BecomeQuestionMarks) {
 }
 
 TEST(RegionalSettings, DecimalSeparatorFromLocale) {
+#ifndef _WIN32
     const char* old = std::getenv("LC_ALL");
     const std::string saved = old ? old : "";
     setenv("LC_ALL", "C", 1);
@@ -132,6 +133,11 @@ TEST(RegionalSettings, DecimalSeparatorFromLocale) {
         setenv("LC_ALL", saved.c_str(), 1);
     else
         unsetenv("LC_ALL");
+#else
+    // Windows has no locale of the process to set: the user's own separator is one of the two in use.
+    const char separator = RegionalSettings::FromUserLocale().DecimalSeparator;
+    EXPECT_TRUE(separator == '.' || separator == ',') << separator;
+#endif
     CurrentRegionalSettings().DecimalSeparator = ',';
     EXPECT_EQ(CurrentRegionalSettings().DecimalSeparator, ',');
     CurrentRegionalSettings().DecimalSeparator = '.';

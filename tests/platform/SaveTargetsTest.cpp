@@ -9,6 +9,13 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#include "platform/AtomicFile.h"
+#include "support/Files.h"
+
+// Owners, modes, devices made with mknod, sockets and another user exist only on POSIX systems; the
+// Windows forms of these targets follow in the second half.
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,8 +24,6 @@
 #include <sys/xattr.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -255,13 +260,164 @@ TEST_F(SaveTargets, FilesTheSaverMayWriteButNotReplace) {
     EXPECT_EQ(std::distance(fs::directory_iterator(open), {}), 1);
 }
 
+} // namespace
+
+#else // _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/System.h"
+#include "support/CliRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::RunningOnWine;
+using testsupport::Utf8;
+
+std::string Slurp(const fs::path& p) {
+    return testsupport::ReadBytes(p);
+}
+
+void Put(const fs::path& p, const std::string& bytes) {
+    testsupport::WriteBytes(p, bytes);
+}
+
+// The number of names of a file (the C++ library's hard_link_count always says 1 here).
+DWORD LinksOf(const fs::path& p) {
+    const HANDLE h = ::CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info);
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    return ok ? info.nNumberOfLinks : 0;
+}
+
+struct SaveTargets : ::testing::Test {
+    testsupport::ScratchDir scratch{"zuv-targets"};
+    const fs::path dir = scratch.path();
+
+    // The names in the folder. Wine's ReplaceFileW leaves an empty "rf*.tmp" of its own when the replaced
+    // file cannot be moved aside; Windows does not, and the program makes no such name.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = Utf8(e.path().filename());
+            if (RunningOnWine() && name.starts_with("rf") && name.ends_with(".tmp") && fs::file_size(e) == 0)
+                continue;
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// The NUL device and a pipe are written into and stay what they are; no file takes their place.
+TEST_F(SaveTargets, DevicesAndPipesAreWrittenIntoNeverReplaced) {
+    platform::WriteFileAtomically("NUL", "discarded");
+    EXPECT_TRUE(Entries().empty());
+
+    const std::wstring name = L"\\\\.\\pipe\\zuv-targets-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                             4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    platform::WriteFileAtomically(Utf8(fs::path(name)), "through the pipe");
+    std::array<char, 64> buf{};
+    DWORD n = 0;
+    EXPECT_TRUE(::ReadFile(server, buf.data(), static_cast<DWORD>(buf.size()), &n, nullptr));
+    ::CloseHandle(server);
+    EXPECT_EQ(std::string(buf.data(), n), "through the pipe");
+
+    fs::create_directories(dir / "folder");
+    EXPECT_THROW(platform::WriteFileAtomically(Utf8(dir / "folder"), "x"), platform::FileError);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+}
+
+// A read-only file is refused and stays; a file that another program holds open without sharing (a
+// report open in another program) cannot be replaced: the save fails and the file stays. Neither leaves a
+// temporary.
+TEST_F(SaveTargets, ReadOnlyAndLockedTargetsAreRefused) {
+    const fs::path readOnly = dir / "K0420405.XML";
+    Put(readOnly, "old report");
+    ASSERT_TRUE(::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+        platform::WriteFileAtomically(Utf8(readOnly), "new report");
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Nem írható fájl: " + Utf8(readOnly) + ": " + platform::ErrorText(ERROR_ACCESS_DENIED));
+    }
+    EXPECT_EQ(Slurp(readOnly), "old report");
+    EXPECT_TRUE(::GetFileAttributesW(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    const fs::path locked = dir / "zuv.txt";
+    Put(locked, "old listing");
+    const HANDLE holder = ::CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(platform::WriteFileAtomically(Utf8(locked), "new listing"), platform::FileError);
+    ::CloseHandle(holder);
+    EXPECT_EQ(Slurp(locked), "old listing");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"K0420405.XML", "zuv.txt"}));
+}
+
+// Replacing a file keeps its attributes; a file with a second hard link is written into, so both names
+// show the new content and stay one file.
+TEST_F(SaveTargets, ReplacingKeepsWhatTheFileIs) {
+    const fs::path target = dir / "K0420405.XML";
+    Put(target, "old report");
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    platform::WriteFileAtomically(Utf8(target), "new report");
+    EXPECT_EQ(Slurp(target), "new report");
+    EXPECT_TRUE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+
+    const fs::path second = dir / "copy.XML";
+    fs::create_hard_link(target, second);
+    platform::WriteFileAtomically(Utf8(target), "third report");
+    EXPECT_EQ(Slurp(second), "third report");
+    EXPECT_TRUE(fs::equivalent(target, second));
+    EXPECT_EQ(LinksOf(target), 2u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"K0420405.XML", "copy.XML"}));
+}
+
+// A temporary of the program's pattern that nobody holds open was left by a killed save and goes with the
+// next save in its folder; one that a running save holds open stays.
+TEST_F(SaveTargets, AbandonedTemporariesGoHeldOnesStay) {
+    const fs::path abandoned = dir / ".zuv-abc123.zuv-mentes~", held = dir / ".zuv-xyz789.zuv-mentes~";
+    Put(abandoned, "killed save");
+    Put(held, "running save");
+    const HANDLE holder = ::CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    platform::WriteFileAtomically(Utf8(dir / "report.xml"), "report");
+    ::CloseHandle(holder);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".zuv-xyz789.zuv-mentes~", "report.xml"}));
+}
+
+} // namespace
+
+#endif
+
+namespace {
+
 // Only the program's own abandoned temporaries are cleaned up: files of the user that merely start the
 // same way stay.
 TEST_F(SaveTargets, CleanUpLeavesTheUsersFiles) {
     const std::vector<std::string> users = {".zuv-backup", ".zuv-abcdef", ".zuv-123456.txt", ".zuv-mentes"};
     for (const std::string& name : users)
         Put(dir / name, "user's own " + name);
-    platform::WriteFileAtomically(dir / "report.xml", "report");
+    platform::WriteFileAtomically(testsupport::Utf8(dir / "report.xml"), "report");
     for (const std::string& name : users)
         EXPECT_EQ(Slurp(dir / name), "user's own " + name) << name;
     EXPECT_EQ(Slurp(dir / "report.xml"), "report");

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/System.h"
 #include "platform/TextFile.h"
+#include "support/Files.h"
 
 using namespace std::string_literals;
 
@@ -47,25 +49,34 @@ TEST(TextFile, ReadsEveryByteAsItIs) {
     while (bytes.size() < 200000)
         bytes += bytes; // more than one read
     std::ofstream(path, std::ios::binary) << bytes;
-    EXPECT_EQ(platform::ReadFileBytes(path.string()), bytes);
+    EXPECT_EQ(platform::ReadFileBytes(testsupport::Utf8(path)), bytes);
     std::filesystem::remove(path);
 }
 
 TEST(TextFile, UnreadableFileThrowsWithItsNameAndReason) {
+#ifndef _WIN32
     const std::string missing = "/nonexistent-zuv-folder/x.txt";
+    const std::string missingReason = std::strerror(ENOENT);
+#else
+    const std::string missing = "C:\\nonexistent-zuv-folder\\x.txt";
+    const std::string missingReason = platform::ErrorText(3); // ERROR_PATH_NOT_FOUND
+#endif
     try {
         platform::ReadFileBytes(missing);
         FAIL() << "no error";
     } catch (const platform::FileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Nem nyitható meg a fájl: " + missing + ": " + std::strerror(ENOENT));
+        EXPECT_EQ(std::string(e.what()), "Nem nyitható meg a fájl: " + missing + ": " + missingReason);
     }
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string folder = testsupport::Utf8(std::filesystem::temp_directory_path());
+#ifndef _WIN32
+    const std::string folderReason = std::strerror(EISDIR);
+#else
+    const std::string folderReason = "mappa, nem fájl";
+#endif
     try {
         platform::ReadFileBytes(folder);
         FAIL() << "no error";
     } catch (const platform::FileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Hiba a fájl olvasása közben: " + folder + ": " + std::strerror(EISDIR));
+        EXPECT_EQ(std::string(e.what()), "Hiba a fájl olvasása közben: " + folder + ": " + folderReason);
     }
 }

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include "support/Files.h"
 
@@ -18,10 +20,14 @@ public:
 };
 
 // Peak resident set of this process so far, in MiB: a sanity bound on memory, not a measurement.
+#ifndef _WIN32
 inline long PeakRssMiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
+#else
+long PeakRssMiB(); // the peak working set (ReliabilitySupport.cpp)
+#endif
 
 } // namespace reliability

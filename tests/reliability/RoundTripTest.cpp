@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iconv.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,18 @@
 #include "reliability/ReliabilitySupport.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
+
+#ifndef _WIN32
+#include <iconv.h>
+#else
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 using testutil::AddTo;
@@ -33,6 +45,7 @@ struct Char {
     char listed;
 };
 
+#ifndef _WIN32
 // Converts with glibc iconv; nothing when the character does not exist in the target.
 std::optional<std::string> Convert(const char* to, const char* from, const std::string& in) {
     iconv_t cd = ::iconv_open(to, from);
@@ -48,6 +61,29 @@ std::optional<std::string> Convert(const char* to, const char* from, const std::
     out.resize(out.size() - ol);
     return out;
 }
+#else
+// Converts with the system's own code pages (no iconv on Windows); nothing when the bytes are no text of
+// the source or the character does not exist in the target (no best-fit replacement).
+std::optional<std::string> Convert(const char* to, const char* from, const std::string& in) {
+    const auto codePage = [](std::string_view name) -> UINT {
+        return name == "UTF-8" ? CP_UTF8 : name == "WINDOWS-1250" ? 1250 : 28592; // ISO-8859-2
+    };
+    const UINT source = codePage(from), target = codePage(to);
+    const int n = static_cast<int>(in.size());
+    const int wn = ::MultiByteToWideChar(source, MB_ERR_INVALID_CHARS, in.data(), n, nullptr, 0);
+    if (wn <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(wn), L'\0');
+    ::MultiByteToWideChar(source, MB_ERR_INVALID_CHARS, in.data(), n, wide.data(), wn);
+    BOOL lossy = FALSE;
+    const DWORD flags = target == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL* used = target == CP_UTF8 ? nullptr : &lossy;
+    const int on = ::WideCharToMultiByte(target, flags, wide.data(), wn, nullptr, 0, nullptr, used);
+    if (on <= 0 || lossy) return std::nullopt;
+    std::string out(static_cast<std::size_t>(on), '\0');
+    ::WideCharToMultiByte(target, flags, wide.data(), wn, out.data(), on, nullptr, used);
+    return out;
+}
+#endif
 
 char32_t CodePoint(const std::string& utf8) {
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };

@@ -3,10 +3,12 @@
 // intact, no temporary file is left, the user is told, and the report in memory is unchanged.
 #include "WriteFixture.h"
 
+#ifndef _WIN32
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#endif
 
 using namespace writefault;
 
@@ -14,6 +16,7 @@ namespace {
 
 const std::string OldBytes = "<?xml version=\"1.0\"?>\r\n<zuv previous=\"1\"/>\r\n";
 
+#ifndef _WIN32
 // A small tmpfs on the folder, unmounted in every path. Mounting needs root; !ok() otherwise.
 class Tmpfs {
 public:
@@ -48,6 +51,7 @@ bool SetImmutable(const fs::path& file, bool on) {
     ::close(fd);
     return ok;
 }
+#endif
 
 // One writer run against a target that must stay as it is: the failure is told with `cause`, the target
 // keeps `before` (nothing when it did not exist), no temporary is left, and the report saves as before.
@@ -57,9 +61,9 @@ void ExpectRefused(Report& r, Writer w, const fs::path& target, const std::strin
     SCOPED_TRACE(Name(w));
     const std::string report = r.XmlBytes();
     platform::SetWriteFaultHook(std::move(hook));
-    const Outcome o = r.Run(w, target.string());
+    const Outcome o = r.Run(w, Utf8(target));
     platform::SetWriteFaultHook(nullptr);
-    r.ExpectFailure(w, o, target.string(), cause);
+    r.ExpectFailure(w, o, Utf8(target), cause);
     if (before)
         EXPECT_EQ(ReadBytes(target), *before);
     else
@@ -69,6 +73,10 @@ void ExpectRefused(Report& r, Writer w, const fs::path& target, const std::strin
 }
 
 TEST(WriteFaults, FolderThatCannotBeWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the read-only attribute of a Windows folder does not stop writing in it, and Wine "
+                    "enforces no access control lists";
+#else
     Report r;
     // Root may write anywhere the permission bits forbid; a read-only mount stops everyone.
     const fs::path dir = r.root / "ro";
@@ -101,6 +109,7 @@ TEST(WriteFaults, FolderThatCannotBeWritten) {
         ExpectRefused(r, w, fresh, Cause("Nem hozható létre a fájl:", fresh, err), std::nullopt);
     }
     if (!root) fs::permissions(dir, fs::perms::owner_all);
+#endif
 }
 
 TEST(WriteFaults, ReadOnlyTarget) {
@@ -110,6 +119,11 @@ TEST(WriteFaults, ReadOnlyTarget) {
     const fs::path target = dir / "old.xml";
     for (Writer w : AllWriters) {
         WriteBytes(target, OldBytes);
+#ifdef _WIN32
+        // The read-only attribute holds for every user.
+        const int err = syserr::Denied;
+        fs::permissions(target, fs::perms::owner_read);
+#else
         // Root ignores the permission bits; an immutable file is read-only for root too.
         int err = EACCES;
         if (::geteuid() == 0) {
@@ -118,8 +132,11 @@ TEST(WriteFaults, ReadOnlyTarget) {
         } else {
             fs::permissions(target, fs::perms::owner_read);
         }
+#endif
         ExpectRefused(r, w, target, Cause("Nem írható fájl:", target, err), OldBytes);
+#ifndef _WIN32
         SetImmutable(target, false);
+#endif
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     }
 }
@@ -131,8 +148,12 @@ TEST(WriteFaults, TargetIsAFolder) {
     WriteBytes(target / "inside.txt", OldBytes);
     for (Writer w : AllWriters) {
         SCOPED_TRACE(Name(w));
-        const Outcome o = r.Run(w, target.string());
-        r.ExpectFailure(w, o, target.string(), Cause("Nem írható fájl:", target, EISDIR));
+        const Outcome o = r.Run(w, Utf8(target));
+#ifndef _WIN32
+        r.ExpectFailure(w, o, Utf8(target), Cause("Nem írható fájl:", target, EISDIR));
+#else
+        r.ExpectFailure(w, o, Utf8(target), "Nem írható fájl: " + Utf8(target) + ": mappa, nem fájl");
+#endif
         EXPECT_TRUE(fs::is_directory(target));
         EXPECT_EQ(ReadBytes(target / "inside.txt"), OldBytes);
         EXPECT_EQ(Temporaries(target.parent_path()), std::vector<std::string>{});
@@ -142,6 +163,10 @@ TEST(WriteFaults, TargetIsAFolder) {
 // A save through a link writes the file it points to and keeps the link; a link into a folder that
 // does not exist is refused and stays as it was.
 TEST(WriteFaults, SymbolicLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "making symbolic links needs a privilege on Windows that an office user does not have, "
+                    "and Wine makes none (CreateSymbolicLinkW does nothing there)";
+#else
     Report r;
     const fs::path dir = r.root / "out", elsewhere = r.root / "elsewhere";
     fs::create_directories(dir);
@@ -187,9 +212,14 @@ TEST(WriteFaults, SymbolicLinks) {
         EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
         EXPECT_EQ(Temporaries(elsewhere), std::vector<std::string>{});
     }
+#endif
 }
 
 TEST(WriteFaults, FullDisk) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no small disk can be mounted for a test on Windows; EveryFailingCall gives a full disk "
+                    "(ERROR_DISK_FULL) through the write hook";
+#else
     // Every writer's output is far larger than the disk.
     Report r(400);
     const fs::path dir = r.root / "small";
@@ -205,6 +235,7 @@ TEST(WriteFaults, FullDisk) {
         EXPECT_EQ(fs::file_size(dir / "probe"), 32u * 1024u);
         fs::remove(dir / "probe");
     }
+#endif
 }
 
 // Every system call of a save failing with each of the errors a disk gives, in the program's own writers.
@@ -223,11 +254,23 @@ TEST(WriteFaults, EveryFailingCall) {
                  {"close", "Hiba a fájl lezárása közben:"},
                  {"rename", "Nem írható fájl:"}};
     int faults = 0;
+#ifndef _WIN32
+    const int errors[] = {ENOSPC, EIO, EDQUOT, EACCES};
+#else
+    // Full disk, failed device, full quota (ERROR_HANDLE_DISK_FULL), access denied.
+    const int errors[] = {syserr::DiskFull, syserr::IoFault, 39, syserr::Denied};
+#endif
     for (Writer w : {Writer::Xml, Writer::Listing})
         for (const auto& c : calls)
-            for (int err : {ENOSPC, EIO, EDQUOT, EACCES}) {
-                SCOPED_TRACE(std::string(c.call) + " " + std::strerror(err));
-                ExpectRefused(r, w, target, Cause(c.what, target, err), OldBytes,
+            for (int err : errors) {
+                SCOPED_TRACE(std::string(c.call) + " " + syserr::Text(err));
+                const char* what = c.what;
+#ifdef _WIN32
+                // A temporary that may not be made sends the save into the file itself, whose opening
+                // fails the same way.
+                if (std::string_view(c.call) == "open" && err == syserr::Denied) what = "Nem írható fájl:";
+#endif
+                ExpectRefused(r, w, target, Cause(what, target, err), OldBytes,
                               [&](const char* call) { return std::string_view(call) == c.call ? err : 0; });
                 ++faults;
             }
@@ -243,10 +286,10 @@ TEST(WriteFaults, SaveAfterAFailure) {
     for (Writer w : {Writer::Xml, Writer::Listing}) {
         SCOPED_TRACE(Name(w));
         platform::SetWriteFaultHook(
-            [](const char* call) { return std::string_view(call) == "rename" ? EIO : 0; });
-        EXPECT_FALSE(r.Run(w, target.string()).Ok);
+            [](const char* call) { return std::string_view(call) == "rename" ? syserr::IoFault : 0; });
+        EXPECT_FALSE(r.Run(w, Utf8(target)).Ok);
         platform::SetWriteFaultHook(nullptr);
-        EXPECT_TRUE(r.Run(w, target.string()).Ok);
+        EXPECT_TRUE(r.Run(w, Utf8(target)).Ok);
         EXPECT_EQ(ReadBytes(target), r.Expected(w));
         EXPECT_EQ(Temporaries(target.parent_path()), std::vector<std::string>{});
     }

@@ -30,20 +30,23 @@
 #include "support/CliRun.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SystemErrors.h"
 
 namespace writefault {
 
 namespace fs = std::filesystem;
 
 using testsupport::ReadBytes;
+using testsupport::Utf8;
 using testsupport::WriteBytes;
+namespace syserr = testsupport::syserr;
 
 // Temporary files of the atomic writer left in the folder.
 inline std::vector<std::string> Temporaries(const fs::path& folder) {
     std::vector<std::string> found;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec)) {
-        const std::string name = e.path().filename().string();
+        const std::string name = Utf8(e.path().filename());
         if (name.starts_with(".zuv-")) found.push_back(name);
     }
     return found;
@@ -102,9 +105,9 @@ inline std::string SaveErrorText(const std::string& path, const std::string& cau
     return "Hiba történt a következő jelentés mentések közben: \r\n" + path + "\r\n\r\nA hiba: " + cause;
 }
 
-// The atomic writer's message for a failure.
-inline std::string Cause(const char* what, const std::string& path, int err) {
-    return std::string(what) + " " + path + ": " + std::strerror(err);
+// The atomic writer's message for a failure (err: an errno value on POSIX, a Win32 error code on Windows).
+inline std::string Cause(const char* what, const fs::path& path, int err) {
+    return std::string(what) + " " + Utf8(path) + ": " + syserr::Text(err);
 }
 
 // What the user is told when the writer fails with this cause.
@@ -137,11 +140,12 @@ public:
         document.Szolgaltato().WriteStatus(lines);
         input = root / "io" / "input.xml";
         XmlDocument xml;
-        document.SaveToXML(xml, input.string(), true);
+        document.SaveToXML(xml, Utf8(input), true);
     }
     ~Report() {
         platform::SetWriteFaultHook(nullptr);
         std::error_code ec;
+        testsupport::MakeRemovable(root);
         fs::remove_all(root, ec);
     }
     Report(const Report&) = delete;
@@ -151,7 +155,7 @@ public:
     std::string XmlBytes() {
         const fs::path scratch = root / "io" / "scratch.xml";
         XmlDocument xml;
-        document.SaveToXML(xml, scratch.string(), true);
+        document.SaveToXML(xml, Utf8(scratch), true);
         return ReadBytes(scratch);
     }
 
@@ -160,7 +164,7 @@ public:
         if (w == Writer::Xml) return XmlBytes();
         if (w == Writer::Listing) return ListingFileBytes(lines);
         const fs::path ref = root / "io" / "reference";
-        const Outcome o = Run(w, ref.string());
+        const Outcome o = Run(w, Utf8(ref));
         EXPECT_TRUE(o.Ok) << o.Message;
         return ReadBytes(ref);
     }
@@ -188,9 +192,9 @@ public:
             }
             return o;
         case Writer::CliConvert:
-            return RunCli({"convert", input.string(), path});
+            return RunCli({"convert", Utf8(input), path});
         case Writer::CliListing:
-            return RunCli({"listing", input.string(), path});
+            return RunCli({"listing", Utf8(input), path});
         }
         return o;
     }
@@ -205,10 +209,11 @@ public:
         return o;
     }
 
-    pid_t SpawnCli(const std::vector<std::string>& args) {
-        const pid_t pid = testsupport::SpawnCli(ZUV_CLI_PATH, args, root / "io" / "stdout", root / "io" / "stderr");
-        EXPECT_GT(pid, 0);
-        return pid;
+    testsupport::CliProcess SpawnCli(const std::vector<std::string>& args) {
+        const testsupport::CliProcess process =
+            testsupport::SpawnCli(ZUV_CLI_PATH, args, root / "io" / "stdout", root / "io" / "stderr");
+        EXPECT_GT(process, 0);
+        return process;
     }
 
     // A failed run: the user was told exactly this, and zuv-cli ended with status 2.

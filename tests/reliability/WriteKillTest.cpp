@@ -1,12 +1,15 @@
 // A save killed at every point: before each system call of the writer (through the write hook, in a
-// forked child), stopped there while another save runs, and killed at moments spread over whole runs of
+// forked child; on Windows in a second run of this program), stopped there while another save runs, and killed at moments spread over whole runs of
 // every writer, zuv-cli included. The target always holds the previous file or the complete new one, and
 // the temporary file a killed save leaves is removed by the next save in that folder.
 #include "WriteFixture.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
+
+#include "platform/System.h"
 
 using namespace writefault;
 
@@ -21,11 +24,50 @@ int CallsPerSave(Report& r, Writer w, const fs::path& target) {
         ++calls;
         return 0;
     });
-    EXPECT_TRUE(r.Run(w, target.string()).Ok);
+    EXPECT_TRUE(r.Run(w, Utf8(target)).Ok);
     platform::SetWriteFaultHook(nullptr);
     return calls;
 }
 
+constexpr Writer InProcess[] = {Writer::Xml, Writer::Listing};
+
+#ifdef _WIN32
+// Windows has no fork: the child is a second run of this test program, started with the job in its
+// environment, which runs KilledBeforeEverySystemCall only: it saves with the writer and ends itself
+// (TerminateProcess, as a killed task ends) at the n-th system call of the save.
+constexpr char KillJob[] = "ZUV_TEST_SAVE_AND_DIE", KillTarget[] = "ZUV_TEST_SAVE_AND_DIE_TARGET";
+
+[[noreturn]] void SaveAndDie(Report& r, const std::string& job, const std::string& target) {
+    std::error_code ignored;
+    fs::remove_all(r.root, ignored); // the child's own folder: the document and lines are in memory
+    const int writer = std::stoi(job.substr(0, job.find(' ')));
+    const int n = std::stoi(job.substr(job.find(' ') + 1));
+    int calls = 0;
+    platform::SetWriteFaultHook([&](const char*) {
+        if (++calls == n) testsupport::KillThisProcess(137);
+        return 0;
+    });
+    testsupport::KillThisProcess(r.Run(InProcess[writer], target).Ok ? 0 : 1);
+}
+
+// Runs the writer in a child that is killed at the n-th call; its exit code.
+int SaveInChild(Report& r, int writer, const fs::path& target, int n) {
+    const std::string job = std::to_string(writer) + " " + std::to_string(n);
+    ::_putenv_s(KillJob, job.c_str());
+    ::_putenv_s(KillTarget, Utf8(target).c_str());
+    const int status = testsupport::WaitCli(
+        testsupport::SpawnCli(platform::ExecutableFolder() + "zuv_tests_reliability.exe",
+                              {"--gtest_filter=WriteKill.KilledBeforeEverySystemCall"}, r.root / "io" / "stdout",
+                              r.root / "io" / "stderr"));
+    ::_putenv_s(KillJob, "");
+    ::_putenv_s(KillTarget, "");
+    return status;
+}
+
+constexpr const char* NoFork = "no fork() or signals on Windows to stop a save and let it go on later; "
+                               "KilledBeforeEverySystemCall and KilledAtMomentsSpreadOverTheSave kill saves, "
+                               "and SaveTargets.AbandonedTemporariesGoHeldOnesStay covers the clean-up";
+#else
 // Forks a child that runs the writer with a hook sending itself `signal` at the n-th call; the child
 // exits 0 when the save succeeded.
 pid_t SaveInChild(Report& r, Writer w, const fs::path& target, int n, int signal) {
@@ -40,10 +82,35 @@ pid_t SaveInChild(Report& r, Writer w, const fs::path& target, int n, int signal
     }
     return pid;
 }
-
-constexpr Writer InProcess[] = {Writer::Xml, Writer::Listing};
+#endif
 
 TEST(WriteKill, KilledBeforeEverySystemCall) {
+#ifdef _WIN32
+    Report r;
+    if (const char* job = std::getenv(KillJob); job && *job) SaveAndDie(r, job, std::getenv(KillTarget));
+    const fs::path dir = r.root / "out", target = dir / "report.xml";
+    fs::create_directories(dir);
+    int points = 0;
+    for (int writer = 0; writer < 2; ++writer) {
+        const Writer w = InProcess[writer];
+        const std::string expected = r.Expected(w);
+        const int calls = CallsPerSave(r, w, target);
+        EXPECT_EQ(calls, 5) << Name(w); // open, write, fsync, close, rename
+        for (int n = 1; n <= calls; ++n, ++points) {
+            SCOPED_TRACE(std::string(Name(w)) + ", killed at call " + std::to_string(n));
+            WriteBytes(target, OldBytes);
+            EXPECT_EQ(SaveInChild(r, writer, target, n), 137);
+            EXPECT_EQ(ReadBytes(target), OldBytes);
+            // Killed after its temporary file was made, before the rename: the file stays behind...
+            EXPECT_EQ(Temporaries(dir).size(), n == 1 ? 0u : 1u);
+            // ...until the next save in the folder.
+            EXPECT_TRUE(r.Run(w, Utf8(target)).Ok);
+            EXPECT_EQ(ReadBytes(target), expected);
+            EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(points, 10);
+#else
     Report r;
     const fs::path dir = r.root / "out", target = dir / "report.xml";
     fs::create_directories(dir);
@@ -69,11 +136,15 @@ TEST(WriteKill, KilledBeforeEverySystemCall) {
         }
     }
     EXPECT_EQ(points, 10);
+#endif
 }
 
 // A save stopped before each call holds its temporary file: another save meanwhile neither disturbs it
 // nor takes it for abandoned, and the stopped save, resumed, completes.
 TEST(WriteKill, StoppedWhileAnotherSaveRuns) {
+#ifdef _WIN32
+    GTEST_SKIP() << NoFork;
+#else
     Report r;
     const fs::path dir = r.root / "out", target = dir / "report.xml";
     fs::create_directories(dir);
@@ -99,8 +170,10 @@ TEST(WriteKill, StoppedWhileAnotherSaveRuns) {
             EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
         }
     }
+#endif
 }
 
+#ifndef _WIN32
 // A child running the writer that writes one byte to `notify` before each system call of the save.
 pid_t SaveInChildTelling(Report& r, Writer w, const fs::path& target, int notify) {
     const pid_t pid = ::fork();
@@ -202,5 +275,58 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
     }
     EXPECT_EQ(killed, 4 * Moments);
 }
+#else
+// zuv-cli killed at moments spread evenly over whole runs; the writers inside the test's own process cannot
+// be killed here. Whatever moment is hit, the target must be the old file or the complete new one, and the
+// next save leaves no temporary file.
+TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
+    Report r(600);
+    const fs::path dir = r.root / "out", target = dir / "report.xml";
+    fs::create_directories(dir);
+    constexpr int Moments = 25;
+    int killed = 0;
+    for (Writer w : {Writer::CliConvert, Writer::CliListing}) {
+        SCOPED_TRACE(Name(w));
+        const std::string expected = r.Expected(w);
+        auto start = [&] {
+            return r.SpawnCli({w == Writer::CliConvert ? "convert" : "listing", Utf8(r.input), Utf8(target)});
+        };
+        // One undisturbed run gives the span to spread the kills over.
+        WriteBytes(target, OldBytes);
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(testsupport::WaitCli(start()), 0);
+        const auto span = std::chrono::steady_clock::now() - t0;
+        ASSERT_EQ(ReadBytes(target), expected);
+
+        int completed = 0, interrupted = 0, lostByWine = 0;
+        for (int i = 0; i < Moments; ++i) {
+            WriteBytes(target, OldBytes);
+            const auto startedAt = std::chrono::steady_clock::now();
+            const testsupport::CliProcess child = start();
+            std::this_thread::sleep_until(startedAt + span * i * 6 / 5 / Moments);
+            testsupport::KillCli(child, 137);
+            testsupport::WaitCli(child);
+            ++killed;
+            const std::string now = ReadBytes(target);
+            if (now == expected)
+                ++completed;
+            else if (!fs::exists(target) && testsupport::RunningOnWine())
+                // Wine's ReplaceFileW moves the old file aside and deletes it before it renames the new one
+                // into its place; a kill in between leaves no file. Windows renames in one step.
+                ++lostByWine;
+            else
+                EXPECT_EQ(now, OldBytes) << "killed after " << i << "/" << Moments << " of the save";
+            interrupted += !Temporaries(dir).empty();
+            platform::WriteFileAtomically(Utf8(target), OldBytes);
+            EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        }
+        // How the kills fell varies with the machine's speed; shown, not checked.
+        std::printf("%s: %d kills, %d after the new file was in place, %d between the temporary file and the "
+                    "rename, %d inside Wine's ReplaceFileW\n",
+                    Name(w), Moments, completed, interrupted, lostByWine);
+    }
+    EXPECT_EQ(killed, 2 * Moments);
+}
+#endif
 
 } // namespace

@@ -142,7 +142,13 @@ std::wstring FollowLinks(const std::wstring& path, HANDLE opened) {
 
 enum class Replace { Done, InPlace };
 
-Replace ReplaceByRename(const std::string& path, const std::wstring& target, bool exists, std::string_view bytes) {
+// The attributes a replacing file takes over from the file it replaces. ReplaceFileW keeps them itself;
+// the temporary is created with them too, so that a replacement that does not (Wine's) still shows them.
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+Replace ReplaceByRename(const std::string& path, const std::wstring& target, bool exists, DWORD attributes,
+                        std::string_view bytes) {
     const std::wstring folder = FolderOfWide(target);
     std::wstring temp;
     Handle h;
@@ -152,7 +158,9 @@ Replace ReplaceByRename(const std::string& path, const std::wstring& target, boo
         // No delete sharing: while this handle is open, no clean-up removes the temporary.
         h.reset(injected ? INVALID_HANDLE_VALUE
                          : ::CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+                                         (attributes & KeptAttributes) ? (attributes & KeptAttributes)
+                                                                       : FILE_ATTRIBUTE_NORMAL,
+                                         nullptr));
         if (h.valid()) break;
         const int err = ErrorOf(injected);
         if (err == ERROR_FILE_EXISTS && attempt < 100) continue;
@@ -160,13 +168,18 @@ Replace ReplaceByRename(const std::string& path, const std::wstring& target, boo
         Fail(path, "Nem hozható létre a fájl:", err);
     }
     bool renamed = false;
+    // On failure the temporary is closed first: it is open without delete sharing, so it cannot be
+    // deleted while this handle stays.
     struct Cleanup {
+        Handle& h;
         const std::wstring& temp;
         const bool& renamed;
         ~Cleanup() {
-            if (!renamed) ::DeleteFileW(temp.c_str());
+            if (renamed) return;
+            h.reset();
+            ::DeleteFileW(temp.c_str());
         }
-    } cleanup{temp, renamed};
+    } cleanup{h, temp, renamed};
 
     WriteAll(h.get(), bytes, path);
     Flush(h.get(), path);
@@ -194,6 +207,10 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     // The file dialogs give "/"; not every call takes it (ReplaceFileW does not under Wine).
     std::wstring wide = Wide(path);
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    if (win::IsPipeName(wide)) {
+        WriteIntoDevice(path, bytes);
+        return;
+    }
     // What the path names now; opened for its identity only.
     Handle probe(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -219,7 +236,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         WriteInPlace(path, target, old, bytes);
         return;
     }
-    if (ReplaceByRename(path, target, exists, bytes) == Replace::InPlace) {
+    if (ReplaceByRename(path, target, exists, exists ? old.dwFileAttributes : 0, bytes) == Replace::InPlace) {
         WriteInPlace(path, target, old, bytes);
         return;
     }

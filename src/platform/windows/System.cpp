@@ -70,10 +70,13 @@ bool IsTerminal(std::FILE* stream) {
 
 namespace {
 
-// Opens a path for its identity only (no access to its content, shared with everyone).
+// Opens a path for its identity only (no access to its content, shared with everyone). A named pipe is not
+// opened: that would take its connection.
 Handle OpenForInfo(const std::string& path) {
-    return Handle(::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const std::wstring wide = Wide(path);
+    if (win::IsPipeName(wide)) return Handle();
+    return Handle(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 } // namespace
@@ -87,6 +90,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 bool IsDeviceOrPipe(const std::string& path) {
+    if (win::IsPipeName(Wide(path))) return true;
     const Handle h = OpenForInfo(path);
     if (!h.valid()) return false;
     const DWORD type = ::GetFileType(h.get());
