@@ -1,7 +1,10 @@
 // The check, file and doctor commands of the main window: the cases the month's walk does not meet.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
+#include <vector>
 
 #include "CommandsFixture.h"
 
@@ -210,11 +213,15 @@ TEST_F(MainCommands, AFileThatCannotBeReadKeepsTheOpenReport) {
         fanOut += "000000OVT003H12345T20030201\r\n";
     const std::string huge = Path("huge.txt");
     std::ofstream(huge, std::ios::binary) << fanOut;
+    std::vector<std::string> files{huge};
+#ifndef _WIN32 // Windows has no FIFO in the file system (the core tests read NUL there instead)
     const std::string fifo = Path("pipe.xml");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    files.push_back(fifo);
+#endif
     const TItemM* shownBefore = main.RowRecord(0);
 
-    for (const std::string& file : {huge, fifo}) {
+    for (const std::string& file : files) {
         dialogs.AnswerOpenFile(file);
         TStrings shown;
         dialogs.ExpectWindow("frmInfo", [&](QDialog& w) {

@@ -2,8 +2,14 @@
 // runs from its build folder; the user's documents folder (as the desktop's user-dirs name it) for an
 // installed program, or the home folder when there is no documents folder.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,14 +28,14 @@ namespace {
 class EnvironmentValue {
 public:
     EnvironmentValue(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
+        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name).toStdString();
+        qputenv(name, QByteArray::fromStdString(value));
     }
     ~EnvironmentValue() {
         if (old_)
-            ::setenv(name_, old_->c_str(), 1);
+            qputenv(name_, QByteArray::fromStdString(*old_));
         else
-            ::unsetenv(name_);
+            qunsetenv(name_);
     }
 
 private:
@@ -60,6 +66,14 @@ TEST_F(StartFolder, AWritableProgramFolderIsKept) {
     EXPECT_EQ(DialogStartFolder(), ProgramFolder());
 }
 
+#ifdef _WIN32
+// Windows names the documents folder itself (its known folder), not through the desktop's user-dirs.
+TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    EXPECT_EQ(DialogStartFolder(Slashed(scratch.path() / "missing")), QDir::cleanPath(expected).toStdString() + "/");
+}
+#else
 TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {
     fs::create_directories(home / "Dokumentumok");
     const fs::path readOnly = scratch.path() / "usr-bin";
@@ -80,5 +94,6 @@ TEST_F(StartFolder, WithoutADocumentsFolderTheHomeFolder) {
     fs::create_directories(home / "Documents");
     EXPECT_EQ(DialogStartFolder(Slashed(scratch.path() / "missing")), Slashed(home / "Documents"));
 }
+#endif
 
 } // namespace
