@@ -17,7 +17,8 @@ std::string ExecutableFolder();
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 // Standard output and error take bytes as they are (Windows: binary mode, so "\n" stays one byte, and a
-// console shows UTF-8). Nothing to do elsewhere.
+// console shows UTF-8; a program without a console of its own writes into the one it was started from).
+// Nothing to do elsewhere.
 void PrepareStandardStreams();
 
 // True when the stream is an interactive terminal or console.

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "platform/System.h"
 
 int main(int argc, char** argv) {
+    platform::PrepareStandardStreams();
     // --help and --version answer before the toolkit starts, so they need no display.
     if (AnswerInformationOptions(ParseStartArguments({argv + 1, argv + argc}), stdout)) return 0;
 

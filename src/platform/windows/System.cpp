@@ -59,6 +59,13 @@ std::vector<std::string> Utf8Arguments(int, char**) {
 }
 
 void PrepareStandardStreams() {
+    // A program without a console of its own (the desktop program) writes into the console it was
+    // started from, unless its output goes elsewhere already.
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     ::SetConsoleOutputCP(CP_UTF8);
