@@ -1,6 +1,7 @@
 #include "gui/QtPrinterDevice.h"
 
 #include "gui/Font.h"
+#include "platform/System.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
-#include <cstdio>
 
 namespace {
 
@@ -105,7 +105,7 @@ void QtPrinterDevice::EndDoc() {
         throw platform::PrinterError("A nyomtatás befejezése nem sikerült.");
     }
     if (!temp.isEmpty() &&
-        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        !platform::RenameOver(temp.toStdString(), target.toStdString())) {
         QFile::remove(temp);
         throw platform::PrinterError("Nem írható fájl: " + target.toStdString());
     }

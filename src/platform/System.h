@@ -33,6 +33,9 @@ bool IsDeviceOrPipe(const std::string& path);
 // True when the path names anything at all (a dangling link counts).
 bool PathExists(const std::string& path);
 
+// Renames a file over another in the same folder, replacing it in one step; false on failure.
+bool RenameOver(const std::string& from, const std::string& to);
+
 // The system's text for the error code of a failed file call (POSIX: errno; Windows: GetLastError(), in
 // Hungarian where the system has that language).
 std::string ErrorText(int code);

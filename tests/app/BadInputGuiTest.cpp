@@ -230,8 +230,9 @@ const BadFile kFiles[] = {
     Generated("truncated.xml", kTruncated, sizeof kTruncated - 1, false),
     Generated("empty.xml", "", 0, false),
     Generated("empty.txt", "", 0, true),
-    Generated("nul.xml", kNul, sizeof kNul - 1, false),
-    Generated("nul.txt", kOlderNul, sizeof kOlderNul - 1, false),
+    // (Not "nul.xml": Windows reserves NUL with any extension for its null device.)
+    Generated("nul-byte.xml", kNul, sizeof kNul - 1, false),
+    Generated("nul-byte.txt", kOlderNul, sizeof kOlderNul - 1, false),
     Generated("entity.xml", kEntity, sizeof kEntity - 1, false),
     Generated("fails-check.xml", kFailsCheck, sizeof kFailsCheck - 1, true, true),
     Generated("partly.txt", kOlderPartly, sizeof kOlderPartly - 1, false),

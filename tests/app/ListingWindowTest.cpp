@@ -74,6 +74,7 @@ protected:
 };
 
 TEST_F(ListingWindow, Layout) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     EXPECT_EQ(frmPrint, &window);
     EXPECT_EQ(window.windowTitle(), "Állapot nyomtatása");
     EXPECT_EQ(window.size(), QSize(400, 400));

@@ -170,6 +170,7 @@ TEST_F(MainWindowTest, IgenToExitClosesTheWindow) {
 }
 
 TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     Start();
     EXPECT_EQ(w.windowTitle(), "ZUV - Kelvora");
     EXPECT_EQ(w.size(), QSize(450, 350));
@@ -238,6 +239,7 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
 }
 
 TEST_F(MainWindowTest, ResizingKeepsAnchorsAndWidensOnlyTheNameColumn) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     Start();
     const int nameWidth = w.sgOrvosok->columnWidth(1);
     EXPECT_EQ(w.sgOrvosok->columnWidth(0), 40);

@@ -346,7 +346,9 @@ TEST_F(NothingLost, ALineBreakInANameKeepsEveryListingLineOneLine) {
     EXPECT_EQ(listed[10], "Orvos neve: Első Második Harmadik");
 
     // The printout: the name on one line.
-    EXPECT_NE(PdfText(pdf).find("Orvos neve: Első Második Harmadik"), std::string::npos);
+    if (testsupport::PdfTextReadable) {
+        EXPECT_NE(PdfText(pdf).find("Orvos neve: Első Második Harmadik"), std::string::npos);
+    }
 
     // The file: every line ends in CR LF, there is no other CR or LF.
     const std::string bytes = ReadBytes(text);

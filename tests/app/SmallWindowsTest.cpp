@@ -15,6 +15,7 @@
 using namespace guitest;
 
 TEST(AboutWindow, ShowsTheVersionOnActivation) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     ScriptedGuiDialogs dialogs;
     TfrmAbout about;
     EXPECT_EQ(about.windowTitle(), "Névjegy");
@@ -41,6 +42,7 @@ TEST(AboutWindow, ShowsTheVersionOnActivation) {
 }
 
 TEST(MessageListWindow, LongLinesScrollInsteadOfWrapping) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     ScriptedGuiDialogs dialogs;
     TfrmInfo info;
     EXPECT_EQ(info.windowTitle(), "ZUV");

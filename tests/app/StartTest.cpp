@@ -57,9 +57,13 @@ TEST(StartArguments, ReadsTheCommandLine) {
 
 TEST(StartArguments, RelativeNamesAreTakenFromTheCurrentFolder) {
     const fs::path here = fs::current_path();
-    EXPECT_EQ(FullStartPath("report.xml"), (here / "report.xml").string());
-    EXPECT_EQ(FullStartPath("./sub/../report.xml"), (here / "report.xml").string());
+    EXPECT_EQ(FullStartPath("report.xml"), testsupport::Utf8(here / "report.xml"));
+    EXPECT_EQ(FullStartPath("./sub/../report.xml"), testsupport::Utf8(here / "report.xml"));
+#ifdef _WIN32
+    EXPECT_EQ(FullStartPath("C:\\data\\jelentés.xml"), "C:\\data\\jelentés.xml");
+#else
     EXPECT_EQ(FullStartPath("/data/jelentés.xml"), "/data/jelentés.xml");
+#endif
 }
 
 // What one load showed and left: every dialog but the open dialog, the message list window's lines, the
@@ -121,7 +125,7 @@ LoadOutcome Load(const std::string& file, Way way, const fs::path& dir) {
             std::string entry = std::to_string(static_cast<int>(d.kind)) + "|" +
                                 std::to_string(static_cast<int>(d.Type)) + "|" + d.Text;
             for (const DialogButton& b : d.Buttons)
-                entry += "|" + b.Caption.value_or("");
+                entry.append("|").append(b.Caption.value_or(""));
             outcome.Dialogs.push_back(entry);
         }
         outcome.Listed = user.Listed;
@@ -145,7 +149,7 @@ TEST(CommandLineFile, LoadsAsTheLoadCommandLoadsAChosenFile) {
     const fs::path examples = fs::path(ZUV_SOURCE_DIR) / "examples";
     fs::copy_file(examples / "minta.xml", dir.path() / "minta.xml");
     fs::copy_file(examples / "minta.txt", dir.path() / "minta.txt");
-    fs::copy_file(data / "listing/cli/problems.xml", dir.path() / "hibas jelentés.XML");
+    fs::copy_file(data / "listing/cli/problems.xml", dir / "hibas jelentés.XML");
     fs::copy_file(examples / "minta.xml", dir.path() / "K0422405.XML");
 
     struct Case {
@@ -163,7 +167,7 @@ TEST(CommandLineFile, LoadsAsTheLoadCommandLoadsAChosenFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = (dir.path() / c.name).string();
+        const std::string file = testsupport::Utf8(dir / c.name);
         const LoadOutcome byCommandLine = Load(file, Way::CommandLine, dir.path());
         const LoadOutcome byLoadCommand = Load(file, Way::LoadCommand, dir.path());
 

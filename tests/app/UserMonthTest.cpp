@@ -262,9 +262,13 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
         Click(w, "bbKilepes");
     });
     Click(main, "sbPrint");
-    const std::string printed = testsupport::PdfText(pdf);
-    EXPECT_NE(printed.find("Kovács Éva"), std::string::npos);
-    EXPECT_NE(printed.find("Oldal: 1"), std::string::npos);
+    if (testsupport::PdfTextReadable) {
+        const std::string printed = testsupport::PdfText(pdf);
+        EXPECT_NE(printed.find("Kovács Éva"), std::string::npos);
+        EXPECT_NE(printed.find("Oldal: 1"), std::string::npos);
+    } else {
+        EXPECT_GE(testsupport::PdfPages(pdf), 1);
+    }
     const std::string bytes = ReadBytes(text);
     EXPECT_EQ(bytes, ListingFileBytes(listing));
     EXPECT_NE(bytes.find("Kov\xE1"

@@ -127,6 +127,7 @@ protected:
 };
 
 TEST_F(DoctorWindow, CaptionLayoutAndTheEditorOfAShowing) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     EXPECT_EQ(window.objectName(), "frmOrvos");
     EXPECT_EQ(frmOrvos, &window);
     window.Prepare(doctor, false, D(2006, 1, 20), false);

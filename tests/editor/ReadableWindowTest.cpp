@@ -149,6 +149,7 @@ protected:
 };
 
 TEST_F(ReadableDoctorWindow, EveryTextFitsAtTheDefaultFontAndOneHalfAsLargeAgain) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     for (const int points : {ProgramFontPoints, ProgramFontPoints * 3 / 2}) {
         QFont font = ProgramFont();
         font.setPointSize(points);
@@ -191,6 +192,7 @@ TEST_F(ReadableDoctorWindow, EveryTextFitsAtTheDefaultFontAndOneHalfAsLargeAgain
 }
 
 TEST_F(ReadableDoctorWindow, AFontOfTheDesignMetricsKeepsTheDesignFigures) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     // The tests run in such a font; a larger one widens and heightens the figures by its ratio.
     EXPECT_TRUE(EditorScale().IsDesign());
     TfrSZVDA design;

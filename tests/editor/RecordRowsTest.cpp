@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "EditorFixture.h"
+#include "guisupport/GuiTest.h"
 #include "editor/DatePicker.h"
 #include "editor/EditorSupport.h"
 #include "editor/INTDA.h"
@@ -78,6 +79,7 @@ struct Place {
 };
 
 TEST_F(RecordRows, EveryControlStandsAtItsShownPlace) {
+    ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     const Place places[] = {
         {"frORVDA", "lNev", 2, 4, 58, 13, -1},          {"frORVDA", "eNev", 72, 1, 128, 20, 50},
         {"frORVDA", "lPecset", 210, 4, 22, 13, -1},     {"frORVDA", "ePecset", 243, 1, 71, 20, 5},

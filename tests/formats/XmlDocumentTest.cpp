@@ -171,7 +171,8 @@ TEST(XmlDocument, NamesStayValidWhileTheTreeGrows) {
     doc.SetDocumentElement(root);
     const std::string_view name = root.Name();
     for (int i = 0; i < 5000; ++i)
-        root.AddChild("elem" + std::to_string(i % 50)).SetAttribute("a" + std::to_string(i), "v");
+        root.AddChild(std::string("elem").append(std::to_string(i % 50)))
+            .SetAttribute(std::string("a").append(std::to_string(i)), "v");
     EXPECT_EQ(name, "gyoker");
     EXPECT_EQ(root.Children()[4321].Name(), "elem21");
     EXPECT_EQ(root.Children()[4321].Attribute("a4321"), std::optional<std::string>("v"));

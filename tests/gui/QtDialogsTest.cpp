@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLayout>
 #include <QLineEdit>
@@ -136,8 +137,9 @@ TEST(QtFileDialogs, FileDialogsTakeTheirOptions) {
     EXPECT_EQ(od->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(od->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(od->nameFilters(), QtDialogs::NameFilters(open.Filter));
-    EXPECT_EQ(od->directory().absolutePath().toStdString(),
-              std::filesystem::path(folder).lexically_normal().string());
+    // (Qt gives "/" on every system.)
+    EXPECT_EQ(od->directory().absolutePath(),
+              QDir::cleanPath(QString::fromStdWString(std::filesystem::path(folder).lexically_normal().wstring())));
 
     FileDialogOptions save;
     save.Filter = "XML files (*.xml)|*.XML";
@@ -173,7 +175,7 @@ TEST_F(QtDialogsTest, SaveDialogAsksAboutTheNameWithItsExtension) {
         EXPECT_TRUE(sd->testOption(QFileDialog::DontUseNativeDialog));
         sd->show();
         sd->findChild<QLineEdit*>("fileNameEdit")->setText("jelentes");
-        EXPECT_EQ(sd->selectedFiles().value(0).toStdString(), existing.string());
+        EXPECT_EQ(sd->selectedFiles().value(0), QDir::cleanPath(QString::fromStdWString(existing.wstring())));
 
         // The question runs its own event loop: answered from there once it shows.
         QString asked;

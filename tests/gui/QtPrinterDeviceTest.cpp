@@ -77,11 +77,13 @@ TEST_F(QtPrinter, ThreePageListingToPdf) {
     EXPECT_EQ(PdfPages(dir / "lista.pdf"), 3);
     EXPECT_EQ(FilesInDir(), 1u); // no temporary file left behind
 
-    const std::string text = Poppler("pdftotext -layout", dir / "lista.pdf", "-");
-    EXPECT_NE(text.find("Szolgáltató UKA kódja: A123"), std::string::npos);
-    EXPECT_NE(text.find("Dravenor - ZUV v" + ProgramVersionText()), std::string::npos);
-    EXPECT_NE(text.find("Oldal: 3"), std::string::npos);
-    EXPECT_NE(text.find("(cégszerű vagy csatolt meghatalmazás szerint)"), std::string::npos);
+    if (testsupport::PdfTextReadable) {
+        const std::string text = Poppler("pdftotext -layout", dir / "lista.pdf", "-");
+        EXPECT_NE(text.find("Szolgáltató UKA kódja: A123"), std::string::npos);
+        EXPECT_NE(text.find("Dravenor - ZUV v" + ProgramVersionText()), std::string::npos);
+        EXPECT_NE(text.find("Oldal: 3"), std::string::npos);
+        EXPECT_NE(text.find("(cégszerű vagy csatolt meghatalmazás szerint)"), std::string::npos);
+    }
 
     // Printing again prints the whole listing from page 1 over the old file.
     EXPECT_EQ(Print(lines, false), 3);
@@ -126,11 +128,13 @@ TEST_F(QtPrinter, ListingAndDecorationsPrintInTheFamiliesAsked) {
     QtPrinterDevice device(printer);
     PrintString(device, FiveDoctorListing(), &programFont, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f,
                 PrintPageHeader, PrintPageFooter);
-    const std::string fonts = Poppler("pdffonts", dir / "lista.pdf", "");
-    const std::string resolved = ResolvedFamily(ProgramFont()).remove(' ').toStdString();
-    EXPECT_NE(fonts.find(resolved), std::string::npos) << fonts;
-    if (resolved != "DejaVuSans") {
-        EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
+    if (testsupport::PdfTextReadable) {
+        const std::string fonts = Poppler("pdffonts", dir / "lista.pdf", "");
+        const std::string resolved = ResolvedFamily(ProgramFont()).remove(' ').toStdString();
+        EXPECT_NE(fonts.find(resolved), std::string::npos) << fonts;
+        if (resolved != "DejaVuSans") {
+            EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
+        }
     }
     QFont arial;
     arial.setFamilies(WithMetricCompatibleFaces({QStringLiteral("Arial")}));

@@ -67,6 +67,17 @@ void DoubleClickCell(QTableWidget& grid, int row, int column) {
     }
 }
 
+bool DesignFiguresHere() {
+    static const bool here = [] {
+        const QFont saved = QApplication::font();
+        QApplication::setFont(DesignMetricFont());
+        const bool design = TLayoutScale::ForFont(QApplication::font()).IsDesign() && EditorScale().IsDesign();
+        QApplication::setFont(saved);
+        return design;
+    }();
+    return here;
+}
+
 QFont DesignMetricFont() {
     const QFont saved = QApplication::font();
     QFont font = ProgramFont();

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -27,11 +29,28 @@ inline std::string PdfText(const std::filesystem::path& pdf) {
     return Poppler("pdftotext", pdf, "-");
 }
 
+#ifdef _WIN32
+// Under Wine the poppler tools, Linux programs, are out of the test program's reach: the page count is
+// read from the PDF's page tree, the text is checked by the Linux build only.
+constexpr bool PdfTextReadable = false;
+
+inline int PdfPages(const std::filesystem::path& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!bytes.starts_with("%PDF-")) return -1;
+    const auto tree = bytes.find("/Type /Pages");
+    const auto count = tree == std::string::npos ? tree : bytes.find("/Count ", tree);
+    return count == std::string::npos ? -1 : std::stoi(bytes.substr(count + 7));
+}
+#else
+constexpr bool PdfTextReadable = true;
+
 // The number of pages; -1 when the file is no PDF.
 inline int PdfPages(const std::filesystem::path& pdf) {
     const std::string info = Poppler("pdfinfo", pdf);
     const auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
+#endif
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "platform/System.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -40,6 +41,10 @@ bool IsDeviceOrPipe(const std::string& path) {
 bool PathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string ErrorText(int code) {

@@ -108,6 +108,10 @@ bool PathExists(const std::string& path) {
     return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool RenameOver(const std::string& from, const std::string& to) {
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 std::string ErrorText(int code) {
     const auto text = [code](DWORD language) {
         LPWSTR buffer = nullptr;
