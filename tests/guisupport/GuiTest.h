@@ -45,17 +45,16 @@ void DoubleClickCell(QTableWidget& grid, int row, int column);
 QFont DesignMetricFont();
 
 // True where some pixel size of the program's font has the design metrics, so that windows keep their
-// design figures. Under Wine's offscreen platform none has (its faces come from the host through another
-// rasteriser): tests of exact figures are skipped there; the Linux build checks them, and the screenshot
-// of the windows platform shows what a Windows user sees.
+// design figures. Under Wine none has: "MS Sans Serif" is Wine's own bitmap face there, which Qt measures
+// far wider than the design font. Tests of exact figures are skipped there; the Linux build checks them.
 bool DesignFiguresHere();
 
 } // namespace guitest
 
 #define ZUV_SKIP_WITHOUT_DESIGN_FIGURES()                                                                    \
     if (!guitest::DesignFiguresHere())                                                                       \
-    GTEST_SKIP() << "no face with the design font's metrics here (Wine's offscreen platform); the Linux "    \
-                    "build checks these figures"
+    GTEST_SKIP() << "no face with the design font's metrics here (under Wine); the Linux build checks "     \
+                    "these figures"
 
 namespace guitest {
 
