@@ -5,13 +5,7 @@
 #include <sstream>
 #include <unistd.h>
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows/Windows.h"
 #endif
 
 #include "platform/AtomicFile.h"

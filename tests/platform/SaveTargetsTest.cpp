@@ -264,13 +264,7 @@ TEST_F(SaveTargets, FilesTheSaverMayWriteButNotReplace) {
 
 #else // _WIN32
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows/Windows.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,16 +3,10 @@
 
 #include "reliability/ReliabilitySupport.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #ifndef PSAPI_VERSION
 #define PSAPI_VERSION 2 // GetProcessMemoryInfo from kernel32, no psapi.dll to link
 #endif
-#include <windows.h>
+#include "platform/windows/Windows.h"
 
 #include <psapi.h> // after windows.h, which it needs
 

@@ -22,13 +22,7 @@
 #ifndef _WIN32
 #include <iconv.h>
 #else
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows/Windows.h"
 #endif
 
 namespace fs = std::filesystem;

@@ -3,13 +3,7 @@
 
 #include "support/CliRun.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows/Windows.h"
 
 namespace testsupport {
 namespace {
