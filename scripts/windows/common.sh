@@ -22,10 +22,15 @@ install_windows_packages() {
   sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The folder of the MinGW compiler's runtime DLLs.
+mingw_gcc_dir() {
+  dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)"
+}
+
 # The MinGW runtime DLLs every program needs.
 mingw_runtime_dlls() {
   local gccdir
-  gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+  gccdir=$(mingw_gcc_dir)
   echo "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
 }
 
@@ -35,9 +40,7 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # DLLs of the build's programs are found through WINEPATH: the dependency cache and the MinGW runtime.
 wine_path_for_build() {
-  local gccdir
-  gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-  export WINEPATH="Z:$ZUV_WINDOWS_PREFIX/bin;Z:$gccdir;Z:/usr/x86_64-w64-mingw32/lib"
+  export WINEPATH="Z:$ZUV_WINDOWS_PREFIX/bin;Z:$(mingw_gcc_dir);Z:/usr/x86_64-w64-mingw32/lib"
 }
 
 # The project's version, from the top CMakeLists.txt.
