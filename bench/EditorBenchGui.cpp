@@ -21,7 +21,9 @@ QPixmap Plain(int size) {
     return p;
 }
 
-template <class T> T& AddTo(TItemList<T>& list) { return *list.Items(list.Add(std::make_unique<T>())); }
+template <class T> T& AddTo(TItemList<T>& list) {
+    return *list.Items(list.Add(std::make_unique<T>()));
+}
 
 // A doctor with `records` records beneath it, in blocks of ten: two exams, and a relationship with
 // one unit holding two legal statuses of two rights each.
@@ -90,7 +92,8 @@ void BM_ExpandAll(benchmark::State& state) {
     state.counters["vertical_passes"] = static_cast<double>(vertical) / static_cast<double>(runs);
     state.counters["horizontal_passes"] = static_cast<double>(horizontal) / static_cast<double>(runs);
     state.counters["tab_stops"] = static_cast<double>(rows) / static_cast<double>(runs);
-    if (vertical != runs || horizontal != runs) state.SkipWithError("ExpandAll ran more than one layout pass");
+    if (vertical != runs || horizontal != runs)
+        state.SkipWithError("ExpandAll ran more than one layout pass");
 }
 BENCHMARK(BM_ExpandAll)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

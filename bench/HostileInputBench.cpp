@@ -30,7 +30,9 @@ namespace {
 
 class AnsweringDialogs : public DialogBackend {
 public:
-    int MessageDlg(const std::string&, TMsgDlgType, const std::vector<DialogButton>&) override { return mrOk; }
+    int MessageDlg(const std::string&, TMsgDlgType, const std::vector<DialogButton>&) override {
+        return mrOk;
+    }
     void ShowMessage(const std::string&) override {}
     std::optional<std::string> OpenFileName(const FileDialogOptions&) override { return std::nullopt; }
     std::optional<std::string> SaveFileName(const FileDialogOptions&) override { return std::nullopt; }
@@ -52,7 +54,8 @@ std::string OlderHeader() {
 
 // One doctor with `statuses` legal statuses (each line a unit of its own) and `rights` right lines: every
 // right goes to every legal status.
-std::string OlderFanOut(int statuses, int rights, const std::string& rightLine = "000000OVT003H12345T20030201") {
+std::string OlderFanOut(int statuses, int rights,
+                        const std::string& rightLine = "000000OVT003H12345T20030201") {
     std::string s = OlderHeader();
     for (int i = 0; i < statuses; ++i)
         s += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
@@ -130,9 +133,10 @@ std::vector<Input> Inputs() {
          }},
         {"xml_many_rights_1MiB",
          [] {
-             std::string inner = "<orvos kod=\"1\" nev=\"x\"><intezmeny belepett=\"2003.02.01\" kilepett=\"\">"
-                                 "<egyseg finkod=\"1\" szakorvos=\"I\"><jogallas kod=\"M\" hetiora=\"1\" "
-                                 "kezd=\"2003.02.01\" veg=\"\">";
+             std::string inner =
+                 "<orvos kod=\"1\" nev=\"x\"><intezmeny belepett=\"2003.02.01\" kilepett=\"\">"
+                 "<egyseg finkod=\"1\" szakorvos=\"I\"><jogallas kod=\"M\" hetiora=\"1\" "
+                 "kezd=\"2003.02.01\" veg=\"\">";
              while (inner.size() < MiB)
                  inner += "<utalv jog=\"T\" kezd=\"2003.02.01\" veg=\"\"/>";
              return XmlOf("<zuv ukakod=\"A123\" idoszak=\"200508\">",

@@ -24,7 +24,9 @@ namespace {
 class ChooseFile : public DialogBackend {
 public:
     explicit ChooseFile(std::string file) : file_(std::move(file)) {}
-    int MessageDlg(const std::string&, TMsgDlgType, const std::vector<DialogButton>&) override { return mrOk; }
+    int MessageDlg(const std::string&, TMsgDlgType, const std::vector<DialogButton>&) override {
+        return mrOk;
+    }
     void ShowMessage(const std::string&) override {}
     std::optional<std::string> OpenFileName(const FileDialogOptions&) override { return file_; }
     std::optional<std::string> SaveFileName(const FileDialogOptions&) override { return std::nullopt; }

@@ -37,8 +37,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     Image2 = new QLabel(GroupBox1);
     Image2->setObjectName("Image2");
     // The picture keeps its own size, centred where it was designed.
-    Image2->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(183, 198),
-                                            s.Rect(18, 23, 183, 198)));
+    Image2->setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(183, 198), s.Rect(18, 23, 183, 198)));
     Image2->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);

@@ -24,14 +24,14 @@
 #include <utility>
 
 #include "app/About.h"
+#include "app/Info.h"
+#include "app/Print.h"
+#include "editor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
 #include "gui/LayoutScale.h"
-#include "gui/StartFolder.h"
-#include "app/Info.h"
 #include "gui/QtConvert.h"
-#include "editor/Orvos.h"
-#include "app/Print.h"
+#include "gui/StartFolder.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
 #include "platform/System.h"
@@ -64,8 +64,8 @@ QFrame* Panel(QWidget* parent, const char* name) {
 // header and the status bar stand whole before the controls that follow them.
 TLayoutScale MainScale(const QFont& font) {
     TLayoutScale scale = TLayoutScale::ForFont(font);
-    const std::pair<const char*, int> captions[] = {{"UKA kód:", 65 - 10}, {"Időszak:", 211 - 160},
-                                                    {"Állomány:", 92 - 42}};
+    const std::pair<const char*, int> captions[] = {
+        {"UKA kód:", 65 - 10}, {"Időszak:", 211 - 160}, {"Állomány:", 92 - 42}};
     for (const auto& [caption, room] : captions) {
         QLabel sample(QString::fromUtf8(caption));
         sample.setFont(font);
@@ -109,8 +109,9 @@ QToolButton* PictureButton(const TLayoutScale& scale, QWidget* parent, const cha
     return button;
 }
 
-QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name, const char* picture,
-                               const QString& caption, int left, int top, int width, int height) {
+QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name,
+                               const char* picture, const QString& caption, int left, int top, int width,
+                               int height) {
     auto* button = Place(scale, new QPushButton(caption, parent), name, left, top, width, height);
     button->setIcon(QIcon(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))));
     button->setIconSize(QSize(16, 16));
@@ -142,13 +143,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
     pTop = Panel(client, "pTop");
     sbNew = PictureButton(s, pTop, "sbNew", "new", QStringLiteral("Új állomány"), 8, 2, 45, 55, 32);
-    sbLoad = PictureButton(s, pTop, "sbLoad", "load", QStringLiteral("Állomány betöltése"), 60, 2, 65, 55, 32);
+    sbLoad =
+        PictureButton(s, pTop, "sbLoad", "load", QStringLiteral("Állomány betöltése"), 60, 2, 65, 55, 32);
     sbSave = PictureButton(s, pTop, "sbSave", "save", QStringLiteral("Állomány mentése"), 132, 2, 65, 55, 32);
     sbSaveAs = PictureButton(s, pTop, "sbSaveAs", "saveas",
-                             QStringLiteral("Állomány mentése más néven (%1)").arg(SaveAsKeys.toString()), 204,
-                             2, 65, 55, 32);
-    sbCheck = PictureButton(s, pTop, "sbCheck", "check", QStringLiteral("Ellenőrzés (%1)").arg(CheckKeys.toString()),
-                            295, 2, 65, 55, 32);
+                             QStringLiteral("Állomány mentése más néven (%1)").arg(SaveAsKeys.toString()),
+                             204, 2, 65, 55, 32);
+    sbCheck = PictureButton(s, pTop, "sbCheck", "check",
+                            QStringLiteral("Ellenőrzés (%1)").arg(CheckKeys.toString()), 295, 2, 65, 55, 32);
     sbPrint = PictureButton(s, pTop, "sbPrint", "print", QStringLiteral("Nyomtatás"), 367, 2, 65, 55, 32);
     sbNew->setShortcut(QKeySequence::New);
     sbLoad->setShortcut(QKeySequence::Open);
@@ -508,9 +510,8 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 // there or the user agreed.
 bool ConfirmReplace(const std::string& path) {
     if (!platform::PathExists(path)) return true;
-    return CaptionedMessageDlg(NameOf(path) + " már létezik.\r\nSzeretné lecserélni?",
-                               TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                               {"Igen", "Nem"}) == mrYes;
+    return CaptionedMessageDlg(NameOf(path) + " már létezik.\r\nSzeretné lecserélni?", TMsgDlgType::mtWarning,
+                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
 }
 
 } // namespace
@@ -593,7 +594,8 @@ void TfrmMain::LoadReport(const std::string& file) {
     // As soon as the new report replaces the open one, the grid must not hand out the discarded doctors.
     // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
     ReportKind kind = ReportKind::Xml;
-    const int result = Document->LoadReport(xmlDoc, file, MessageList, [this] { RefreshGrid(); }, &kind);
+    const int result = Document->LoadReport(
+        xmlDoc, file, MessageList, [this] { RefreshGrid(); }, &kind);
     // Only a report read whole from its own XML file is what a file holds.
     if (result >= 0) Document->Modified = kind != ReportKind::Xml || result != 0;
     if (result != 0) {

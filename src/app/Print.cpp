@@ -13,11 +13,11 @@
 
 #include "gui/GuiDialogs.h"
 #include "gui/LayoutScale.h"
-#include "gui/StartFolder.h"
 #include "gui/QtConvert.h"
+#include "gui/QtPrinterDevice.h"
+#include "gui/StartFolder.h"
 #include "listing/ListingFile.h"
 #include "listing/PrintStrings.h"
-#include "gui/QtPrinterDevice.h"
 #include "model/Utils.h"
 
 TfrmPrint* frmPrint = nullptr;
@@ -29,8 +29,9 @@ constexpr int DesignHeight = 400;
 constexpr int BottomHeight = 41;
 constexpr int CloseRight = DesignWidth - 304 - 75; // bbKilepes keeps its distance from the right edge
 
-QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name, const char* picture,
-                               const QString& caption, int left, int top, int width, int height) {
+QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name,
+                               const char* picture, const QString& caption, int left, int top, int width,
+                               int height) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(scale.Rect(left, top, width, height));

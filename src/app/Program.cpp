@@ -12,10 +12,10 @@
 #include "app/About.h"
 #include "app/Info.h"
 #include "app/Main.h"
+#include "app/Print.h"
+#include "editor/Orvos.h"
 #include "gui/Font.h"
 #include "gui/QtDialogs.h"
-#include "editor/Orvos.h"
-#include "app/Print.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"
 

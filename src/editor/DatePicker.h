@@ -1,7 +1,7 @@
 // A date picker over a TDateTime, shown in the program's dotted form "yyyy.MM.dd.": the user edits the
 // calendar day, the time of day that came with the value is kept. One click into the text selects the
-// year, month or day clicked, so that typing replaces it. A value that the picker cannot show (outside its calendar) is given back unchanged
-// as long as the user does not pick another day.
+// year, month or day clicked, so that typing replaces it. A value that the picker cannot show (outside its
+// calendar) is given back unchanged as long as the user does not pick another day.
 #pragma once
 
 #include <QDateEdit>

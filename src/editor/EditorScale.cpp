@@ -22,10 +22,10 @@ constexpr int MeasuredCapacity = 9;
 
 TLayoutScale FittingEditorScale(const TLayoutScale& ratio) {
     TLayoutScale scale = ratio;
-    std::unique_ptr<TEditFrame> frames[] = {
-        std::make_unique<TfrORVDA>(), std::make_unique<TfrSZVDA>(), std::make_unique<TfrSZVCD>(),
-        std::make_unique<TfrINTDA>(), std::make_unique<TfrSZEDA>(), std::make_unique<TfrJOADA>(),
-        std::make_unique<TfrUTJDA>(), std::make_unique<TfrUTJCD>()};
+    std::unique_ptr<TEditFrame> frames[] = {std::make_unique<TfrORVDA>(), std::make_unique<TfrSZVDA>(),
+                                            std::make_unique<TfrSZVCD>(), std::make_unique<TfrINTDA>(),
+                                            std::make_unique<TfrSZEDA>(), std::make_unique<TfrJOADA>(),
+                                            std::make_unique<TfrUTJDA>(), std::make_unique<TfrUTJCD>()};
     for (const auto& frame : frames) {
         frame->ensurePolished();
         for (const auto& [control, width] : frame->DesignWidths()) {

@@ -10,12 +10,12 @@
 
 #include <algorithm>
 
-#include "gui/EditorPictures.h"
-#include "gui/LayoutScale.h"
-#include "gui/QtConvert.h"
 #include "editor/EditorSupport.h"
 #include "editor/ItemV.h"
 #include "editor/OrvosV.h"
+#include "gui/EditorPictures.h"
+#include "gui/LayoutScale.h"
+#include "gui/QtConvert.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
 #include "platform/Dialogs.h"

@@ -398,8 +398,8 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
             int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
             Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
             // Elements (with a container per doctor), their attributes (four at most) and their values.
-            const auto elements = static_cast<std::size_t>(1 + 2 * doctors + exams + relationships + units +
-                                                           statuses + rights);
+            const auto elements =
+                static_cast<std::size_t>(1 + 2 * doctors + exams + relationships + units + statuses + rights);
             xmlDoc.Reserve(elements, elements * 4, elements * 40);
         }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);

@@ -18,9 +18,10 @@ void DropPictures() {
 const QPixmap& EditorPicture(TEditorPicture which) {
     if (!pictures) {
         qtconv::InitResources();
-        pictures = std::make_unique<std::array<QPixmap, 5>>(std::array<QPixmap, 5>{
-            QPixmap(":/pictures/iExpand.png"), QPixmap(":/pictures/iCollapse.png"), QPixmap(":/pictures/iEmpty.png"),
-            QPixmap(":/pictures/iAdd.png"), QPixmap(":/pictures/iRemove.png")});
+        pictures = std::make_unique<std::array<QPixmap, 5>>(
+            std::array<QPixmap, 5>{QPixmap(":/pictures/iExpand.png"), QPixmap(":/pictures/iCollapse.png"),
+                                   QPixmap(":/pictures/iEmpty.png"), QPixmap(":/pictures/iAdd.png"),
+                                   QPixmap(":/pictures/iRemove.png")});
         qAddPostRoutine(DropPictures);
     }
     return (*pictures)[static_cast<std::size_t>(which)];

@@ -40,13 +40,15 @@ int ComboTextWidth(const QWidget& control, bool frame) {
 }
 } // namespace
 
-TLayoutScale::TLayoutScale(double horizontal, double vertical) : horizontal_(horizontal), vertical_(vertical) {}
+TLayoutScale::TLayoutScale(double horizontal, double vertical)
+    : horizontal_(horizontal), vertical_(vertical) {}
 
 TLayoutScale TLayoutScale::ForFont(const QFont& font) {
     const QFontMetricsF metrics(font);
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const double average = metrics.horizontalAdvance(letters) / letters.size();
-    return {std::max(1.0, average / DesignCharWidth), std::max(1.0, std::ceil(metrics.height()) / DesignLineHeight)};
+    return {std::max(1.0, average / DesignCharWidth),
+            std::max(1.0, std::ceil(metrics.height()) / DesignLineHeight)};
 }
 
 void TLayoutScale::FitText(const QWidget& sample, int designWidth) {
@@ -77,7 +79,8 @@ std::optional<TTextFit> TextFitOf(const QWidget& control) {
         int needed = 0;
         for (const QString& line : label->text().split(QLatin1Char('\n')))
             needed = std::max(needed, metrics.horizontalAdvance(line));
-        return TTextFit{label->width() - m.left() - m.right() - 2 * label->margin() - std::max(0, label->indent()),
+        return TTextFit{label->width() - m.left() - m.right() - 2 * label->margin() -
+                            std::max(0, label->indent()),
                         needed};
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
@@ -103,14 +106,16 @@ std::optional<TTextFit> TextFitOf(const QWidget& control) {
         option.buttonSymbols = spin->buttonSymbols();
         option.subControls = QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxUp |
                              QStyle::SC_SpinBoxDown;
-        const int area =
-            spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin).width();
+        const int area = spin->style()
+                             ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin)
+                             .width();
         return TTextFit{area - 2 * LineEditMargin, metrics.horizontalAdvance(spin->text())};
     }
     if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
         if (list->isEditable()) return std::nullopt;
         // The label is drawn one pixel in from each side of the edit field.
-        return TTextFit{ComboTextWidth(control, list->hasFrame()) - 2, metrics.horizontalAdvance(list->currentText())};
+        return TTextFit{ComboTextWidth(control, list->hasFrame()) - 2,
+                        metrics.horizontalAdvance(list->currentText())};
     }
     return std::nullopt;
 }

@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
-
 namespace {
 
 QColor ToQColor(platform::TColor c) {
@@ -104,8 +103,7 @@ void QtPrinterDevice::EndDoc() {
         if (!temp.isEmpty()) QFile::remove(temp);
         throw platform::PrinterError("A nyomtatás befejezése nem sikerült.");
     }
-    if (!temp.isEmpty() &&
-        !platform::RenameOver(temp.toStdString(), target.toStdString())) {
+    if (!temp.isEmpty() && !platform::RenameOver(temp.toStdString(), target.toStdString())) {
         QFile::remove(temp);
         throw platform::PrinterError("Nem írható fájl: " + target.toStdString());
     }

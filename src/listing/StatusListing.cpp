@@ -78,9 +78,15 @@ void AppendDate(std::string& out, TDateTime date) {
         out += DateToText(".", date);
         return;
     }
-    const char text[] = {char('0' + y / 1000),    char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                         char('0' + y % 10),      '.',                      char('0' + m / 10),
-                         char('0' + m % 10),      '.',                      char('0' + d / 10),
+    const char text[] = {char('0' + y / 1000),
+                         char('0' + y / 100 % 10),
+                         char('0' + y / 10 % 10),
+                         char('0' + y % 10),
+                         '.',
+                         char('0' + m / 10),
+                         char('0' + m % 10),
+                         '.',
+                         char('0' + d / 10),
                          char('0' + d % 10)};
     out.append(text, sizeof text);
 }
@@ -163,7 +169,8 @@ void Write(const TJOAM& jogallas, ListingOut& out) {
     out.End();
     // These two labels have no colon.
     DateLine(out, "Szervezeti egységnél adott jogállás kezdődátuma ", jogallas.ErvKezd);
-    DateOrDashLine(out, "Szervezeti egységnél adott jogállás végdátuma ", jogallas.VanErvVege, jogallas.ErvVege);
+    DateOrDashLine(out, "Szervezeti egységnél adott jogállás végdátuma ", jogallas.VanErvVege,
+                   jogallas.ErvVege);
     out.Line({});
     for (const TUTJM& jog : jogallas.Utalvanyok)
         Write(jog, out);
@@ -252,8 +259,9 @@ void TEUSM::WriteStatus(TStrings& lines) const {
         // Some four lines a record, so that the list seldom moves while it fills.
         int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
         AddCounts(doctors, exams, relationships, units, statuses, rights);
-        lines.reserve(lines.size() + 64 +
-                      5 * static_cast<std::size_t>(doctors + exams + relationships + units + statuses + rights));
+        lines.reserve(
+            lines.size() + 64 +
+            5 * static_cast<std::size_t>(doctors + exams + relationships + units + statuses + rights));
     }
     ListingOut out(lines);
     Write(*this, out);

@@ -64,7 +64,8 @@ public:
 private:
     // LoadFromXML over the file's bytes when the caller has read them already (`bytes` not empty), so
     // that what was checked is what is parsed and the file is read once.
-    int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes, TStrings& messages);
+    int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
+                      TStrings& messages);
 
     std::unique_ptr<TEUSM> Szolgaltato_;
 };

@@ -125,8 +125,12 @@ public:
         if (size_ + n > capacity_) reserve(std::max(capacity_ * 2, size_ + n));
         return data_ + size_;
     }
-    void grow(std::size_t n) { size_ += n; }
-    std::string_view view() const { return {data_, size_}; }
+    void grow(std::size_t n) {
+        size_ += n;
+    }
+    std::string_view view() const {
+        return {data_, size_};
+    }
 
 private:
     char* data_ = nullptr;
@@ -324,12 +328,12 @@ struct XmlStream {
     };
     BulkBytes out;
     xmlTextWriterPtr writer = nullptr;
-    std::vector<Open> open;                     // outermost first
-    std::vector<const std::string*> attrNames;  // those of the innermost open element
-    std::string value;                          // the attribute value being written, NUL-terminated
-    std::string encoding;                       // for the error text
+    std::vector<Open> open;                    // outermost first
+    std::vector<const std::string*> attrNames; // those of the innermost open element
+    std::string value;                         // the attribute value being written, NUL-terminated
+    std::string encoding;                      // for the error text
     int nextId = 0;
-    int pendingRoot = -1;                       // made by CreateElement, not yet the document element
+    int pendingRoot = -1; // made by CreateElement, not yet the document element
     std::string pendingName;
     bool rootStarted = false, finished = false;
 
@@ -433,7 +437,7 @@ struct XmlBuiltTree {
     std::deque<std::string> names;
     std::unordered_map<std::string_view, std::uint32_t> nameIndex;
     int root = -1;
-    bool readOnly = false; // a parsed document
+    bool readOnly = false;             // a parsed document
     std::unique_ptr<XmlStream> stream; // written as built: no elements are kept here
 
     XmlElement Element(int index) { return XmlElement(this, index); }
@@ -681,7 +685,6 @@ void RefuseCrowdedStartTags(std::string_view bytes, int limit) {
     if (crowded) CrowdedStartTag(limit);
 }
 
-
 // What one parse builds and reports back through the context's callbacks.
 struct ParseState {
     XmlBuiltTree* tree = nullptr;
@@ -722,8 +725,7 @@ void OnDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 // The stored name of an element or attribute. A prefix bound to a namespace is dropped (the local part
 // stays); an unbound one stays part of the name, as libxml2's own tree keeps it.
 std::uint32_t NameOf(ParseState& state, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri) {
-    if (prefix != nullptr && uri == nullptr)
-        return state.tree->Name(std::string(C(prefix)) + ":" + C(local));
+    if (prefix != nullptr && uri == nullptr) return state.tree->Name(std::string(C(prefix)) + ":" + C(local));
     const auto found = state.names.find(local);
     if (found != state.names.end()) return found->second;
     const std::uint32_t name = state.tree->Name(C(local));
@@ -765,7 +767,7 @@ void OnStartElement(void* ctx, const xmlChar* local, const xmlChar* prefix, cons
         else
             tree.root = node;
         for (int i = 0; i < attributeCount; ++i) {
-            const xmlChar* const* a = attributes + 5 * i; // local name, prefix, URI, value, value end
+            const xmlChar* const* a = attributes + 5 * i;     // local name, prefix, URI, value, value end
             if (a[1] != nullptr && a[2] != nullptr) continue; // in a namespace: another attribute
             tree.AppendAttr(node, NameOf(state, a[0], a[1], a[2]), AttributeValue(state, a[3], a[4]));
         }
@@ -956,7 +958,8 @@ void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
 
 XmlElement XmlElement::AddChild(std::string_view name) {
     if (tree_->readOnly) ReadOnly();
-    if (tree_->stream) return XmlElement(tree_, tree_->stream->AddChild(index_, tree_->NameOf(tree_->Name(name))));
+    if (tree_->stream)
+        return XmlElement(tree_, tree_->stream->AddChild(index_, tree_->NameOf(tree_->Name(name))));
     const int child = tree_->NewNode(name);
     tree_->Append(index_, child);
     return XmlElement(tree_, child);

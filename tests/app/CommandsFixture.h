@@ -23,6 +23,7 @@
 
 #include "app/Info.h"
 #include "app/Main.h"
+#include "app/Print.h"
 #include "editor/DatePicker.h"
 #include "editor/HeaderV.h"
 #include "editor/INTDA.h"
@@ -43,7 +44,6 @@
 #include "editor/UTJV.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
-#include "app/Print.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"

@@ -13,10 +13,10 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/Print.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
 #include "listing/ListingFile.h"
-#include "app/Print.h"
 #include "model/EuSzolgM.h"
 #include "model/Utils.h"
 #include "support/ModelBuilders.h"

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "app/About.h"
-#include "gui/EditorPictures.h"
 #include "app/Main.h"
 #include "editor/Orvos.h"
+#include "gui/EditorPictures.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
 #include "model/ORVM.h"

@@ -170,46 +170,62 @@ TEST_F(NothingLost, EveryCommandThatChangesTheReportMarksItAndSaveLoadAndNewClea
         {"typing the code", [&] { Type(main, "eUKAKod", "5678"); }, true},
         {"typing it back", [&] { Type(main, "eUKAKod", "1234"); }, false},
         {"picking another period", [&] { main.dtpIdoszak->setDate(QDate(2006, 4, 1)); }, true},
-        {"a save", [&] {
+        {"a save",
+         [&] {
              dialogs.AnswerMessage(mrOk); // under its own name: no rename question
              Click(main, "sbSave");
-         }, false},
-        {"a check without changes", [&] {
+         },
+         false},
+        {"a check without changes",
+         [&] {
              dialogs.AnswerMessage(mrOk);
              Click(main, "sbCheck");
-         }, false},
+         },
+         false},
         {"a new doctor", [&] { AddDoctor(Doctor("Új", "22222")); }, true},
-        {"save as", [&] {
+        {"save as",
+         [&] {
              dialogs.AnswerSaveFile(Path("masolat.xml"));
              dialogs.AnswerMessage(mrOk);
              Click(main, "sbSaveAs");
-         }, false},
-        {"a modified doctor", [&] {
+         },
+         false},
+        {"a modified doctor",
+         [&] {
              dialogs.ExpectWindow("frmOrvos", [](QDialog& w) { Click(w, "bbOk"); });
              Click(main, "bbModify");
-         }, true},
-        {"a new report", [&] {
+         },
+         true},
+        {"a new report",
+         [&] {
              dialogs.AnswerMessage(mrYes);
              Click(main, "sbNew");
-         }, false},
-        {"a deleted doctor", [&] {
+         },
+         false},
+        {"a deleted doctor",
+         [&] {
              loadClean();
              dialogs.AnswerMessage(mrYes);
              Click(main, "bbDelete");
-         }, true},
-        {"a load with problems", [&] {
+         },
+         true},
+        {"a load with problems",
+         [&] {
              dialogs.AnswerMessage(mrNo);
              dialogs.AnswerOpenFile(bad);
              dialogs.ExpectWindow("frmInfo", [](QDialog& w) { Click(w, "bbOk"); });
              Click(main, "sbLoad");
-         }, true},
-        {"an import without problems", [&] {
+         },
+         true},
+        {"an import without problems",
+         [&] {
              dialogs.AnswerMessage(mrNo);
              dialogs.AnswerOpenFile(older);
              dialogs.AnswerMessage(mrOk);
              Click(main, "sbLoad");
              EXPECT_EQ(Names(), std::vector<std::string>{"Régi Orvos"});
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

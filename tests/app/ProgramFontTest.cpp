@@ -57,8 +57,8 @@ TEST(ProgramFont, EveryWindowTakesItKeepsItsTextWholeAndStaysOnTheScreen) {
                 EXPECT_EQ(widest, 0) << name << " " << points << " pt";
             }
             std::cout << "[ figures  ] " << name << " at " << points
-                      << " pt: " << ResolvedFamily(window->font()).toStdString() << ", " << window->width() << " x "
-                      << window->height() << ", widest overflow " << widest << " px\n";
+                      << " pt: " << ResolvedFamily(window->font()).toStdString() << ", " << window->width()
+                      << " x " << window->height() << ", widest overflow " << widest << " px\n";
         }
         main.hide();
     }

@@ -81,7 +81,8 @@ struct LoadOutcome {
 class ConfirmingUser : public ScriptedGuiDialogs {
 public:
     TStrings Listed;
-    int MessageDlg(const std::string& text, TMsgDlgType kind, const std::vector<DialogButton>& buttons) override {
+    int MessageDlg(const std::string& text, TMsgDlgType kind,
+                   const std::vector<DialogButton>& buttons) override {
         if (AllAnswered()) AnswerMessage(mrOk);
         return ScriptedGuiDialogs::MessageDlg(text, kind, buttons);
     }
@@ -154,9 +155,9 @@ TEST(CommandLineFile, LoadsAsTheLoadCommandLoadsAChosenFile) {
 
     struct Case {
         const char* name;
-        bool clean;         // the success message rather than the message list window
+        bool clean; // the success message rather than the message list window
         std::size_t doctors;
-        bool read = true;   // false: nothing could be read, the new report and its "-" label stay
+        bool read = true; // false: nothing could be read, the new report and its "-" label stay
     };
     const Case cases[] = {
         {"minta.xml", true, 3},

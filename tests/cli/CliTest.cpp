@@ -51,7 +51,9 @@ struct ZuvCli : ::testing::Test {
     ~ZuvCli() override { fs::remove_all(dir); }
 
     // Runs zuv-cli with the arguments in the C.UTF-8 locale (decimal point ".").
-    Result Run(const std::vector<std::string>& args) const { return testsupport::RunCli(ZUV_CLI_PATH, args, dir); }
+    Result Run(const std::vector<std::string>& args) const {
+        return testsupport::RunCli(ZUV_CLI_PATH, args, dir);
+    }
 
 #ifndef _WIN32
     // Runs zuv-cli with standard output going to `output` (standard error to a file).
@@ -110,10 +112,9 @@ TEST_F(ZuvCli, HelpAndVersion) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_EQ(help.Err, "");
-    for (const char* usage :
-         {"zuv-cli convert [--force] BEMENET KIMENET",
-          "zuv-cli listing [--force] [--decimal-separator C] BEMENET [KIMENET]",
-          "zuv-cli check BEMENET", "zuv-cli --help", "zuv-cli --version", "Kilépési kód"})
+    for (const char* usage : {"zuv-cli convert [--force] BEMENET KIMENET",
+                              "zuv-cli listing [--force] [--decimal-separator C] BEMENET [KIMENET]",
+                              "zuv-cli check BEMENET", "zuv-cli --help", "zuv-cli --version", "Kilépési kód"})
         EXPECT_NE(help.Out.find(usage), std::string::npos) << usage;
 
     const Result version = Run({"--version"});
@@ -479,7 +480,8 @@ TEST_F(ZuvCli, ReadWithProblemsKeepsAnExistingOutput) {
     const std::string before = ReadBytes(good);
     const Result convert = Run({"convert", (Cli / "problems.xml").string(), good.string()});
     EXPECT_EQ(convert.Status, 1);
-    EXPECT_NE(convert.Err.find("változatlan maradt; a --force kapcsolóval mégis felülírható"), std::string::npos)
+    EXPECT_NE(convert.Err.find("változatlan maradt; a --force kapcsolóval mégis felülírható"),
+              std::string::npos)
         << convert.Err;
     EXPECT_EQ(ReadBytes(good), before);
     const Result list = Run({"listing", (Cli / "problems.txt").string(), listing.string()});
@@ -525,16 +527,18 @@ TEST_F(ZuvCli, InputThatIsNoRegularFile) {
 TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
 #ifdef _WIN32
     // Windows has no device that is always full: a pipe that nobody reads fails every write instead.
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", (Cli / "example.xml").string()},
-                                                  std::vector<std::string>{"--help"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", (Cli / "example.xml").string()},
+          std::vector<std::string>{"--help"}}) {
         const Result r = testsupport::RunCliIntoClosedPipe(ZUV_CLI_PATH, args, dir);
         EXPECT_EQ(r.Status, 2) << args[0];
         EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;
     }
 #else
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", (Cli / "example.xml").string()},
-                                                  std::vector<std::string>{"--help"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", (Cli / "example.xml").string()},
+          std::vector<std::string>{"--help"}}) {
         const Result r = RunWithOutput(args, "/dev/full");
         EXPECT_EQ(r.Status, 2) << args[0];
         EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-#include "gui/EditorPictures.h"
 #include "editor/HeaderV.h"
 #include "editor/INTDA.h"
 #include "editor/ItemV.h"
@@ -23,6 +22,7 @@
 #include "editor/TreePanel.h"
 #include "editor/TreeV.h"
 #include "editor/UTJDA.h"
+#include "gui/EditorPictures.h"
 #include "model/ORVM.h"
 #include "platform/RegionalSettings.h"
 #include "support/ModelBuilders.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "EditorFixture.h"
-#include "guisupport/GuiTest.h"
 #include "editor/DatePicker.h"
 #include "editor/EditorSupport.h"
 #include "editor/INTDA.h"
@@ -19,6 +18,7 @@
 #include "editor/SZVV.h"
 #include "editor/UTJDA.h"
 #include "editor/UTJV.h"
+#include "guisupport/GuiTest.h"
 #include "model/UTJM.h"
 #include "model/Utils.h"
 

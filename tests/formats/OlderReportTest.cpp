@@ -14,9 +14,9 @@
 #include "platform/CodePage.h"
 #include "platform/RegionalSettings.h"
 #include "support/Files.h"
-#include "support/SystemErrors.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SystemErrors.h"
 
 namespace fs = std::filesystem;
 using namespace testutil;

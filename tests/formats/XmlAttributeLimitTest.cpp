@@ -12,9 +12,10 @@ namespace {
 using namespace xmltest;
 
 const std::string Head = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n";
-const std::string Doctor = "<orvos kod=\"12345\" nev=\"Minta \xC9va\">"
-                           "<szakvizsga><vizsga mokkod=\"010\" megszerezve=\"1998.06.15\" kezd=\"1998.07.01\" "
-                           "veg=\"\"/></szakvizsga></orvos>";
+const std::string Doctor =
+    "<orvos kod=\"12345\" nev=\"Minta \xC9va\">"
+    "<szakvizsga><vizsga mokkod=\"010\" megszerezve=\"1998.06.15\" kezd=\"1998.07.01\" "
+    "veg=\"\"/></szakvizsga></orvos>";
 
 std::string Report(const std::string& rootAttributes, const std::string& content) {
     return Head + "<zuv verzio=\"2.02\" ukakod=\"A123\" idoszak=\"200508\"" + rootAttributes + ">" + content +
@@ -68,8 +69,8 @@ TEST(XmlAttributeLimit, CrowdedStartTagsAreRefusedWithTheReportKeptAsOnAFailedRe
         doc.Szolgaltato().UKAKod = "B777";
         TStrings messages;
         EXPECT_EQ(doc.LoadFromXML(xmlDoc, file.string(), messages), 1);
-        EXPECT_EQ(messages, TStrings({"Hiba történt a " + file.string() + " nevű XML file betöltése közben : " +
-                                      refusal}));
+        EXPECT_EQ(messages, TStrings({"Hiba történt a " + file.string() +
+                                      " nevű XML file betöltése közben : " + refusal}));
         EXPECT_EQ(doc.Szolgaltato().UKAKod.str(), "B777") << "the report stays as it was";
         EXPECT_EQ(doc.Szolgaltato().Orvosok.NrOfItems(), 0);
         EXPECT_FALSE(xmlDoc.Active());

@@ -437,11 +437,10 @@ TEST_F(XmlReport, DatesNeedFourYearDigitsAndEarlyYearsReadBack) {
         R"(<jogallas kod="M" hetiora="40" kezd="03.02.01" veg="3.02.01">)"
         R"(<utalv jog="T" kezd="03.02.01" veg="99.12.31"/></jogallas></egyseg></intezmeny>)"));
     const TDateTime after = CurrentDateTime();
-    const TStrings expected = {"A vizsga node megszerezve" + date, "A vizsga node kezd" + date,
-                               "A vizsga node veg" + date,         "A intezmeny node belepett" + date,
-                               "A intezmeny node kilepett" + date, "A jogallas node kezd" + date,
-                               "A jogallas node veg" + date,       "A utalv node kezd" + date,
-                               "A utalv node veg" + date};
+    const TStrings expected = {
+        "A vizsga node megszerezve" + date, "A vizsga node kezd" + date,        "A vizsga node veg" + date,
+        "A intezmeny node belepett" + date, "A intezmeny node kilepett" + date, "A jogallas node kezd" + date,
+        "A jogallas node veg" + date,       "A utalv node kezd" + date,         "A utalv node veg" + date};
     EXPECT_EQ(Problems(l.messages), expected);
     EXPECT_EQ(l.result, 9);
     const TORVM& o = *l.report().Orvosok.Items(0);
@@ -574,7 +573,8 @@ TEST_F(XmlReport, FileBrokenAfterCompleteDoctorsLeavesTheReportAndTheMessagesAsT
     const auto file = dir / "report.xml";
     const std::string doctor =
         R"(<orvos kod="1" nev="N"><intezmeny belepett="2003.02.01" kilepett=""/></orvos>)";
-    for (const std::string& rest : {doctor + R"(<orvos kod="2"/>)" + doctor + "<orvos>", doctor + "</zuvv>"}) {
+    for (const std::string& rest :
+         {doctor + R"(<orvos kod="2"/>)" + doctor + "<orvos>", doctor + "</zuvv>"}) {
         WriteBytes(file, Xml(R"(<zuv ukakod="B9" idoszak="200601">)" + doctor + rest));
         TEuSzolgM doc;
         FillExample(doc.Szolgaltato());
@@ -583,7 +583,8 @@ TEST_F(XmlReport, FileBrokenAfterCompleteDoctorsLeavesTheReportAndTheMessagesAsT
         EXPECT_EQ(doc.LoadFromXML(xml, file.string(), messages), 1) << rest;
         ASSERT_EQ(messages.size(), 2u) << rest;
         EXPECT_EQ(messages[0], "korábbi");
-        EXPECT_TRUE(messages[1].starts_with("Hiba történt a " + file.string() + " nevű XML file betöltése közben : "))
+        EXPECT_TRUE(
+            messages[1].starts_with("Hiba történt a " + file.string() + " nevű XML file betöltése közben : "))
             << messages[1];
         EXPECT_EQ(doc.Szolgaltato().Orvosok.NrOfItems(), 1) << rest;
         EXPECT_EQ(doc.Szolgaltato().UKAKod.str(), "A123");

@@ -138,8 +138,9 @@ TEST(QtFileDialogs, FileDialogsTakeTheirOptions) {
     EXPECT_EQ(od->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(od->nameFilters(), QtDialogs::NameFilters(open.Filter));
     // (Qt gives "/" on every system.)
-    EXPECT_EQ(od->directory().absolutePath(),
-              QDir::cleanPath(QString::fromStdWString(std::filesystem::path(folder).lexically_normal().wstring())));
+    EXPECT_EQ(
+        od->directory().absolutePath(),
+        QDir::cleanPath(QString::fromStdWString(std::filesystem::path(folder).lexically_normal().wstring())));
 
     FileDialogOptions save;
     save.Filter = "XML files (*.xml)|*.XML";

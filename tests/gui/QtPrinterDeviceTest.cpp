@@ -11,9 +11,9 @@
 #include <fstream>
 #include <memory>
 
-#include "listing/PrintStrings.h"
 #include "gui/Font.h"
 #include "gui/QtPrinterDevice.h"
+#include "listing/PrintStrings.h"
 #include "model/EUSM.h"
 #include "model/Utils.h"
 #include "support/ModelBuilders.h"

@@ -47,8 +47,9 @@ class StartFolder : public ::testing::Test {
 protected:
     StartFolder() {
         fs::create_directories(home / ".config");
-        testsupport::WriteBytes(home / ".config/user-dirs.dirs",
-                                "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumentumok\"\n");
+        testsupport::WriteBytes(
+            home / ".config/user-dirs.dirs",
+            "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumentumok\"\n");
     }
     static std::string Slashed(const fs::path& p) { return p.string() + "/"; }
 
@@ -71,7 +72,8 @@ TEST_F(StartFolder, AWritableProgramFolderIsKept) {
 TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
-    EXPECT_EQ(DialogStartFolder(Slashed(scratch.path() / "missing")), QDir::cleanPath(expected).toStdString() + "/");
+    EXPECT_EQ(DialogStartFolder(Slashed(scratch.path() / "missing")),
+              QDir::cleanPath(expected).toStdString() + "/");
 }
 #else
 TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {

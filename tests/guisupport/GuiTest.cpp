@@ -71,7 +71,8 @@ bool DesignFiguresHere() {
     static const bool here = [] {
         const QFont saved = QApplication::font();
         QApplication::setFont(DesignMetricFont());
-        const bool design = TLayoutScale::ForFont(QApplication::font()).IsDesign() && EditorScale().IsDesign();
+        const bool design =
+            TLayoutScale::ForFont(QApplication::font()).IsDesign() && EditorScale().IsDesign();
         QApplication::setFont(saved);
         return design;
     }();

@@ -53,9 +53,7 @@ bool DesignFiguresHere();
 
 #define ZUV_SKIP_WITHOUT_DESIGN_FIGURES()                                                                    \
     if (!guitest::DesignFiguresHere())                                                                       \
-    GTEST_SKIP() << "no face with the design font's metrics here (under Wine); the Linux build checks "     \
+    GTEST_SKIP() << "no face with the design font's metrics here (under Wine); the Linux build checks "      \
                     "these figures"
 
-namespace guitest {
-
-} // namespace guitest
+namespace guitest {} // namespace guitest

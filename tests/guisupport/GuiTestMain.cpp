@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "guisupport/GuiTest.h"
 #include "gui/GuiDialogs.h"
+#include "guisupport/GuiTest.h"
 #include "platform/Dialogs.h"
 
 namespace {

@@ -104,7 +104,8 @@ TEST(Utils, ProgramFolderIsTheExecutablesFolder) {
               std::filesystem::read_symlink("/proc/self/exe").parent_path());
 #else
     EXPECT_EQ(folder.back(), '\\');
-    EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::PathOf(folder) / "zuv_tests_model.exe")) << folder;
+    EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::PathOf(folder) / "zuv_tests_model.exe"))
+        << folder;
 #endif
 }
 

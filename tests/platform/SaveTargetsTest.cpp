@@ -16,13 +16,13 @@
 // Owners, modes, devices made with mknod, sockets and another user exist only on POSIX systems; the
 // Windows forms of these targets follow in the second half.
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -181,12 +181,12 @@ std::string AclGivingNobodyRead() {
         acl.append(reinterpret_cast<const char*>(&perm), 2);
         u32(id);
     };
-    u32(2);                          // version
-    entry(0x01, 6, 0xFFFFFFFF);      // user::rw-
-    entry(0x02, 4, Nobody);          // user:nobody:r--
-    entry(0x04, 4, 0xFFFFFFFF);      // group::r--
-    entry(0x10, 4, 0xFFFFFFFF);      // mask::r--
-    entry(0x20, 0, 0xFFFFFFFF);      // other::---
+    u32(2);                     // version
+    entry(0x01, 6, 0xFFFFFFFF); // user::rw-
+    entry(0x02, 4, Nobody);     // user:nobody:r--
+    entry(0x04, 4, 0xFFFFFFFF); // group::r--
+    entry(0x10, 4, 0xFFFFFFFF); // mask::r--
+    entry(0x20, 0, 0xFFFFFFFF); // other::---
     return acl;
 }
 
@@ -205,7 +205,8 @@ TEST_F(SaveTargets, ReplacingKeepsWhatTheFileIs) {
     if (root) {
         ASSERT_EQ(::chown(target.c_str(), Nobody, NoGroup), 0);
     }
-    const bool attributes = ::setxattr(target.c_str(), "user.zuv", "megjegyzés", std::strlen("megjegyzés"), 0) == 0;
+    const bool attributes =
+        ::setxattr(target.c_str(), "user.zuv", "megjegyzés", std::strlen("megjegyzés"), 0) == 0;
     const std::string acl = AclGivingNobodyRead();
     const bool acls = ::setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
     const struct stat before = StatOf(target);
@@ -289,8 +290,8 @@ void Put(const fs::path& p, const std::string& bytes) {
 
 // The number of names of a file (the C++ library's hard_link_count always says 1 here).
 DWORD LinksOf(const fs::path& p) {
-    const HANDLE h = ::CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = ::CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     BY_HANDLE_FILE_INFORMATION info{};
     const bool ok = h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info);
     if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
@@ -357,8 +358,8 @@ TEST_F(SaveTargets, ReadOnlyAndLockedTargetsAreRefused) {
 
     const fs::path locked = dir / "zuv.txt";
     Put(locked, "old listing");
-    const HANDLE holder = ::CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE holder = ::CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     EXPECT_THROW(platform::WriteFileAtomically(Utf8(locked), "new listing"), platform::FileError);
     ::CloseHandle(holder);

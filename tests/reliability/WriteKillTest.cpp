@@ -1,7 +1,8 @@
 // A save killed at every point: before each system call of the writer (through the write hook, in a
-// forked child; on Windows in a second run of this program), stopped there while another save runs, and killed at moments spread over whole runs of
-// every writer, zuv-cli included. The target always holds the previous file or the complete new one, and
-// the temporary file a killed save leaves is removed by the next save in that folder.
+// forked child; on Windows in a second run of this program), stopped there while another save runs, and
+// killed at moments spread over whole runs of every writer, zuv-cli included. The target always holds the
+// previous file or the complete new one, and the temporary file a killed save leaves is removed by the next
+// save in that folder.
 #include "WriteFixture.h"
 
 #include <chrono>
@@ -55,10 +56,10 @@ int SaveInChild(Report& r, int writer, const fs::path& target, int n) {
     const std::string job = std::to_string(writer) + " " + std::to_string(n);
     ::_putenv_s(KillJob, job.c_str());
     ::_putenv_s(KillTarget, Utf8(target).c_str());
-    const int status = testsupport::WaitCli(
-        testsupport::SpawnCli(platform::ExecutableFolder() + "zuv_tests_reliability.exe",
-                              {"--gtest_filter=WriteKill.KilledBeforeEverySystemCall"}, r.root / "io" / "stdout",
-                              r.root / "io" / "stderr"));
+    const int status =
+        testsupport::WaitCli(testsupport::SpawnCli(platform::ExecutableFolder() + "zuv_tests_reliability.exe",
+                                                   {"--gtest_filter=WriteKill.KilledBeforeEverySystemCall"},
+                                                   r.root / "io" / "stdout", r.root / "io" / "stderr"));
     ::_putenv_s(KillJob, "");
     ::_putenv_s(KillTarget, "");
     return status;

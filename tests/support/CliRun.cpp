@@ -39,13 +39,13 @@ std::wstring Quoted(const std::wstring& arg) {
 
 HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
-                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Starts the program with these standard handles (all inheritable) and closes them here.
-CliProcess SpawnWithHandles(const std::string& program, const std::vector<std::string>& args, HANDLE in, HANDLE o,
-                            HANDLE e) {
+CliProcess SpawnWithHandles(const std::string& program, const std::vector<std::string>& args, HANDLE in,
+                            HANDLE o, HANDLE e) {
     std::wstring commandLine = Quoted(Wide(program));
     for (const std::string& a : args)
         commandLine += L" " + Quoted(Wide(a));
@@ -58,8 +58,8 @@ CliProcess SpawnWithHandles(const std::string& program, const std::vector<std::s
         startup.hStdInput = in;
         startup.hStdOutput = o;
         startup.hStdError = e;
-        started = ::CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   nullptr, &startup, &process);
+        started = ::CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                   nullptr, nullptr, &startup, &process);
     }
     for (const HANDLE h : {in, o, e})
         if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
@@ -85,8 +85,8 @@ CliResult RunCliIntoClosedPipe(const std::string& program, const std::vector<std
     if (!::CreatePipe(&reader, &writer, &inherit, 0)) return r;
     ::CloseHandle(reader); // nobody will read: every write to the pipe fails
     const std::filesystem::path err = io / ".stderr";
-    r.Status = WaitCli(SpawnWithHandles(program, args, Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING), writer,
-                                        Inheritable(err.wstring(), GENERIC_WRITE, CREATE_ALWAYS)));
+    r.Status = WaitCli(SpawnWithHandles(program, args, Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING),
+                                        writer, Inheritable(err.wstring(), GENERIC_WRITE, CREATE_ALWAYS)));
     r.Err = ReadBytes(err);
     std::filesystem::remove(err);
     return r;

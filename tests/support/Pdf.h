@@ -13,7 +13,8 @@ namespace testsupport {
 
 // Standard output of a poppler tool run on the file; `tail` follows the file name ("-" for pdftotext to
 // write to standard output).
-inline std::string Poppler(const std::string& tool, const std::filesystem::path& pdf, const std::string& tail = "") {
+inline std::string Poppler(const std::string& tool, const std::filesystem::path& pdf,
+                           const std::string& tail = "") {
     const std::string command = tool + " '" + pdf.string() + "' " + tail + " 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::string out;

@@ -47,8 +47,9 @@ std::string FollowLinks(const std::string& path) {
         struct stat st {};
         if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
         if (!MayFollow(p, st))
-            Refuse(path, "a szimbolikus hivatkozást más felhasználó helyezte el egy közös, bárki által írható "
-                         "mappában, ezért a program nem követi");
+            Refuse(path,
+                   "a szimbolikus hivatkozást más felhasználó helyezte el egy közös, bárki által írható "
+                   "mappában, ezért a program nem követi");
         char buf[PATH_MAX];
         const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
         if (n < 0 || static_cast<std::size_t>(n) == sizeof buf) return p;
@@ -167,7 +168,8 @@ bool CopyIdentity(const std::string& from, const struct stat& old, int to) {
         if (length < 0) return false;
         value.resize(static_cast<std::size_t>(length) + 1);
         const ssize_t got = ::lgetxattr(from.c_str(), name, value.data(), value.size());
-        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return false;
     }
     return true;
 }

@@ -28,9 +28,10 @@ bool IsTerminal(std::FILE* stream) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool IsDeviceOrPipe(const std::string& path) {

@@ -51,7 +51,8 @@ std::string ReadFileBytes(const std::string& path) {
     // reports no size, stops at the limit).
     struct stat info {};
     std::size_t capacity = 64 * 1024;
-    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) capacity = static_cast<std::size_t>(info.st_size) + 1;
+    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0)
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
     std::string bytes;
     std::size_t size = 0;
     while (true) {

@@ -35,7 +35,8 @@ void WriteAll(HANDLE h, std::string_view bytes, const std::string& path) {
         const int err = Injected("write");
         DWORD n = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
-        if (err || !::WriteFile(h, p, chunk, &n, nullptr)) Fail(path, "Hiba a fájl írása közben:", ErrorOf(err));
+        if (err || !::WriteFile(h, p, chunk, &n, nullptr))
+            Fail(path, "Hiba a fájl írása közben:", ErrorOf(err));
         p += n;
         left -= n;
     }
@@ -59,8 +60,8 @@ void Close(Handle& h, const std::string& path) {
 void WriteIntoDevice(const std::string& path, std::string_view bytes) {
     const int err = Injected("open");
     Handle h(err ? INVALID_HANDLE_VALUE
-                 : ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr));
+                 : ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr));
     if (!h.valid()) Fail(path, "Nem írható fájl:", ErrorOf(err));
     WriteAll(h.get(), bytes, path);
     Close(h, path);
@@ -68,8 +69,8 @@ void WriteIntoDevice(const std::string& path, std::string_view bytes) {
 
 // Writes the complete new content into the existing file itself. The space is reserved first, so a full
 // disk is found before a byte changes.
-void WriteInPlace(const std::string& path, const std::wstring& target, const BY_HANDLE_FILE_INFORMATION& expected,
-                  std::string_view bytes) {
+void WriteInPlace(const std::string& path, const std::wstring& target,
+                  const BY_HANDLE_FILE_INFORMATION& expected, std::string_view bytes) {
     const int err = Injected("open");
     Handle h(err ? INVALID_HANDLE_VALUE
                  : ::CreateFileW(target.c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -77,7 +78,8 @@ void WriteInPlace(const std::string& path, const std::wstring& target, const BY_
     if (!h.valid()) Fail(path, "Nem írható fájl:", ErrorOf(err));
     BY_HANDLE_FILE_INFORMATION now{};
     if (!::GetFileInformationByHandle(h.get(), &now) || now.nFileIndexHigh != expected.nFileIndexHigh ||
-        now.nFileIndexLow != expected.nFileIndexLow || now.dwVolumeSerialNumber != expected.dwVolumeSerialNumber)
+        now.nFileIndexLow != expected.nFileIndexLow ||
+        now.dwVolumeSerialNumber != expected.dwVolumeSerialNumber)
         Refuse(path, "a fájl mentés közben megváltozott");
     LARGE_INTEGER size{}, end{};
     ::GetFileSizeEx(h.get(), &size);
@@ -113,8 +115,9 @@ void RemoveAbandonedTemporaries(const std::wstring& folder) {
     do {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
         if (!IsTemporaryName(win::Utf8(found.cFileName))) continue;
-        const Handle h(::CreateFileW((folder + L"\\" + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        const Handle h(::CreateFileW((folder + L"\\" + found.cFileName).c_str(), DELETE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                     nullptr));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
 }
@@ -144,8 +147,8 @@ enum class Replace { Done, InPlace };
 
 // The attributes a replacing file takes over from the file it replaces. ReplaceFileW keeps them itself;
 // the temporary is created with them too, so that a replacement that does not (Wine's) still shows them.
-constexpr DWORD KeptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 Replace ReplaceByRename(const std::string& path, const std::wstring& target, bool exists, DWORD attributes,
                         std::string_view bytes) {
@@ -212,8 +215,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         return;
     }
     // What the path names now; opened for its identity only.
-    Handle probe(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    Handle probe(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION old{};
     const bool exists = probe.valid();
     std::wstring target = wide;
@@ -227,7 +230,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(probe.get(), &old))
             Refuse(path, "nem szabályos fájl");
         if (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Refuse(path, "mappa, nem fájl");
-        if (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) Fail(path, "Nem írható fájl:", ERROR_ACCESS_DENIED);
+        if (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            Fail(path, "Nem írható fájl:", ERROR_ACCESS_DENIED);
         target = FollowLinks(wide, probe.get());
         probe.reset();
     }

@@ -46,7 +46,8 @@ std::string ReadFileBytes(const std::string& path) {
     // The size is a hint only: the file is read up to its end, at most to the limit.
     LARGE_INTEGER known{};
     std::size_t capacity = 64 * 1024;
-    if (::GetFileSizeEx(h.get(), &known) && known.QuadPart > 0) capacity = static_cast<std::size_t>(known.QuadPart) + 1;
+    if (::GetFileSizeEx(h.get(), &known) && known.QuadPart > 0)
+        capacity = static_cast<std::size_t>(known.QuadPart) + 1;
     std::string bytes;
     std::size_t size = 0;
     while (true) {

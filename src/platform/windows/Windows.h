@@ -23,11 +23,14 @@ std::string Utf8(std::wstring_view wide);
 inline bool IsPipeName(std::wstring_view path) {
     if (path.size() < 9) return false;
     const auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    const auto lower = [](wchar_t c) {
+        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    };
     if (!slash(path[0]) || !slash(path[1]) || (path[2] != L'.' && path[2] != L'?') || !slash(path[3]) ||
         !slash(path[8]))
         return false;
-    return lower(path[4]) == L'p' && lower(path[5]) == L'i' && lower(path[6]) == L'p' && lower(path[7]) == L'e';
+    return lower(path[4]) == L'p' && lower(path[5]) == L'i' && lower(path[6]) == L'p' &&
+           lower(path[7]) == L'e';
 }
 
 // Closes a handle when it goes out of scope.
