@@ -30,14 +30,14 @@ public:
     // Destroys the groups, then the frame, then the box; the record is not touched.
     virtual ~TItemV();
 
-    // Slot 0: the record's fields into the frame's controls.
+    // The record's fields into the frame's controls.
     virtual void ShowData() = 0;
-    // Slot 1: the base stores the rows of every group; a kind first copies its controls into the record.
+    // The base stores the rows of every group; a kind first copies its controls into the record.
     virtual void StoreData();
-    // Slot 2: the base validates every group in order and stops at the first failure; a kind first
+    // The base validates every group in order and stops at the first failure; a kind first
     // checks its own controls. Never shows anything: on failure `failing` and `message` are set.
     virtual bool Validate(bool periodCheck, QWidget*& failing, std::string& message, TDateTime period);
-    // Slot 3: the control that receives the focus first.
+    // The control that receives the focus first.
     virtual QWidget* FirstControl() = 0;
 
     // The remove picture on the frame, 2 pixels from its right edge; its click asks and deletes.
@@ -71,11 +71,13 @@ public:
     const TItemList<TListV>& Lists() const { return lists_; }
 
 protected:
-    // Creation step 2: takes the kind's frame over and aligns its controls 2 pixels from its left edge.
+    // Called by a kind's constructor: takes the kind's frame over and aligns its controls 2 pixels from its
+    // left edge.
     void SetFrame(QWidget* frame);
-    // Creation step 5: puts the frame on the box; the frame steps the tree on the wheel.
+    // Called by a kind's constructor after SetFrame: puts the frame on the box; the frame steps the tree on
+    // the wheel.
     void PlaceFrame();
-    // Creation step 6, one group at a time, in display order.
+    // Called by a kind's constructor after PlaceFrame for each of its groups, in display order.
     void AddList(std::unique_ptr<TListV> list);
     // The root row handed on to this row's groups: the owner group's, or this row for the doctor row.
     TItemV* RootForLists();

@@ -60,13 +60,13 @@ public:
     // Clears the rows of an open group, then destroys the header, the rows and the box.
     virtual ~TListV();
 
-    // Slot 0: a new record of the group's kind with its class defaults, owned by the caller.
+    // A new record of the group's kind with its class defaults, owned by the caller.
     virtual std::unique_ptr<TItemM> NewData() = 0;
-    // Slot 1: the row of the group's kind for the record.
+    // The row of the group's kind for the record.
     virtual std::unique_ptr<TItemV> NewView(TItemM& record) = 0;
-    // Slot 2: the base has no column captions.
+    // The base has no column captions.
     virtual void CreateCaptions();
-    // Slot 3: the base validates every row in order, stopping at the first failure.
+    // The base validates every row in order, stopping at the first failure.
     virtual bool Validate(bool periodCheck, QWidget*& failing, std::string& message, TDateTime period);
 
     bool IsExpanded() const;

@@ -32,7 +32,7 @@ public:
 
 // ---- reading ----
 
-// Step 1 and 2 of every reader: the name check and the progress line.
+// The start of every record's reader: the name check and the progress line.
 bool Expect(const XmlElement& node, std::string_view expected, TStrings& messages) {
     const std::string_view found = node.Name();
     if (found != expected) {

@@ -19,23 +19,28 @@ public:
     TItemM& operator=(const TItemM&) = delete;
     virtual ~TItemM() = default;
 
-    // Slot 0: fills the record from one line of the older text report. The line is the raw
+    // The seven operations every record defines. Each format keeps its operations of every record in
+    // one file: ImportLine in src/formats/OlderReport.cpp, LoadFromNode and SaveToNode in
+    // src/formats/XmlReport.cpp, WriteStatus in src/listing/StatusListing.cpp; CheckPeriod, Contains and
+    // Clone in the record's own .cpp under src/model/.
+
+    // Fills the record from one line of the older text report. The line is the raw
     // Windows-1250 bytes; fields are cut by byte column and converted afterwards. Returns the
     // number of problems appended to `messages`.
     virtual int ImportLine(const std::string& line, TStrings& messages) = 0;
-    // Slot 1: fills the record and its children from its XML element; the number of problems.
+    // Fills the record and its children from its XML element; the number of problems.
     virtual int LoadFromNode(const XmlElement& node, TStrings& messages) = 0;
-    // Slot 2: writes the record and its children as an element of `parent`, or as the document
+    // Writes the record and its children as an element of `parent`, or as the document
     // element when there is no parent.
     virtual void SaveToNode(XmlDocument& doc, XmlElement* parent) const = 0;
-    // Slot 3: appends the record's lines to the status listing.
+    // Appends the record's lines to the status listing.
     virtual void WriteStatus(TStrings& lines) const = 0;
-    // Slot 4: 0 when the record and everything beneath it pass the period check; otherwise non-zero,
+    // 0 when the record and everything beneath it pass the period check; otherwise non-zero,
     // with `failing` set to the first failing record in depth-first list order.
     virtual int CheckPeriod(const TItemM*& failing, TDateTime period) const = 0;
-    // Slot 5: true when `item` is this very record or lies beneath it.
+    // True when `item` is this very record or lies beneath it.
     virtual bool Contains(const TItemM* item) const { return item == this; }
-    // Slot 6: a deep copy owned by the caller; it shares no record with this one.
+    // A deep copy owned by the caller; it shares no record with this one.
     virtual std::unique_ptr<TItemM> Clone() const = 0;
 
     // The date rule of one record: 0 passes, 1 the end lies before the start, 2 the end lies outside
