@@ -320,19 +320,18 @@ void TfrmMain::StorePeriod() {
     if (!Document) return;
     // A period the user did not touch stays exactly as the report holds it.
     if (dtpIdoszak->dateTime() == shownPeriod_) return;
-    Document->Szolgaltato().Idoszak = qtconv::FromQDateTime(dtpIdoszak->dateTime());
+    Document->StoreIdoszak(qtconv::FromQDateTime(dtpIdoszak->dateTime()));
     shownPeriod_ = dtpIdoszak->dateTime();
-    Document->Modified = true;
 }
 
 bool TfrmMain::HasUnsavedChanges() const {
     if (!Document) return false;
-    return Document->Modified || eUKAKod->text() != shownCode_ || dtpIdoszak->dateTime() != shownPeriod_;
+    return Document->IsModified() || eUKAKod->text() != shownCode_ || dtpIdoszak->dateTime() != shownPeriod_;
 }
 
 void TfrmMain::MarkSaved() {
     // The check before the save has stored the header.
-    Document->Modified = false;
+    Document->MarkSaved();
 }
 
 namespace {
@@ -526,12 +525,9 @@ bool TfrmMain::CheckReport(bool Silent) {
         return false;
     }
     StorePeriod();
-    TEUSM& provider = Document->Szolgaltato();
-    provider.UKAKod = qtconv::S(eUKAKod->text());
-    if (eUKAKod->text() != shownCode_) {
-        shownCode_ = eUKAKod->text();
-        Document->Modified = true;
-    }
+    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
+    shownCode_ = eUKAKod->text();
+    const TEUSM& provider = Document->Szolgaltato();
 
     for (TORVM& doctor : provider.Orvosok) {
         const TItemM* failing = nullptr;
@@ -540,7 +536,7 @@ bool TfrmMain::CheckReport(bool Silent) {
         if (frmOrvos != nullptr) {
             frmOrvos->Prepare(doctor, true, provider.Idoszak, false);
             GuiDialogs().ExecModal(*frmOrvos);
-            Document->Modified = true;
+            Document->OrvosEdited(doctor);
         }
         // The name or code may have been corrected in the window.
         RefreshGridAndSelect(&doctor);
@@ -593,11 +589,8 @@ void TfrmMain::LoadReport(const std::string& file) {
     MessageList.clear();
     // As soon as the new report replaces the open one, the grid must not hand out the discarded doctors.
     // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
-    ReportKind kind = ReportKind::Xml;
-    const int result = Document->LoadReport(
-        xmlDoc, file, MessageList, [this] { RefreshGrid(); }, &kind);
-    // Only a report read whole from its own XML file is what a file holds.
-    if (result >= 0) Document->Modified = kind != ReportKind::Xml || result != 0;
+    // The document sets the unsaved state by what was read.
+    const int result = Document->LoadReport(xmlDoc, file, MessageList, [this] { RefreshGrid(); });
     if (result != 0) {
         MessageList.insert(MessageList.begin(), "");
         MessageList.insert(MessageList.begin(),
@@ -688,8 +681,7 @@ void TfrmMain::bbNewClick() {
     frmOrvos->Prepare(*doctor, false, Document->Szolgaltato().Idoszak, true);
     if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return; // the new record goes with `doctor`
     const TORVM* added = doctor.get();
-    Document->Szolgaltato().Orvosok.Add(std::move(doctor));
-    Document->Modified = true;
+    Document->AddOrvos(std::move(doctor));
     RefreshGridAndSelect(added);
 }
 
@@ -705,10 +697,8 @@ void TfrmMain::bbModifyClick() {
     std::unique_ptr<TORVM> copy = TItemM::CloneOf(*original);
     frmOrvos->Prepare(*copy, false, Document->Szolgaltato().Idoszak, true);
     if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return;
-    TItemList<TORVM>& doctors = Document->Szolgaltato().Orvosok;
     const TORVM* changed = copy.get();
-    if (doctors.ModifyI(doctors.IndexOf(original), std::move(copy)) != 0) return;
-    Document->Modified = true;
+    if (Document->ReplaceOrvos(original, std::move(copy)) != 0) return;
     RefreshGridAndSelect(changed);
 }
 
@@ -727,6 +717,6 @@ void TfrmMain::bbDeleteClick() {
         CaptionedMessageDlg("Biztosan törölni akarja a kiválasztott orvost?", TMsgDlgType::mtConfirmation,
                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Ok"});
     if (answer != mrYes) return;
-    if (Document->Szolgaltato().Orvosok.Remove(doctor) == 0) Document->Modified = true;
+    Document->RemoveOrvos(doctor);
     RefreshGridAndSelect(nullptr);
 }
