@@ -12,6 +12,7 @@
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"
+#include "model/NextMonth.h"
 #include "model/RowRules.h"
 #include "model/Utils.h"
 #include "platform/AtomicFile.h"
@@ -32,6 +33,10 @@ const char* const HelpText =
     "  zuv-cli check BEMENET\n"
     "      ellenőrzi a jelentést, ahogy az ellenőrzés gomb: az UKA kódot, és minden orvos\n"
     "      kezdő- és végdátumait a jelentés időszakához\n"
+    "  zuv-cli next-month [--force] BEMENET KIMENET\n"
+    "      a BEMENET jelentést a következő hónapra lépteti, és XML jelentésként a KIMENET fájlba írja:\n"
+    "      az időszak egy hónappal továbblép, és kikerül minden tétel, amelynek vége az új hónap előtt\n"
+    "      van, a alatta levőkkel együtt; a kikerülő tételeket a szabványos kimenetre írja\n"
     "  zuv-cli --help       ez a leírás\n"
     "  zuv-cli --version    a program verziója\n"
     "\n"
@@ -46,7 +51,7 @@ const char* const HelpText =
     "  1  a beolvasás hibákat talált, vagy az ellenőrzés nem sikerült (a kimenet elkészül, de\n"
     "     egy már létező KIMENET --force nélkül változatlan marad)\n"
     "  2  hibás használat, olvashatatlan BEMENET, a BEMENET-tel azonos vagy nem írható KIMENET,\n"
-    "     vagy nem írható szabványos kimenet vagy hibakimenet\n";
+    "     nem írható szabványos kimenet vagy hibakimenet, vagy (next-month) a 9999.12 időszak\n";
 
 const char* const HelpHint = " (segítség: zuv-cli --help)";
 
@@ -192,6 +197,33 @@ int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
     return StatusOf(read);
 }
 
+// Rolls the report over to the next month and writes it as convert writes; the lines of what was taken out
+// go to `out` once the output is written.
+int NextMonth(const Arguments& a, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
+    if (RefuseSameFile(a, err)) return ExitFailure;
+    TEuSzolgM document;
+    const ReadOutcome read = ReadReport(document, a.Files[0], err);
+    if (read == ReadOutcome::Unreadable) return ExitFailure;
+    const std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
+    if (!plan) {
+        WriteLine(err, nextmonth::NoNextMonthMessage(document.Szolgaltato().Idoszak));
+        return ExitFailure;
+    }
+    if (KeepExistingOutput(a, read, err)) return ExitProblems;
+    const TStrings lines = nextmonth::PlanLines(*plan);
+    nextmonth::RollOver(document, *plan);
+    dialogs.ClearErrors();
+    XmlDocument xml;
+    document.SaveToXML(xml, a.Files[1], true);
+    if (!dialogs.Errors().empty()) {
+        WriteLine(err, dialogs.Errors().front());
+        return ExitFailure;
+    }
+    for (const std::string& line : lines)
+        WriteLine(out, line);
+    return StatusOf(read);
+}
+
 // The message that the editor row of the failing record shows: the date rule with its kind's names.
 std::string RowMessage(const TItemM& failing, TDateTime period) {
     const rowrules::Result failure = rowrules::CheckStoredDates(failing, period);
@@ -241,6 +273,8 @@ int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, std::F
         if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), dialogs, err);
         if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
         if (command == "check") return Check(Parse(command, args, false, false, 1, 1), out, err);
+        if (command == "next-month")
+            return NextMonth(Parse(command, args, false, true, 2, 2), dialogs, out, err);
         throw UsageError{"Ismeretlen parancs: " + command};
     } catch (const UsageError& e) {
         WriteLine(err, e.Message + HelpHint);
