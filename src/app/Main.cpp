@@ -52,6 +52,7 @@ constexpr int ButtonsWidth = 98;
 constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - BottomHeight;
 const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
+const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -171,6 +172,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     dtpIdoszak->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                  QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     dtpIdoszak->setCalendarPopup(true);
+    sbNextMonth = PictureButton(s, pEUS, "sbNextMonth", "nextmonth",
+                                QStringLiteral("Következő hónap (%1)").arg(NextMonthKeys.toString()), 292, 4,
+                                22, 22, 16);
+    sbNextMonth->setShortcut(NextMonthKeys);
 
     Panel1 = Panel(client, "Panel1");
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
@@ -221,6 +226,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbLoad, &QToolButton::clicked, this, &TfrmMain::sbLoadClick);
     connect(sbSave, &QToolButton::clicked, this, &TfrmMain::sbSaveClick);
     connect(sbSaveAs, &QToolButton::clicked, this, &TfrmMain::sbSaveAsClick);
+    connect(sbNextMonth, &QToolButton::clicked, this, &TfrmMain::sbNextMonthClick);
     connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
     connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
     connect(bbNew, &QPushButton::clicked, this, &TfrmMain::bbNewClick);
@@ -564,20 +570,21 @@ void TfrmMain::sbNewClick() {
     DefaultNameInUse = false;
 }
 
+bool TfrmMain::SaveChangesFirst() {
+    if (!HasUnsavedChanges()) return true;
+    const int answer = CaptionedMessageDlg(
+        "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+        {"Igen", "Nem", "Mégse"});
+    if (answer == mrNo) return true;
+    if (answer != mrYes) return false;
+    sbSaveClick();
+    return !HasUnsavedChanges(); // not saved: the command does nothing
+}
+
 void TfrmMain::sbLoadClick() {
     if (!Document) return;
-    if (HasUnsavedChanges()) {
-        const int answer = CaptionedMessageDlg(
-            "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
-            {"Igen", "Nem", "Mégse"});
-        if (answer == mrYes) {
-            sbSaveClick();
-            if (HasUnsavedChanges()) return; // not saved: nothing is loaded
-        } else if (answer != mrNo) {
-            return;
-        }
-    }
+    if (!SaveChangesFirst()) return;
     od.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;

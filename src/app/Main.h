@@ -67,6 +67,8 @@ public:
     void sbSaveAsClick();
     void sbCheckClick();
     void sbPrintClick();
+    // "Következő hónap": the report rolled over to the next month, after the user saw what goes.
+    void sbNextMonthClick();
     void bbNewClick();
     void bbModifyClick();
     void bbDeleteClick();
@@ -104,6 +106,7 @@ public:
     QLineEdit* eUKAKod;
     QLabel* lIdoszak;
     QDateTimeEdit* dtpIdoszak;
+    QToolButton* sbNextMonth;
     QFrame* Panel1;
     QPushButton* bbNew;
     QPushButton* bbModify;
@@ -143,6 +146,9 @@ private:
     };
     // After a save: the report and the header as typed are what the file holds.
     void MarkSaved();
+    // Before a command replaces the report: when it holds unsaved changes, the load command's question.
+    // True when the command may go on (the report was saved, or the user gave the changes up).
+    bool SaveChangesFirst();
 
     std::vector<Anchor> anchors_;
     TLayoutScale scale_;

@@ -30,7 +30,7 @@ struct NextMonthCli : ::testing::Test {
 };
 
 TEST_F(NextMonthCli, RollsTheSampleOverAndItsOutputPassesTheCheck) {
-    const std::string out = At("K0420406.XML");
+    const std::string out = At("K0422406.XML");
     const Result r = Run({"next-month", Sample.string(), out});
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(r.Err, "");
@@ -58,7 +58,7 @@ TEST_F(NextMonthCli, RollsTheSampleOverAndItsOutputPassesTheCheck) {
     EXPECT_EQ(check.Status, 0) << check.Out;
 
     // A month later nothing more has ended.
-    const Result july = Run({"next-month", out, At("K0420407.XML")});
+    const Result july = Run({"next-month", out, At("K0422407.XML")});
     EXPECT_EQ(july.Status, 0);
     EXPECT_EQ(july.Out,
               "Új időszak: 2024.07 (eddig: 2024.06)\n\nA jelentésből egyetlen tétel sem kerül ki.\n");
