@@ -1,12 +1,15 @@
 #include "app/Info.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -86,7 +89,23 @@ TStrings TfrmInfo::Lines() const {
 }
 
 void TfrmInfo::SetQuestion(const std::string& question) {
+    const bool wasAsking = asking_;
     asking_ = !question.empty();
+    if (asking_ && !wasAsking) {
+        // Wide enough for the longest line where the screen allows, so that each line reads whole.
+        plainSize_ = size();
+        const QFontMetrics metrics(Memo->font());
+        int longest = 0;
+        for (const QString& line : Memo->toPlainText().split(QLatin1Char('\n')))
+            longest = std::max(longest, metrics.horizontalAdvance(line));
+        const int chrome = 2 * Memo->frameWidth() + Memo->verticalScrollBar()->sizeHint().width() +
+                           2 * static_cast<int>(Memo->document()->documentMargin()) +
+                           metrics.averageCharWidth();
+        PlaceCentredOnScreen(*this,
+                             QSize(std::max(plainSize_.width(), longest + chrome), plainSize_.height()));
+    } else if (!asking_ && wasAsking) {
+        PlaceCentredOnScreen(*this, plainSize_);
+    }
     lQuestion->setText(qtconv::Q(question));
     lQuestion->setVisible(asking_);
     bbYes->setVisible(asking_);

@@ -24,8 +24,9 @@ public:
     // The lines of Memo.
     void SetLines(const TStrings& lines);
     TStrings Lines() const;
-    // With a question, the window asks it under the lines and closes with mrYes ("Igen") or mrNo ("Nem")
-    // instead of OK; an empty question makes it the plain message list again.
+    // With a question, the window asks it under the lines (set before) and closes with mrYes ("Igen") or
+    // mrNo ("Nem") instead of OK; it widens for its longest line as far as the screen allows. An empty
+    // question makes it the plain message list again, at its size before.
     void SetQuestion(const std::string& question);
 
     QPlainTextEdit* Memo;
@@ -42,6 +43,7 @@ private:
     void AlignControls(int clientWidth, int clientHeight);
     TLayoutScale scale_;
     bool asking_ = false;
+    QSize plainSize_;
 };
 
 // The window object of the program (set while a message list window exists).

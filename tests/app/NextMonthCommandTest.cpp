@@ -5,10 +5,13 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CommandsFixture.h"
+#include "gui/QtConvert.h"
 #include "gui/StartFolder.h"
 
 using namespace commandstest;
@@ -41,7 +44,11 @@ const TStrings SampleLines = {
 
 class NextMonthCommand : public Commands {
 protected:
-    void SetUp() override { Start(); }
+    void SetUp() override {
+        Start();
+        plainSize = info.size();
+    }
+    QSize plainSize;
 
     // The sample report copied under this name and loaded.
     std::string LoadSample(const std::string& name) {
@@ -54,7 +61,7 @@ protected:
     }
     // The message list window shows the sample's lines and its question; `button` answers it.
     void ExpectSampleList(const char* button) {
-        dialogs.ExpectWindow("frmInfo", [button](QDialog& w) {
+        dialogs.ExpectWindow("frmInfo", [this, button](QDialog& w) {
             auto& info = static_cast<TfrmInfo&>(w);
             EXPECT_EQ(info.Lines(), SampleLines);
             EXPECT_EQ(info.lQuestion->text(),
@@ -70,11 +77,20 @@ protected:
             EXPECT_GE(question.height(), info.lQuestion->heightForWidth(question.width()));
             EXPECT_LE(question.bottom(), info.bbYes->y());
             EXPECT_LE(info.Memo->geometry().bottom(), info.Panel1->y());
+            // Wider than the plain list: each line reads whole, unless the window fills the screen's width.
+            EXPECT_GT(info.width(), plainSize.width());
+            int longest = 0;
+            for (const std::string& line : SampleLines)
+                longest = std::max(longest, info.Memo->fontMetrics().horizontalAdvance(qtconv::Q(line)));
+            if (info.frameGeometry().width() < info.screen()->availableGeometry().width()) {
+                EXPECT_GE(info.Memo->viewport()->width(), longest);
+            }
             Click(w, button);
         });
     }
     // The message list window is the plain one again.
     void ExpectPlainList() {
+        EXPECT_EQ(info.size(), plainSize);
         EXPECT_TRUE(info.Lines().empty());
         EXPECT_TRUE(info.bbOk->isVisibleTo(&info));
         EXPECT_FALSE(info.bbYes->isVisibleTo(&info));
