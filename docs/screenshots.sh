@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Starts the desktop program on a virtual X display, walks it by keyboard and mouse with xdotool and
 # takes the screenshots of docs/: the main window at start and with the sample report loaded, the doctor
-# window with every group open, and the status listing window; once at the default font and scale, and
-# once more at QT_SCALE_FACTOR=2 (files ending in -scale2).
+# window with every group open, the status listing window, and the step to the next month (the list of
+# what goes, and the main window after it); once at the default font and scale, and once more at
+# QT_SCALE_FACTOR=2 (files ending in -scale2).
 #   docs/screenshots.sh [program]      (default: build/zuv)
+# ZUV_SCREENSHOT_DISPLAY chooses the virtual display (default :77).
 # Needs the Debian packages xvfb, xdotool and imagemagick, and the program's font (fonts-liberation2,
 # brought by scripts/install-deps).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/zuv}
-export DISPLAY=:77
-Xvfb :77 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+export DISPLAY=${ZUV_SCREENSHOT_DISPLAY:-:77}
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 zuv=
 trap 'kill $zuv $xvfb 2>/dev/null || true' EXIT
@@ -55,6 +57,20 @@ walk() {
     shot listing-window "$(xdotool search --onlyvisible --name '^Állapot nyomtatása$' | tail -1)"
     xdotool key Escape
     sleep 0.5
+
+    # Ctrl+M: the list of what goes to the next month, with its question; a click on "Igen" (left of
+    # "Nem" at the bottom right) rolls the report over.
+    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    sleep 0.5
+    xdotool key ctrl+m
+    sleep 1.5
+    local list
+    list=$(xdotool search --onlyvisible --name '^ZUV$' | tail -1)
+    shot next-month "$list"
+    eval "$(xdotool getwindowgeometry --shell "$list")"
+    xdotool mousemove $((X + WIDTH - 137 * factor)) $((Y + HEIGHT - 20 * factor)) click 1
+    sleep 1
+    shot main-window-next-month "$main"
     kill "$zuv" 2>/dev/null || true
     wait "$zuv" 2>/dev/null || true
     zuv=

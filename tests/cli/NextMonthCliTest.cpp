@@ -29,6 +29,7 @@ struct NextMonthCli : ::testing::Test {
     std::string At(const char* name) const { return testsupport::Utf8(dir / name); }
 };
 
+// The worked example of the README.
 TEST_F(NextMonthCli, RollsTheSampleOverAndItsOutputPassesTheCheck) {
     const std::string out = At("K0422406.XML");
     const Result r = Run({"next-month", Sample.string(), out});
