@@ -146,8 +146,9 @@ private:
     };
     // After a save: the report and the header as typed are what the file holds.
     void MarkSaved();
-    // Before a command replaces the report: when it holds unsaved changes, the load command's question.
-    // True when the command may go on (the report was saved, or the user gave the changes up).
+    // Before a command that replaces the report or moves it to another month: when it holds unsaved
+    // changes, the load command's question. True when the command may go on (the report was saved, or the
+    // user gave the changes up).
     bool SaveChangesFirst();
 
     std::vector<Anchor> anchors_;
