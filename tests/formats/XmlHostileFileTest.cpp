@@ -43,11 +43,7 @@ TEST_F(XmlHostileFile, RefusedFilesEndWithTheErrorLineOnly) {
         {"truncated.xml", "(sor: "},
         {"empty.xml", "A fájl üres."},
         {"undeclared-latin2.xml", "not proper UTF-8"},
-#ifndef _WIN32
-        {"does-not-exist.xml", "A fájl nem nyitható meg: "},
-#else
-        {"does-not-exist.xml", "Nem nyitható meg a fájl: "}, // the Windows reader's wording
-#endif
+        {"does-not-exist.xml", "Nem nyitható meg a fájl: "},
     };
     for (const Case& c : cases) {
         const std::string file = DataFile(c.fixture).string();
