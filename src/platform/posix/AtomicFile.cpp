@@ -12,9 +12,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -218,6 +220,15 @@ int CopyContent(int from, int to, off_t size) {
     return 0;
 }
 
+Fd CreateTemporary(const std::string& folder, mode_t mode, std::string& temp);
+
+// Makes `to` hold exactly the content of `from` by sharing its blocks (a reflink, as btrfs and XFS make
+// them): no data is copied and no space is taken. The errno value of a failure, or 0.
+int ShareContent(int from, int to) {
+    if (::ftruncate(to, 0) != 0 || ::ioctl(to, FICLONE, from) != 0) return errno;
+    return 0;
+}
+
 // The old content of a file written in place, kept beside it until the new content is safely in.
 class Backup {
 public:
@@ -239,7 +250,8 @@ public:
         // (Where the owner cannot be given, the saver owns the copy.)
         [[maybe_unused]] const int owned = ::fchown(fd_.get(), old.st_uid, old.st_gid);
         ::fchmod(fd_.get(), old.st_mode & 0777);
-        err = CopyContent(file, fd_.get(), old.st_size);
+        shared_ = ShareContent(file, fd_.get()) == 0;
+        err = shared_ ? 0 : CopyContent(file, fd_.get(), old.st_size);
         if (err == 0 && ::fsync(fd_.get()) != 0) err = errno;
         if (err != 0) {
             Remove();
@@ -251,7 +263,8 @@ public:
 
     // Puts the old content back into the file after a failed write; true when it is back whole.
     bool Restore(int file, off_t size) const {
-        return CopyContent(fd_.get(), file, size) == 0 && ::ftruncate(file, size) == 0 && ::fsync(file) == 0;
+        const int err = shared_ ? ShareContent(fd_.get(), file) : CopyContent(fd_.get(), file, size);
+        return err == 0 && ::ftruncate(file, size) == 0 && ::fsync(file) == 0;
     }
 
     void Remove() {
@@ -261,11 +274,14 @@ public:
     }
 
     bool Made() const { return !path_.empty(); }
+    // The copy shares the file's blocks: the file system can share blocks between files.
+    bool Shared() const { return shared_; }
     const std::string& Path() const { return path_; }
 
 private:
     std::string path_;
     Fd fd_;
+    bool shared_ = false;
 };
 
 // Writes the complete new content into an open regular file from its start, cuts it there and flushes it.
@@ -284,6 +300,28 @@ void CloseWritten(Fd& fd, const std::string& path) {
         Fail(path, "Hiba a fájl lezárása közben:", err);
     }
     if (::close(fd.release()) != 0) Fail(path, "Hiba a fájl lezárása közben:", errno);
+}
+
+// On a file system that shares blocks between files (btrfs, XFS), an overwrite takes new space: the new
+// content is first written to a temporary beside the file, which takes that space or fails before the file
+// changes, and the file is then given the temporary's blocks.
+void ShareNewContent(int fd, const std::string& path, const std::string& target, std::string_view bytes) {
+    std::string temp;
+    int err = Injected("open");
+    Fd scratch(err ? -1 : CreateTemporary(FolderOf(target), 0600, temp).release());
+    if (scratch.get() < 0) Fail(path, "Nem hozható létre a fájl:", err ? err : errno);
+    ::flock(scratch.get(), LOCK_EX);
+    struct Cleanup {
+        const std::string& temp;
+        ~Cleanup() { ::unlink(temp.c_str()); }
+    } cleanup{temp};
+    WriteAll(scratch.get(), bytes, path, false);
+    err = Injected("fsync");
+    if (err || ::fsync(scratch.get()) != 0)
+        Fail(path, "Hiba a fájl lemezre írása közben:", err ? err : errno);
+    err = ShareContent(scratch.get(), fd);
+    if (err) Fail(path, "Hiba a fájl írása közben:", err);
+    if (::fsync(fd) != 0) Fail(path, "Hiba a fájl lemezre írása közben:", errno);
 }
 
 // Writes the complete new content into the existing file itself. Used where a replace would lose what
@@ -311,7 +349,10 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
                              ErrorText(err) + ")");
     }
     try {
-        OverwriteContent(fd.get(), bytes, path);
+        if (backup.Shared())
+            ShareNewContent(fd.get(), path, target, bytes);
+        else
+            OverwriteContent(fd.get(), bytes, path);
         CloseWritten(fd, path);
     } catch (const FileError& e) {
         if (!backup.Made()) throw;
