@@ -304,8 +304,9 @@ void CloseWritten(Fd& fd, const std::string& path) {
 
 // On a file system that shares blocks between files (btrfs, XFS), an overwrite takes new space: the new
 // content is first written to a temporary beside the file, which takes that space or fails before the file
-// changes, and the file is then given the temporary's blocks.
-void ShareNewContent(int fd, const std::string& path, const std::string& target, std::string_view bytes) {
+// changes, and the file is then given the temporary's blocks. `touched` tells whether the file changed.
+void ShareNewContent(int fd, const std::string& path, const std::string& target, std::string_view bytes,
+                     bool& touched) {
     std::string temp;
     int err = Injected("open");
     Fd scratch(err ? -1 : CreateTemporary(FolderOf(target), 0600, temp).release());
@@ -319,6 +320,7 @@ void ShareNewContent(int fd, const std::string& path, const std::string& target,
     err = Injected("fsync");
     if (err || ::fsync(scratch.get()) != 0)
         Fail(path, "Hiba a fájl lemezre írása közben:", err ? err : errno);
+    touched = true;
     err = ShareContent(scratch.get(), fd);
     if (err) Fail(path, "Hiba a fájl írása közben:", err);
     if (::fsync(fd) != 0) Fail(path, "Hiba a fájl lemezre írása közben:", errno);
@@ -348,13 +350,17 @@ void WriteInPlace(const std::string& path, const std::string& target, const stru
                          "előre lefoglalni, és a régi tartalmáról sem készíthető másolat mellé (" +
                              ErrorText(err) + ")");
     }
+    bool touched = false;
     try {
-        if (backup.Shared())
-            ShareNewContent(fd.get(), path, target, bytes);
-        else
+        if (backup.Shared()) {
+            ShareNewContent(fd.get(), path, target, bytes, touched);
+        } else {
+            touched = true;
             OverwriteContent(fd.get(), bytes, path);
+        }
         CloseWritten(fd, path);
     } catch (const FileError& e) {
+        if (!touched) backup.Remove();
         if (!backup.Made()) throw;
         if (fd.get() >= 0 && backup.Restore(fd.get(), st.st_size)) {
             backup.Remove();
