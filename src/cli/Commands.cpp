@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 #include <optional>
+#include <string_view>
 
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
@@ -54,10 +55,45 @@ struct UsageError {
     std::string Message;
 };
 
-void WriteLine(std::FILE* f, const std::string& text) {
-    const std::string shown = platform::IsTerminal(f) ? ForTerminal(text, false) : text;
-    std::fwrite(shown.data(), 1, shown.size(), f);
-    std::fputc('\n', f);
+// A standard stream that keeps the reason of its first failed write: errno is gone by the time the
+// failure is reported (a later isatty, for one, leaves "Inappropriate ioctl for device" in it).
+class Stream {
+public:
+    explicit Stream(std::FILE* f) : file_(f), terminal_(platform::IsTerminal(f)) {}
+
+    void Write(std::string_view bytes) {
+        if (error_ != 0) return;
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::ferror(file_)) Failed();
+    }
+
+    // Lines come from the input: on a terminal, control characters are shown escaped.
+    void WriteLine(const std::string& text) {
+        Write(terminal_ ? ForTerminal(text, false) : text);
+        Write("\n");
+    }
+
+    // True when everything written so far reached the stream.
+    bool Flush() {
+        if (error_ == 0) {
+            errno = 0;
+            if (std::fflush(file_) != 0 || std::ferror(file_)) Failed();
+        }
+        return error_ == 0;
+    }
+
+    std::string Reason() const { return std::strerror(error_); }
+
+private:
+    void Failed() { error_ = errno != 0 ? errno : EIO; }
+
+    std::FILE* file_;
+    bool terminal_;
+    int error_ = 0;
+};
+
+void WriteLine(Stream& s, const std::string& text) {
+    s.WriteLine(text);
 }
 
 // The positional arguments of a command and the value of --decimal-separator where it is allowed.
@@ -98,7 +134,7 @@ enum class ReadOutcome { Clean, Problems, Unreadable };
 
 // Reads the report the way the load command reads a chosen file, into a new report. Problems go to
 // `err`, one message per line.
-ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE* err) {
+ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, Stream& err) {
     TStrings messages;
     XmlDocument xml;
     ReportKind kind = ReportKind::Older;
@@ -122,7 +158,7 @@ ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE*
 }
 
 // Refuses an OUTPUT that is the INPUT; true when refused.
-bool RefuseSameFile(const Arguments& a, std::FILE* err) {
+bool RefuseSameFile(const Arguments& a, Stream& err) {
     if (a.Files.size() < 2 || !platform::SameFile(a.Files[0], a.Files[1])) return false;
     WriteLine(err, "A KIMENET (" + a.Files[1] + ") ugyanaz a fájl, mint a BEMENET; semmi sem íródott ki.");
     return true;
@@ -130,7 +166,7 @@ bool RefuseSameFile(const Arguments& a, std::FILE* err) {
 
 // After a read with problems an existing OUTPUT file is replaced only with --force, so that a partly read
 // report never replaces a good one unasked. Devices and pipes lose nothing and are written.
-bool KeepExistingOutput(const Arguments& a, ReadOutcome read, std::FILE* err) {
+bool KeepExistingOutput(const Arguments& a, ReadOutcome read, Stream& err) {
     if (read != ReadOutcome::Problems || a.Force) return false;
     if (!platform::PathExists(a.Files[1]) || platform::IsDeviceOrPipe(a.Files[1])) return false;
     WriteLine(err, "A beolvasás hibákat talált, ezért a már létező KIMENET (" + a.Files[1] +
@@ -142,7 +178,7 @@ int StatusOf(ReadOutcome read) {
     return read == ReadOutcome::Clean ? ExitOk : ExitProblems;
 }
 
-int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
+int Convert(const Arguments& a, CliDialogs& dialogs, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
@@ -163,7 +199,7 @@ int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
     return StatusOf(read);
 }
 
-int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
+int Listing(const Arguments& a, Stream& out, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
@@ -182,12 +218,9 @@ int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
     } else {
         TStrings lines;
         document.Szolgaltato().WriteStatus(lines);
+        // A failed write is reported once, with its reason, when the command ends.
         for (const std::string& line : lines)
             WriteLine(out, line);
-        if (std::fflush(out) != 0 || std::ferror(out)) {
-            WriteLine(err, "A listát nem lehetett a szabványos kimenetre írni.");
-            return ExitFailure;
-        }
     }
     return StatusOf(read);
 }
@@ -198,7 +231,7 @@ std::string RowMessage(const TItemM& failing, TDateTime period) {
     return failure ? failure->message : std::string();
 }
 
-int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
+int Check(const Arguments& a, Stream& out, Stream& err) {
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
@@ -226,17 +259,17 @@ int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
 
 namespace {
 
-int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
+int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, Stream& out, Stream& err) {
     try {
         if (args.empty()) throw UsageError{"Hiányzik a parancs."};
         const std::string& command = args[0];
         if (command == "--help" || command == "--version") {
             if (args.size() != 1) throw UsageError{"A(z) " + command + " után nem állhat más."};
             if (command == "--help")
-                std::fputs(HelpText, out);
+                out.Write(HelpText);
             else
                 WriteLine(out, ProgramVersionText());
-            return std::fflush(out) == 0 ? ExitOk : ExitFailure;
+            return ExitOk;
         }
         if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), dialogs, err);
         if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
@@ -251,19 +284,16 @@ int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, std::F
     }
 }
 
-// A stream that cannot take what was written (a full disk, a closed pipe) makes the command fail.
-bool Flushed(std::FILE* f) {
-    return std::fflush(f) == 0 && !std::ferror(f);
-}
-
 } // namespace
 
+// A stream that cannot take what was written (a full disk, a closed pipe) makes the command fail.
 int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
-    const int status = RunCommand(args, dialogs, out, err);
-    if (!Flushed(out)) {
-        WriteLine(err, "A szabványos kimenetre nem lehetett írni: " + std::string(std::strerror(errno)));
-        Flushed(err);
+    Stream output(out), errors(err);
+    const int status = RunCommand(args, dialogs, output, errors);
+    if (!output.Flush()) {
+        WriteLine(errors, "A szabványos kimenetre nem lehetett írni: " + output.Reason());
+        errors.Flush();
         return ExitFailure;
     }
-    return Flushed(err) ? status : ExitFailure;
+    return errors.Flush() ? status : ExitFailure;
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -536,12 +538,17 @@ TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
     }
 #else
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // One message, with the reason of the failed write itself (a listing fills the stream's buffer, so
+    // its write fails while lines are still being written).
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check", (Cli / "example.xml").string()},
+          std::vector<std::string>{"listing", (Cli / "example.xml").string()},
           std::vector<std::string>{"--help"}}) {
         const Result r = RunWithOutput(args, "/dev/full");
         EXPECT_EQ(r.Status, 2) << args[0];
-        EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err,
+                  "A szabványos kimenetre nem lehetett írni: " + std::string(std::strerror(ENOSPC)) + "\n")
+            << args[0];
     }
 #endif
 }
