@@ -26,7 +26,7 @@
 #include "app/About.h"
 #include "app/Info.h"
 #include "app/Print.h"
-#include "editor/Orvos.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
 #include "gui/LayoutScale.h"

@@ -1,11 +1,11 @@
-#include "editor/UTJV.h"
+#include "editor/rows/UTJV.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 #include "editor/DatePicker.h"
 #include "editor/TreePanel.h"
-#include "editor/UTJDA.h"
+#include "editor/rows/UTJDA.h"
 #include "model/UTJM.h"
 #include "model/Utils.h"
 

@@ -1,4 +1,4 @@
-#include "editor/UTJDA.h"
+#include "editor/rows/UTJDA.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "editor/INTV.h"
+#include "editor/rows/INTV.h"
 
 #include <QCheckBox>
 
 #include "editor/DatePicker.h"
-#include "editor/INTDA.h"
-#include "editor/SZEV_LIST.h"
 #include "editor/TreePanel.h"
+#include "editor/rows/INTDA.h"
+#include "editor/rows/SZEV_LIST.h"
 #include "model/INTM.h"
 #include "model/Utils.h"
 

@@ -1,4 +1,4 @@
-#include "editor/UTJCD.h"
+#include "editor/rows/UTJCD.h"
 
 TfrUTJCD::TfrUTJCD() : TEditFrame("frUTJCD", 496, 22) {
     Label1 = MakeLabel("Label1", QStringLiteral("Utalványozási jog"), 111, 4, 83, 13);

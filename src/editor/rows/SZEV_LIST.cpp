@@ -1,8 +1,8 @@
-#include "editor/SZEV_LIST.h"
+#include "editor/rows/SZEV_LIST.h"
 
 #include "editor/HeaderV.h"
-#include "editor/SZEV.h"
 #include "editor/TreePanel.h"
+#include "editor/rows/SZEV.h"
 #include "model/SZEM.h"
 
 TSZEV_LIST::TSZEV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TSZEM>& list, TItemV* ownerView,

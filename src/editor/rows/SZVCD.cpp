@@ -1,4 +1,4 @@
-#include "editor/SZVCD.h"
+#include "editor/rows/SZVCD.h"
 
 TfrSZVCD::TfrSZVCD() : TEditFrame("frSZVCD", 400, 20) {
     Label1 = MakeLabel("Label1", QStringLiteral("MOK kód"), 45, 4, 45, 13);

@@ -1,4 +1,4 @@
-#include "editor/JOADA.h"
+#include "editor/rows/JOADA.h"
 
 #include <QCheckBox>
 #include <QComboBox>

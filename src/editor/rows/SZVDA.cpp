@@ -1,4 +1,4 @@
-#include "editor/SZVDA.h"
+#include "editor/rows/SZVDA.h"
 
 #include <QCheckBox>
 

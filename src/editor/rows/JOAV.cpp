@@ -1,13 +1,13 @@
-#include "editor/JOAV.h"
+#include "editor/rows/JOAV.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 #include "editor/DatePicker.h"
 #include "editor/EditorSupport.h"
-#include "editor/JOADA.h"
 #include "editor/TreePanel.h"
-#include "editor/UTJV_LIST.h"
+#include "editor/rows/JOADA.h"
+#include "editor/rows/UTJV_LIST.h"
 #include "model/JOAM.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"

@@ -1,11 +1,11 @@
-#include "editor/JOAV_LIST.h"
+#include "editor/rows/JOAV_LIST.h"
 
 #include <QComboBox>
 
 #include "editor/HeaderV.h"
-#include "editor/JOADA.h"
-#include "editor/JOAV.h"
 #include "editor/TreePanel.h"
+#include "editor/rows/JOADA.h"
+#include "editor/rows/JOAV.h"
 #include "model/JOAM.h"
 
 TJOAV_LIST::TJOAV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TJOAM>& list, TItemV* ownerView,

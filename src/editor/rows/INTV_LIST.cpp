@@ -1,8 +1,8 @@
-#include "editor/INTV_LIST.h"
+#include "editor/rows/INTV_LIST.h"
 
 #include "editor/HeaderV.h"
-#include "editor/INTV.h"
 #include "editor/TreePanel.h"
+#include "editor/rows/INTV.h"
 #include "model/INTM.h"
 
 TINTV_LIST::TINTV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TINTM>& list, TItemV* ownerView,

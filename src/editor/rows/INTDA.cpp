@@ -1,4 +1,4 @@
-#include "editor/INTDA.h"
+#include "editor/rows/INTDA.h"
 
 #include <QCheckBox>
 

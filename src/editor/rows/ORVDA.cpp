@@ -1,4 +1,4 @@
-#include "editor/ORVDA.h"
+#include "editor/rows/ORVDA.h"
 
 #include "editor/EditorSupport.h"
 

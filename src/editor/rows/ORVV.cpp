@@ -1,11 +1,11 @@
-#include "editor/ORVV.h"
+#include "editor/rows/ORVV.h"
 
 #include "editor/EditorSupport.h"
-#include "editor/INTV_LIST.h"
-#include "editor/ORVDA.h"
-#include "editor/SZVV_LIST.h"
 #include "editor/TreePanel.h"
 #include "editor/TreeV.h"
+#include "editor/rows/INTV_LIST.h"
+#include "editor/rows/ORVDA.h"
+#include "editor/rows/SZVV_LIST.h"
 #include "model/ORVM.h"
 
 TORVV::TORVV(TTreeV& tree, TORVM& doctor)

@@ -1,12 +1,12 @@
-#include "editor/UTJV_LIST.h"
+#include "editor/rows/UTJV_LIST.h"
 
 #include <QComboBox>
 
 #include "editor/HeaderV.h"
 #include "editor/TreePanel.h"
-#include "editor/UTJCD.h"
-#include "editor/UTJDA.h"
-#include "editor/UTJV.h"
+#include "editor/rows/UTJCD.h"
+#include "editor/rows/UTJDA.h"
+#include "editor/rows/UTJV.h"
 #include "model/UTJM.h"
 
 TUTJV_LIST::TUTJV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TUTJM>& list, TItemV* ownerView,

@@ -1,3 +1,5 @@
+// The editor's fitting scale, measured over the frame of every record kind; it lives beside those frames
+// so that the framework, which declares it (EditFrame.h), names no record kind.
 #include <QComboBox>
 #include <QDate>
 
@@ -5,14 +7,14 @@
 
 #include "editor/DatePicker.h"
 #include "editor/EditFrame.h"
-#include "editor/INTDA.h"
-#include "editor/JOADA.h"
-#include "editor/ORVDA.h"
-#include "editor/SZEDA.h"
-#include "editor/SZVCD.h"
-#include "editor/SZVDA.h"
-#include "editor/UTJCD.h"
-#include "editor/UTJDA.h"
+#include "editor/rows/INTDA.h"
+#include "editor/rows/JOADA.h"
+#include "editor/rows/ORVDA.h"
+#include "editor/rows/SZEDA.h"
+#include "editor/rows/SZVCD.h"
+#include "editor/rows/SZVDA.h"
+#include "editor/rows/UTJCD.h"
+#include "editor/rows/UTJDA.h"
 
 namespace {
 // Code fields (digits) up to this capacity are measured full; longer ones (names) scroll as edit

@@ -1,4 +1,4 @@
-#include "editor/SZEDA.h"
+#include "editor/rows/SZEDA.h"
 
 #include <QCheckBox>
 

@@ -1,11 +1,11 @@
-#include "editor/SZVV.h"
+#include "editor/rows/SZVV.h"
 
 #include <QCheckBox>
 
 #include "editor/DatePicker.h"
 #include "editor/EditorSupport.h"
-#include "editor/SZVDA.h"
 #include "editor/TreePanel.h"
+#include "editor/rows/SZVDA.h"
 #include "model/SZVM.h"
 #include "model/Utils.h"
 

@@ -1,6 +1,6 @@
-#include "editor/OrvosV.h"
+#include "editor/doctor/OrvosV.h"
 
-#include "editor/ORVV.h"
+#include "editor/rows/ORVV.h"
 #include "model/ORVM.h"
 #include "platform/Dialogs.h"
 

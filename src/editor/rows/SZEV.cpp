@@ -1,11 +1,11 @@
-#include "editor/SZEV.h"
+#include "editor/rows/SZEV.h"
 
 #include <QCheckBox>
 
 #include "editor/EditorSupport.h"
-#include "editor/JOAV_LIST.h"
-#include "editor/SZEDA.h"
 #include "editor/TreePanel.h"
+#include "editor/rows/JOAV_LIST.h"
+#include "editor/rows/SZEDA.h"
 #include "model/SZEM.h"
 
 TSZEV::TSZEV(TTreeV& tree, int level, TListV* ownerList, TSZEM& unit, QWidget* parentControl)

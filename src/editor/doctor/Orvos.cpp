@@ -1,4 +1,4 @@
-#include "editor/Orvos.h"
+#include "editor/doctor/Orvos.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -12,7 +12,7 @@
 
 #include "editor/EditorSupport.h"
 #include "editor/ItemV.h"
-#include "editor/OrvosV.h"
+#include "editor/doctor/OrvosV.h"
 #include "gui/EditorPictures.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"

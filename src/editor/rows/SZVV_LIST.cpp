@@ -1,11 +1,11 @@
-#include "editor/SZVV_LIST.h"
+#include "editor/rows/SZVV_LIST.h"
 
 #include "editor/EditorSupport.h"
 #include "editor/HeaderV.h"
-#include "editor/SZVCD.h"
-#include "editor/SZVDA.h"
-#include "editor/SZVV.h"
 #include "editor/TreePanel.h"
+#include "editor/rows/SZVCD.h"
+#include "editor/rows/SZVDA.h"
+#include "editor/rows/SZVV.h"
 #include "model/SZVM.h"
 
 TSZVV_LIST::TSZVV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TSZVM>& list, TItemV* ownerView,
