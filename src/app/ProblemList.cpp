@@ -58,7 +58,18 @@ std::string DoctorText(const Problem& p) {
 void TProblemModel::SetProblems(std::vector<Problem> problems) {
     beginResetModel();
     problems_ = std::move(problems);
+    texts_.assign(problems_.size(), {});
+    made_.assign(problems_.size(), false);
     endResetModel();
+}
+
+const std::array<QString, 2>& TProblemModel::Texts(int row) const {
+    const auto i = static_cast<std::size_t>(row);
+    if (!made_[i] && !frozen_) {
+        texts_[i] = {Q(problemwalk::WhereText(problems_[i])), Q(problemwalk::MessageText(problems_[i]))};
+        made_[i] = true;
+    }
+    return texts_[i];
 }
 
 int TProblemModel::rowCount(const QModelIndex& parent) const {
@@ -79,9 +90,9 @@ QVariant TProblemModel::data(const QModelIndex& index, int role) const {
     case ColName:
         return p.Doctor != nullptr ? Q(p.Doctor->Nev) : QString();
     case ColWhere:
-        return Q(p.Where);
+        return Texts(index.row())[0];
     case ColMessage:
-        return Q(p.Message);
+        return Texts(index.row())[1];
     default:
         return {};
     }
@@ -197,9 +208,10 @@ void TfrmProblemList::ShowCurrent() {
         return;
     }
     const Problem& p = Problems()[static_cast<std::size_t>(current.row())];
-    std::string place = DoctorText(p);
-    if (!p.Where.empty()) place += " › " + p.Where;
-    lReszletek->setText(Q(place + "\n" + p.Message));
+    const std::array<QString, 2>& texts = model_->Texts(current.row());
+    QString place = Q(DoctorText(p));
+    if (!texts[0].isEmpty()) place += QStringLiteral(" › ") + texts[0];
+    lReszletek->setText(place + QLatin1Char('\n') + texts[1]);
 }
 
 void TfrmProblemList::OpenCurrent() {
@@ -218,7 +230,9 @@ void TfrmProblemList::OpenCurrent() {
         return;
     }
     frmOrvos->Prepare(*doctor, true, report_.Idoszak, false, p.Record);
+    model_->Freeze(true);
     GuiDialogs().ExecModal(*frmOrvos);
+    model_->Freeze(false);
     if (doctorClosed_) doctorClosed_(*doctor);
     // In error mode the window works on the report's own records: whatever it stored or removed, also on
     // a cancel, is in the report now. Walked again, an unchanged report gives the same list.

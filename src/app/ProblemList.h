@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
 
     void SetProblems(std::vector<problemwalk::Problem> problems);
     const std::vector<problemwalk::Problem>& Problems() const { return problems_; }
+    // The where and message texts of a row, made from the records at first use (only the rows shown need
+    // them). While frozen, a row not made yet stays blank: the records may be changing under the list.
+    const std::array<QString, 2>& Texts(int row) const;
+    void Freeze(bool frozen) { frozen_ = frozen; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,6 +40,9 @@ public:
 
 private:
     std::vector<problemwalk::Problem> problems_;
+    mutable std::vector<std::array<QString, 2>> texts_;
+    mutable std::vector<bool> made_;
+    bool frozen_ = false;
 };
 
 class TfrmProblemList : public QDialog {

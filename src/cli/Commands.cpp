@@ -61,10 +61,14 @@ struct UsageError {
     std::string Message;
 };
 
-void WriteLine(std::FILE* f, const std::string& text) {
-    const std::string shown = platform::IsTerminal(f) ? ForTerminal(text, false) : text;
+void WriteLine(std::FILE* f, const std::string& text, bool terminal) {
+    const std::string shown = terminal ? ForTerminal(text, false) : text;
     std::fwrite(shown.data(), 1, shown.size(), f);
     std::fputc('\n', f);
+}
+
+void WriteLine(std::FILE* f, const std::string& text) {
+    WriteLine(f, text, platform::IsTerminal(f));
 }
 
 // The positional arguments of a command and the value of --decimal-separator where it is allowed.
@@ -215,7 +219,9 @@ int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
 
     const TEUSM& eus = document.Szolgaltato();
     if (a.All) {
-        const bool problems = WriteAllProblems(eus, [out](const std::string& line) { WriteLine(out, line); });
+        const bool terminal = platform::IsTerminal(out); // asked once for thousands of lines
+        const bool problems = WriteAllProblems(
+            eus, [out, terminal](const std::string& line) { WriteLine(out, line, terminal); });
         return problems ? ExitProblems : StatusOf(read);
     }
     if (text::Trim(eus.UKAKod.str()).empty()) {

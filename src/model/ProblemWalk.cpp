@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "model/EUSM.h"
 #include "model/RowRules.h"
@@ -32,23 +32,56 @@ template <std::size_t N> const std::string& CodeLetter(const std::array<std::str
                                                              : unknown;
 }
 
-// A record with an end above the one being walked: the earliest such end applies.
-struct Ended {
+// The validity pair of a dated record.
+struct Validity {
+    TDateTime Start = 0;
+    bool HasEnd = false;
     TDateTime End = 0;
-    const char* Label = nullptr; // lower case, as inside a sentence
 };
 
-const Ended* Earlier(const Ended* a, const Ended* b) {
-    if (a == nullptr) return b;
-    if (b == nullptr) return a;
-    return platform::DateOf(b->End) < platform::DateOf(a->End) ? b : a;
+std::optional<Validity> ValidityOf(const TItemM& record) {
+    const auto kind = rowrules::KindOf(record);
+    if (!kind) return std::nullopt;
+    auto of = [](const auto& r) { return Validity{r.ErvKezd, r.VanErvVege, r.ErvVege}; };
+    switch (*kind) {
+    case rowrules::Kind::Exam:
+        return of(static_cast<const TSZVM&>(record));
+    case rowrules::Kind::Relationship:
+        return of(static_cast<const TINTM&>(record));
+    case rowrules::Kind::LegalStatus:
+        return of(static_cast<const TJOAM&>(record));
+    case rowrules::Kind::Right:
+        return of(static_cast<const TUTJM&>(record));
+    case rowrules::Kind::Doctor:
+    case rowrules::Kind::Unit:
+        break;
+    }
+    return std::nullopt;
+}
+
+TDateTime EndOf(const TItemM& record) {
+    const auto validity = ValidityOf(record);
+    return validity ? validity->End : 0;
+}
+
+// The record's kind inside a sentence: "szolgáltatói kapcsolat", "jogállás".
+std::string KindInSentence(const TItemM& record) {
+    const auto kind = rowrules::KindOf(record);
+    if (kind == rowrules::Kind::Relationship) return "szolgáltatói kapcsolat";
+    if (kind == rowrules::Kind::LegalStatus) return "jogállás";
+    return "rekord";
+}
+
+// The record with an end above the one being walked whose end applies: the earliest one.
+template <class R> const TItemM* Earlier(const TItemM* above, const R& record) {
+    if (!record.VanErvVege) return above;
+    if (above == nullptr) return &record;
+    return platform::DateOf(record.ErvVege) < platform::DateOf(EndOf(*above)) ? &record : above;
 }
 
 class Walker {
 public:
-    Walker(const TEUSM& report)
-        : period_(report.Idoszak), monthEnd_(MonthEnd(report.Idoszak)),
-          month_(DateToText(".", report.Idoszak).substr(0, 7)) {
+    Walker(const TEUSM& report) : period_(report.Idoszak), monthEnd_(MonthEnd(report.Idoszak)) {
         // Codes used by more than one doctor (compared trimmed; an empty code is a fault of its own).
         std::unordered_map<std::string, int> uses;
         uses.reserve(static_cast<std::size_t>(report.Orvosok.NrOfItems()));
@@ -64,7 +97,7 @@ public:
         for (const TORVM& o : report.Orvosok)
             Doctor(o);
         problems_.reserve(problems_.size() + warnings_.size());
-        std::move(warnings_.begin(), warnings_.end(), std::back_inserter(problems_));
+        problems_.insert(problems_.end(), warnings_.begin(), warnings_.end());
         return std::move(problems_);
     }
 
@@ -73,36 +106,26 @@ private:
         doctor_ = &o;
         if (!shared_.empty()) {
             const auto found = shared_.find(text::Trim(o.Pecset.str()));
-            if (found != shared_.end())
-                Add(warnings_, Severity::Warning, o,
-                    std::string(WarningMark) + "Az orvos kódja (" + found->first + ") " +
-                        std::to_string(found->second) + " orvosnál is szerepel.");
+            if (found != shared_.end()) Add(warnings_, Reason::SharedCode, o).SharedBy = found->second;
         }
-        const rowrules::DateNames examNames = *rowrules::DateNamesOf(rowrules::Kind::Exam);
-        const rowrules::DateNames relationshipNames = *rowrules::DateNamesOf(rowrules::Kind::Relationship);
-        const rowrules::DateNames statusNames = *rowrules::DateNamesOf(rowrules::Kind::LegalStatus);
-        const rowrules::DateNames rightNames = *rowrules::DateNamesOf(rowrules::Kind::Right);
         for (const TSZVM& exam : o.Szakvizsgak) {
             path_.push_back(&exam);
-            Dates(exam, examNames, nullptr);
+            Dates(exam, nullptr);
             path_.pop_back();
         }
         for (const TINTM& rel : o.Intezmenyek) {
             path_.push_back(&rel);
-            Dates(rel, relationshipNames, nullptr);
-            const Ended relEnded{rel.ErvVege, "szolgáltatói kapcsolat"};
-            const Ended* aboveUnits = rel.VanErvVege ? &relEnded : nullptr;
+            Dates(rel, nullptr);
+            const TItemM* aboveUnits = Earlier(nullptr, rel);
             for (const TSZEM& unit : rel.Egysegek) {
                 path_.push_back(&unit);
                 for (const TJOAM& status : unit.Jogallasok) {
                     path_.push_back(&status);
-                    Dates(status, statusNames, aboveUnits);
-                    const Ended statusEnded{status.ErvVege, "jogállás"};
-                    const Ended* aboveRights =
-                        Earlier(aboveUnits, status.VanErvVege ? &statusEnded : nullptr);
+                    Dates(status, aboveUnits);
+                    const TItemM* aboveRights = Earlier(aboveUnits, status);
                     for (const TUTJM& right : status.Utalvanyok) {
                         path_.push_back(&right);
-                        Dates(right, rightNames, aboveRights);
+                        Dates(right, aboveRights);
                         path_.pop_back();
                     }
                     path_.pop_back();
@@ -113,45 +136,36 @@ private:
         }
     }
 
-    // The record at the end of the path: its own dates by the period rule, then the warnings about them.
-    template <class R> void Dates(const R& r, rowrules::DateNames names, const Ended* above) {
-        if (rowrules::Result failure =
-                rowrules::CheckPickerDates(r.VanErvVege, r.ErvKezd, r.ErvVege, names, period_))
-            Add(problems_, Severity::Problem, r, std::move(failure->message));
-        if (r.ErvKezd > monthEnd_)
-            Add(warnings_, Severity::Warning, r,
-                std::string(WarningMark) + "A " + std::string(names.start) + " dátuma (" +
-                    DayText(r.ErvKezd) + ") a tárgyhó (" + month_ + ") utánra esik.");
+    // The record at the end of the path: its own dates by the period rule (as the check tests them),
+    // then the warnings about them.
+    template <class R> void Dates(const R& r, const TItemM* above) {
+        std::string unused;
+        if (TItemM::CheckDates(r.VanErvVege, {}, r.ErvKezd, r.ErvVege, {}, unused, period_) != 0)
+            Add(problems_, Reason::DateRule, r);
+        if (r.ErvKezd > monthEnd_) Add(warnings_, Reason::StartAfterMonth, r);
         if (above == nullptr) return;
         if (!r.VanErvVege)
-            Add(warnings_, Severity::Warning, r,
-                std::string(WarningMark) + "A " + std::string(names.end) +
-                    " dátuma nincs megadva, pedig a felette álló " + above->Label + " már véget ért (" +
-                    DayText(above->End) + ").");
-        else if (platform::DateOf(r.ErvVege) > platform::DateOf(above->End))
-            Add(warnings_, Severity::Warning, r,
-                std::string(WarningMark) + "A " + std::string(names.end) + " dátuma (" + DayText(r.ErvVege) +
-                    ") későbbi, mint a felette álló " + above->Label + " vége (" + DayText(above->End) +
-                    ").");
+            Add(warnings_, Reason::NoEndAfterEnded, r).Above = above;
+        else if (platform::DateOf(r.ErvVege) > platform::DateOf(EndOf(*above)))
+            Add(warnings_, Reason::EndsAfterEnded, r).Above = above;
     }
 
-    void Add(std::vector<Problem>& to, Severity kind, const TItemM& record, std::string message) {
-        Problem p;
-        p.Kind = kind;
+    Problem& Add(std::vector<Problem>& to, Reason why, const TItemM& record) {
+        Problem& p = to.emplace_back();
+        p.Kind = why == Reason::DateRule ? Severity::Problem : Severity::Warning;
+        p.Why = why;
         p.Doctor = doctor_;
         p.Record = &record;
         p.Path = path_;
-        p.Where = WhereText(path_);
-        p.Message = std::move(message);
-        to.push_back(std::move(p));
+        p.Period = period_;
+        return p;
     }
 
     TDateTime period_;
     TDateTime monthEnd_;
-    std::string month_;
     std::unordered_map<std::string, int> shared_;
     const TORVM* doctor_ = nullptr;
-    std::vector<const TItemM*> path_;
+    RecordPath path_;
     std::vector<Problem> problems_;
     std::vector<Problem> warnings_;
 };
@@ -163,16 +177,54 @@ std::string CountText(int count, const char* noun, int doctors) {
     return text;
 }
 
-std::string OneField(std::string text) {
+// Appends the text as one field: a tab or line break inside it becomes a blank.
+void AppendField(std::string& line, const std::string& text) {
+    const std::size_t from = line.size();
+    line += text;
     std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return text;
+        line.begin() + static_cast<std::ptrdiff_t>(from), line.end(),
+        [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
 }
 
 } // namespace
 
 std::vector<Problem> FindAll(const TEUSM& report) {
     return Walker(report).Walk(report);
+}
+
+std::string MessageText(const Problem& p) {
+    // The names of the record's dates, as its editor row gives them; empty for a record without dates.
+    std::string startName, endName;
+    if (const auto kind = p.Record != nullptr ? rowrules::KindOf(*p.Record) : std::nullopt)
+        if (const auto names = rowrules::DateNamesOf(*kind)) {
+            startName = names->start;
+            endName = names->end;
+        }
+    const auto validity = p.Record != nullptr ? ValidityOf(*p.Record) : std::nullopt;
+    const std::string warning = WarningMark;
+    switch (p.Why) {
+    case Reason::DateRule:
+        if (const rowrules::Result row = rowrules::CheckStoredDates(*p.Record, p.Period)) return row->message;
+        return {};
+    case Reason::SharedCode:
+        return warning + "Az orvos kódja (" +
+               (p.Doctor ? text::Trim(p.Doctor->Pecset.str()) : std::string()) + ") " +
+               std::to_string(p.SharedBy) + " orvosnál is szerepel.";
+    case Reason::StartAfterMonth:
+        if (!validity) return {};
+        return warning + "A " + startName + " dátuma (" + DayText(validity->Start) + ") a tárgyhó (" +
+               DateToText(".", p.Period).substr(0, 7) + ") utánra esik.";
+    case Reason::NoEndAfterEnded:
+        if (!validity || p.Above == nullptr) return {};
+        return warning + "A " + endName + " dátuma nincs megadva, pedig a felette álló " +
+               KindInSentence(*p.Above) + " már véget ért (" + DayText(EndOf(*p.Above)) + ").";
+    case Reason::EndsAfterEnded:
+        if (!validity || p.Above == nullptr) return {};
+        return warning + "A " + endName + " dátuma (" + DayText(validity->End) +
+               ") későbbi, mint a felette álló " + KindInSentence(*p.Above) + " vége (" +
+               DayText(EndOf(*p.Above)) + ").";
+    }
+    return {};
 }
 
 std::string RecordLabel(const TItemM& record) {
@@ -198,7 +250,7 @@ std::string RecordLabel(const TItemM& record) {
     return {};
 }
 
-std::string WhereText(const std::vector<const TItemM*>& path) {
+std::string WhereText(const RecordPath& path) {
     std::string where;
     for (const TItemM* record : path) {
         if (!where.empty()) where += PathSeparator;
@@ -208,15 +260,18 @@ std::string WhereText(const std::vector<const TItemM*>& path) {
 }
 
 Counts CountOf(const std::vector<Problem>& problems) {
+    // In the walk's order a doctor's rows stand together, among the problems and among the warnings.
     Counts counts;
-    std::unordered_set<const TORVM*> problemDoctors, warningDoctors;
+    const TORVM* lastProblem = nullptr;
+    const TORVM* lastWarning = nullptr;
     for (const Problem& p : problems) {
         const bool warning = p.Kind == Severity::Warning;
         ++(warning ? counts.Warnings : counts.Problems);
-        if (p.Doctor != nullptr) (warning ? warningDoctors : problemDoctors).insert(p.Doctor);
+        const TORVM*& last = warning ? lastWarning : lastProblem;
+        if (p.Doctor != nullptr && p.Doctor != last)
+            ++(warning ? counts.WarningDoctors : counts.ProblemDoctors);
+        last = p.Doctor;
     }
-    counts.ProblemDoctors = static_cast<int>(problemDoctors.size());
-    counts.WarningDoctors = static_cast<int>(warningDoctors.size());
     return counts;
 }
 
@@ -232,13 +287,22 @@ std::string ClosingLine(const Counts& counts, int headerProblems) {
 
 std::string TabSeparated(const std::string& code, const std::string& name, const std::string& where,
                          const std::string& message) {
-    return OneField(code) + '\t' + OneField(name) + '\t' + OneField(where) + '\t' + OneField(message);
+    std::string line;
+    line.reserve(code.size() + name.size() + where.size() + message.size() + 3);
+    AppendField(line, code);
+    line += '\t';
+    AppendField(line, name);
+    line += '\t';
+    AppendField(line, where);
+    line += '\t';
+    AppendField(line, message);
+    return line;
 }
 
 std::string TabSeparated(const Problem& problem) {
     return TabSeparated(problem.Doctor != nullptr ? problem.Doctor->Pecset.str() : std::string(),
-                        problem.Doctor != nullptr ? problem.Doctor->Nev.str() : std::string(), problem.Where,
-                        problem.Message);
+                        problem.Doctor != nullptr ? problem.Doctor->Nev.str() : std::string(),
+                        WhereText(problem), MessageText(problem));
 }
 
 } // namespace problemwalk

@@ -209,7 +209,8 @@ TEST(ProblemWalk, RowsAndOrderAndTheFirstIsTheChecksFailingRecord) {
 
         std::vector<Row> rows;
         for (const Problem& p : found)
-            rows.push_back({p.Doctor->Pecset.str(), p.Where, p.Message, p.Kind});
+            rows.push_back(
+                {p.Doctor->Pecset.str(), problemwalk::WhereText(p), problemwalk::MessageText(p), p.Kind});
         EXPECT_EQ(rows, c.rows);
 
         // The first row is the record the period check names, at the doctor the check stops at.
@@ -236,13 +237,12 @@ TEST(ProblemWalk, RowsAndOrderAndTheFirstIsTheChecksFailingRecord) {
                 EXPECT_EQ(p.Path.back(), p.Record);
                 for (const TItemM* r : p.Path)
                     EXPECT_TRUE(p.Doctor->Contains(r));
-                EXPECT_EQ(p.Where, problemwalk::WhereText(p.Path));
             }
             // A problem's message is the one its editor row shows.
             if (p.Kind == Severity::Problem) {
                 const rowrules::Result row = rowrules::CheckStoredDates(*p.Record, eus.Idoszak);
                 ASSERT_TRUE(row.has_value());
-                EXPECT_EQ(p.Message, row->message);
+                EXPECT_EQ(problemwalk::MessageText(p), row->message);
             }
         }
     }
@@ -265,7 +265,10 @@ TEST(ProblemWalk, LabelsOfEveryKind) {
     EXPECT_EQ(problemwalk::RecordLabel(exam), "Szakvizsga 7");
     EXPECT_EQ(problemwalk::RecordLabel(noCode), "Szakvizsga");
     EXPECT_EQ(problemwalk::RecordLabel(outOfRange), "Utalványozási jog ?");
-    EXPECT_EQ(problemwalk::WhereText({&rel, &unit, &status, &right}),
+    problemwalk::RecordPath path;
+    for (const TItemM* r : std::initializer_list<const TItemM*>{&rel, &unit, &status, &right})
+        path.push_back(r);
+    EXPECT_EQ(problemwalk::WhereText(path),
               "Szolgáltatói kapcsolat 2015.09.01. › Szervezeti egység 104200220 › Jogállás H › "
               "Utalványozási jog E");
 }
