@@ -183,6 +183,30 @@ TEST_F(ProblemList, ARowFixedWithOkGoesACancelLeavesTheListAndAWarningOpensItsRo
     EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+TEST_F(ProblemList, ARecordRemovedInTheDoctorWindowDropsItsRowAlsoOnCancel) {
+    Start();
+    Load(Sample);
+    const TUTJM& rightS = *Status(1).Utalvanyok.Items(1);
+    dialogs.ExpectWindow("frmProblemList", [&](QDialog& w) {
+        TfrmProblemList& list = L(w);
+        list.sgHibak->setCurrentIndex(list.sgHibak->model()->index(1, 0));
+        dialogs.ExpectWindow("frmOrvos", [&](QDialog& d) {
+            // In error mode the window works on the report's own records: a removal stays, cancel or not.
+            dialogs.AnswerMessage(mrYes);
+            ClickPicture(RowOf<TUTJV>(d, rightS).RemoveImage());
+            QCoreApplication::sendPostedEvents(); // the removal, carried out after the click
+            Click(d, "bbCancel");
+        });
+        dialogs.AnswerMessage(mrOk);
+        PressKey(list.sgHibak, Qt::Key_Return);
+        EXPECT_EQ(Rows(list), (std::vector<std::vector<std::string>>{ExamRow, WarningRow}));
+        Click(w, "bbKilepes");
+    });
+    Click(main, "bbProblemList");
+    EXPECT_EQ(Status(1).Utalvanyok.NrOfItems(), 1);
+    EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 TEST_F(ProblemList, RowsAreCopiedAsText) {
     Start();
     Load(Sample);
