@@ -194,7 +194,7 @@ void BM_TableWidgetFill(benchmark::State& state) {
     Desktop& d = Shared();
     const std::vector<problemwalk::Problem> problems = problemwalk::FindAll(d.main->Document->Szolgaltato());
     QTableWidget grid(0, 4);
-    grid.resize(760, 300);
+    grid.resize(1000, 300);
     grid.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {

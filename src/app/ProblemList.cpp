@@ -23,7 +23,7 @@ using qtconv::Q;
 
 namespace {
 
-constexpr int DesignWidth = 760;
+constexpr int DesignWidth = 1000;
 constexpr int DesignHeight = 400;
 constexpr int MinWidth = 520;
 constexpr int MinHeight = 300;
@@ -34,7 +34,7 @@ constexpr int ButtonGap = 8;
 
 enum Column { ColCode, ColName, ColWhere, ColMessage, ColumnCount };
 // Design widths of the columns; the message takes the rest.
-constexpr int ColumnWidths[] = {40, 140, 300};
+constexpr int ColumnWidths[] = {40, 130, 470};
 
 QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name,
                                const char* picture, const QString& caption, int left) {
