@@ -26,6 +26,7 @@
 #include "app/About.h"
 #include "app/Info.h"
 #include "app/Print.h"
+#include "app/ProblemList.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
@@ -33,6 +34,7 @@
 #include "gui/QtConvert.h"
 #include "gui/StartFolder.h"
 #include "model/ORVM.h"
+#include "model/ProblemWalk.h"
 #include "model/Utils.h"
 #include "platform/System.h"
 
@@ -52,6 +54,7 @@ constexpr int ButtonsWidth = 98;
 constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - BottomHeight;
 const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
+const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -171,6 +174,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     dtpIdoszak->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                  QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     dtpIdoszak->setCalendarPopup(true);
+    // Under the check button: every problem of the report at once.
+    bbProblemList = PictureTextButton(s, pEUS, "bbProblemList", "problemlist", QStringLiteral("Hibalista"),
+                                      295, 4, 89, 25);
+    bbProblemList->setToolTip(
+        QStringLiteral("Az összes hiba és figyelmeztetés listája (%1)").arg(ProblemListKeys.toString()));
+    bbProblemList->setShortcut(ProblemListKeys);
 
     Panel1 = Panel(client, "Panel1");
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
@@ -214,6 +223,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
     anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},
                 {sbPrint, s.X(DesignWidth - 432), -1},
+                {bbProblemList, s.X(DesignWidth - 384), -1},
                 {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
                 {bbExit, s.X(DesignWidth - 437), -1}};
 
@@ -223,6 +233,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbSaveAs, &QToolButton::clicked, this, &TfrmMain::sbSaveAsClick);
     connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
     connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
+    connect(bbProblemList, &QPushButton::clicked, this, &TfrmMain::bbProblemListClick);
     connect(bbNew, &QPushButton::clicked, this, &TfrmMain::bbNewClick);
     connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);
@@ -550,6 +561,36 @@ bool TfrmMain::CheckReport(bool Silent) {
 
 void TfrmMain::sbCheckClick() {
     CheckReport(false);
+}
+
+void TfrmMain::bbProblemListClick() {
+    if (!Document) return;
+    // The header is taken as the check takes it.
+    if (text::Trim(qtconv::S(eUKAKod->text())).empty()) {
+        eUKAKod->setFocus(Qt::OtherFocusReason);
+        CaptionedMessageDlg("Az UKA kód nem lehet üres!", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+        return;
+    }
+    StorePeriod();
+    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
+    shownCode_ = eUKAKod->text();
+    TEUSM& provider = Document->Szolgaltato();
+
+    std::vector<problemwalk::Problem> problems = problemwalk::FindAll(provider);
+    if (problems.empty()) {
+        ShowInformation(problemwalk::CheckPassedText);
+        return;
+    }
+    TfrmProblemList list(
+        provider,
+        [this](TORVM& doctor) {
+            // As after the check's doctor window: whatever was corrected there is in the report.
+            Document->OrvosEdited(doctor);
+            RefreshGridAndSelect(&doctor);
+        },
+        this);
+    list.SetProblems(std::move(problems));
+    GuiDialogs().ExecModal(list);
 }
 
 void TfrmMain::sbNewClick() {

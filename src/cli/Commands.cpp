@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/CheckAll.h"
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"
@@ -32,7 +33,12 @@ const char* const HelpText =
     "      a heti óraszámok tizedesjele a területi beállításoké, vagy a C karakter\n"
     "  zuv-cli check BEMENET\n"
     "      ellenőrzi a jelentést, ahogy az ellenőrzés gomb: az UKA kódot, és minden orvos\n"
-    "      kezdő- és végdátumait a jelentés időszakához\n"
+    "      kezdő- és végdátumait a jelentés időszakához; az első hibánál megáll\n"
+    "  zuv-cli check --all BEMENET\n"
+    "      a jelentés minden hibáját, majd minden figyelmeztetését kiírja, soronként egyet\n"
+    "      (orvos kódja, neve, a rekord helye, üzenet; tabulátorral elválasztva), végül egy\n"
+    "      összesítő sort a hibák és az érintett orvosok számával; figyelmeztetés: azonos\n"
+    "      kódú orvosok, a tárgyhó utáni kezdet, véget ért rekord alatt tovább tartó rekord\n"
     "  zuv-cli --help       ez a leírás\n"
     "  zuv-cli --version    a program verziója\n"
     "\n"
@@ -45,7 +51,8 @@ const char* const HelpText =
     "Kilépési kód:\n"
     "  0  a BEMENET hiba nélkül beolvasva, a parancs sikerült (check: az ellenőrzés sikeres)\n"
     "  1  a beolvasás hibákat talált, vagy az ellenőrzés nem sikerült (a kimenet elkészül, de\n"
-    "     egy már létező KIMENET --force nélkül változatlan marad)\n"
+    "     egy már létező KIMENET --force nélkül változatlan marad); figyelmeztetés önmagában\n"
+    "     nem számít hibának\n"
     "  2  hibás használat, olvashatatlan BEMENET, a BEMENET-tel azonos vagy nem írható KIMENET,\n"
     "     vagy nem írható szabványos kimenet vagy hibakimenet\n";
 
@@ -101,10 +108,11 @@ struct Arguments {
     std::vector<std::string> Files;
     std::optional<std::string> DecimalSeparator;
     bool Force = false;
+    bool All = false; // check: every problem, not only the first
 };
 
 Arguments Parse(const std::string& command, const std::vector<std::string>& args, bool separatorAllowed,
-                bool forceAllowed, std::size_t minFiles, std::size_t maxFiles) {
+                bool forceAllowed, std::size_t minFiles, std::size_t maxFiles, bool allAllowed = false) {
     Arguments parsed;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -116,6 +124,8 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
             parsed.DecimalSeparator = args[++i];
         } else if (options && forceAllowed && a == "--force") {
             parsed.Force = true;
+        } else if (options && allAllowed && a == "--all") {
+            parsed.All = true;
         } else if (options && a.size() > 1 && a[0] == '-') {
             throw UsageError{"Ismeretlen kapcsoló a(z) " + command + " parancsnál: " + a};
         } else {
@@ -237,6 +247,11 @@ int Check(const Arguments& a, Stream& out, Stream& err) {
     if (read == ReadOutcome::Unreadable) return ExitFailure;
 
     const TEUSM& eus = document.Szolgaltato();
+    if (a.All) {
+        const bool problems =
+            WriteAllProblems(eus, [&out](const std::string& line) { WriteLine(out, line); });
+        return problems ? ExitProblems : StatusOf(read);
+    }
     if (text::Trim(eus.UKAKod.str()).empty()) {
         WriteLine(out, "Az UKA kód nem lehet üres!");
         return ExitProblems;
@@ -273,7 +288,7 @@ int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, Stream
         }
         if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), dialogs, err);
         if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
-        if (command == "check") return Check(Parse(command, args, false, false, 1, 1), out, err);
+        if (command == "check") return Check(Parse(command, args, false, false, 1, 1, true), out, err);
         throw UsageError{"Ismeretlen parancs: " + command};
     } catch (const UsageError& e) {
         WriteLine(err, e.Message + HelpHint);

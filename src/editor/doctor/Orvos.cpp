@@ -89,11 +89,13 @@ TfrmOrvos::~TfrmOrvos() {
     if (frmOrvos == this) frmOrvos = nullptr;
 }
 
-void TfrmOrvos::Prepare(TORVM& doctor, bool errorMode, TDateTime period, bool openAll) {
+void TfrmOrvos::Prepare(TORVM& doctor, bool errorMode, TDateTime period, bool openAll,
+                        const TItemM* errorRecord) {
     Doctor = &doctor;
     ErrorMode = errorMode;
     Period = period;
     OpenAll = openAll;
+    ErrorRecord = errorRecord;
 
     const std::string month = DateToText(".", period).substr(0, 7);
     if (!doctor.Nev.empty())
@@ -117,7 +119,7 @@ void TfrmOrvos::FormActivate() {
     if (ErrorMode) {
         // Consumed before the search: its message box reactivates the window.
         ErrorMode = false;
-        Editor->ShowPeriodError(Period);
+        Editor->ShowPeriodError(Period, ErrorRecord);
     }
 }
 

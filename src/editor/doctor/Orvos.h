@@ -10,6 +10,7 @@
 
 class QFrame;
 class QPushButton;
+class TItemM;
 class TORVM;
 class TOrvosV;
 
@@ -21,8 +22,10 @@ public:
     ~TfrmOrvos() override;
 
     // Sets the window up for one showing: the caption, and a new editor over the doctor with the period
-    // check on. The doctor is not owned and must outlive the showing.
-    void Prepare(TORVM& doctor, bool errorMode, TDateTime period, bool openAll);
+    // check on. The doctor is not owned and must outlive the showing. In error mode the search opens the
+    // row of `errorRecord` (a record of the doctor) when one is given, else the first failing record's.
+    void Prepare(TORVM& doctor, bool errorMode, TDateTime period, bool openAll,
+                 const TItemM* errorRecord = nullptr);
 
     void FormActivate();
     // Destroys the editor; runs on every way of closing.
@@ -35,6 +38,7 @@ public:
     bool ErrorMode = false;
     TDateTime Period = 0;
     bool OpenAll = false;
+    const TItemM* ErrorRecord = nullptr;
 
     QFrame* pTop;
     QFrame* pBottom;

@@ -30,16 +30,22 @@ bool TOrvosV::ValidateAndStore() {
     return true;
 }
 
-bool TOrvosV::ShowPeriodError(TDateTime period) {
+bool TOrvosV::ShowPeriodError(TDateTime period, const TItemM* record) {
     QWidget* failing = nullptr;
     std::string message;
     bool ok = RootView()->Validate(true, failing, message, period);
     if (ok) {
         StoreAll();
-        const TItemM* failed = nullptr;
-        if (doctor_.CheckPeriod(failed, period) != 0) {
+        const TItemM* failed = record;
+        if (failed != nullptr || doctor_.CheckPeriod(failed, period) != 0) {
             if (TItemV* row = FindView(failed)) {
                 ok = row->Validate(true, failing, message, period);
+                // A record named for a warning passes its row's tests: its row is shown all the same.
+                if (ok && record != nullptr)
+                    if (QWidget* first = row->FirstControl()) {
+                        ScrollInView(first);
+                        first->setFocus(Qt::OtherFocusReason);
+                    }
             } else {
                 Dialogs().ShowMessage("A hibás ágat nem lehetett kinyitni!");
                 ok = true;

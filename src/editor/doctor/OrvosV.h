@@ -20,9 +20,10 @@ public:
     // Validates the doctor row and every open group beneath it (with the period check) and stores them
     // all; false, with the failure reported, when something did not pass (nothing is stored then).
     bool ValidateAndStore();
-    // The error search: the doctor's own fields first, then the first record that fails the period check
-    // (its branch opened and its row's failure reported). True when nothing was reported.
-    bool ShowPeriodError(TDateTime period);
+    // The error search: the doctor's own fields first, then the first record that fails the period check,
+    // or the record given (its branch opened and its row's failure reported; a row that passes is shown
+    // and focused). True when nothing was reported.
+    bool ShowPeriodError(TDateTime period, const TItemM* record = nullptr);
     // The doctor's fields and the rows of every open group, recursively, into the records.
     void StoreAll();
 
