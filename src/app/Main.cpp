@@ -26,13 +26,15 @@
 #include "app/About.h"
 #include "app/Info.h"
 #include "app/Print.h"
-#include "editor/Orvos.h"
+#include "app/ProblemList.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "gui/StartFolder.h"
 #include "model/ORVM.h"
+#include "model/ProblemWalk.h"
 #include "model/Utils.h"
 #include "platform/System.h"
 
@@ -53,6 +55,7 @@ constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - Botto
 const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
 const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
+const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -176,6 +179,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
                                 QStringLiteral("Következő hónap (%1)").arg(NextMonthKeys.toString()), 292, 4,
                                 22, 22, 16);
     sbNextMonth->setShortcut(NextMonthKeys);
+    // Over the doctor commands, as wide as they are (the next-month button stands beside the period):
+    // every problem of the report at once.
+    bbProblemList = PictureTextButton(s, pEUS, "bbProblemList", "problemlist", QStringLiteral("Hibalista"),
+                                      356, 4, 89, 25);
+    bbProblemList->setToolTip(
+        QStringLiteral("Az összes hiba és figyelmeztetés listája (%1)").arg(ProblemListKeys.toString()));
+    bbProblemList->setShortcut(ProblemListKeys);
 
     Panel1 = Panel(client, "Panel1");
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
@@ -219,6 +229,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
     anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},
                 {sbPrint, s.X(DesignWidth - 432), -1},
+                {bbProblemList, s.X(DesignWidth - 445), -1},
                 {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
                 {bbExit, s.X(DesignWidth - 437), -1}};
 
@@ -229,6 +240,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbNextMonth, &QToolButton::clicked, this, &TfrmMain::sbNextMonthClick);
     connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
     connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
+    connect(bbProblemList, &QPushButton::clicked, this, &TfrmMain::bbProblemListClick);
     connect(bbNew, &QPushButton::clicked, this, &TfrmMain::bbNewClick);
     connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);
@@ -556,6 +568,36 @@ bool TfrmMain::CheckReport(bool Silent) {
 
 void TfrmMain::sbCheckClick() {
     CheckReport(false);
+}
+
+void TfrmMain::bbProblemListClick() {
+    if (!Document) return;
+    // The header is taken as the check takes it.
+    if (text::Trim(qtconv::S(eUKAKod->text())).empty()) {
+        eUKAKod->setFocus(Qt::OtherFocusReason);
+        CaptionedMessageDlg("Az UKA kód nem lehet üres!", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+        return;
+    }
+    StorePeriod();
+    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
+    shownCode_ = eUKAKod->text();
+    TEUSM& provider = Document->Szolgaltato();
+
+    std::vector<problemwalk::Problem> problems = problemwalk::FindAll(provider);
+    if (problems.empty()) {
+        ShowInformation(problemwalk::CheckPassedText);
+        return;
+    }
+    TfrmProblemList list(
+        provider,
+        [this](TORVM& doctor) {
+            // As after the check's doctor window: whatever was corrected there is in the report.
+            Document->OrvosEdited(doctor);
+            RefreshGridAndSelect(&doctor);
+        },
+        this);
+    list.SetProblems(std::move(problems));
+    GuiDialogs().ExecModal(list);
 }
 
 void TfrmMain::sbNewClick() {

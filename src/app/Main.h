@@ -66,6 +66,9 @@ public:
     void sbSaveClick();
     void sbSaveAsClick();
     void sbCheckClick();
+    // The problem list: the header stored as the check stores it, then every problem and warning of the
+    // report in one window; with none, the check's success message.
+    void bbProblemListClick();
     void sbPrintClick();
     // "Következő hónap": the report rolled over to the next month, after the user saw what goes.
     void sbNextMonthClick();
@@ -107,6 +110,7 @@ public:
     QLabel* lIdoszak;
     QDateTimeEdit* dtpIdoszak;
     QToolButton* sbNextMonth;
+    QPushButton* bbProblemList;
     QFrame* Panel1;
     QPushButton* bbNew;
     QPushButton* bbModify;

@@ -96,8 +96,8 @@ public:
     std::function<void(const TStrings& lines)> ListingWindow;
 
 private:
-    // LoadFromXML over the file's bytes when the caller has read them already (`bytes` not empty), so
-    // that what was checked is what is parsed and the file is read once.
+    // LoadFromXML over the whole content of the file, read once by the caller, so that what was checked
+    // is what is parsed.
     int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
                       TStrings& messages);
     // The older import over the file's lines (ImportOlderReportLines); a report it replaced stands

@@ -107,6 +107,11 @@ TEST_F(NextMonthCommand, TheButtonBesidePeriodPicker) {
     EXPECT_GT(button.left(), main.dtpIdoszak->geometry().right());
     EXPECT_LE(button.bottom(), main.pEUS->height());
     EXPECT_LT(button.right(), main.pEUS->width());
+    // Clear of the problem list's button, which follows the right edge, at the smallest size and wider.
+    for (const QSize size : {main.minimumSize(), main.minimumSize() + QSize(150, 100)}) {
+        main.resize(size);
+        EXPECT_FALSE(main.sbNextMonth->geometry().intersects(main.bbProblemList->geometry())) << size.width();
+    }
 }
 
 TEST_F(NextMonthCommand, NemChangesNothingIgenRollsTheReportOver) {
