@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -84,6 +85,7 @@ protected:
                 longest = std::max(longest, info.Memo->fontMetrics().horizontalAdvance(qtconv::Q(line)));
             if (info.frameGeometry().width() < info.screen()->availableGeometry().width()) {
                 EXPECT_GE(info.Memo->viewport()->width(), longest);
+                EXPECT_EQ(info.Memo->horizontalScrollBar()->maximum(), 0);
             }
             Click(w, button);
         });
