@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts the desktop program on a virtual X display, walks it by keyboard and mouse with xdotool and
 # takes the screenshots of docs/: the main window at start and with the sample report loaded, the doctor
-# window with every group open, the status listing window, and the problem list over the sample report
-# with two problems; once at the default font and scale, and once more at QT_SCALE_FACTOR=2 (files ending
-# in -scale2).
+# window with every group open, the status listing window, the problem list over the sample report with
+# two problems, and the step to the next month (the list of what goes, and the main window after it); once
+# at the default font and scale, and once more at QT_SCALE_FACTOR=2 (files ending in -scale2).
 #   docs/screenshots.sh [program]      (default: build/zuv; ZUV_DISPLAY chooses the X display, default :77)
 # Needs the Debian packages xvfb, xdotool and imagemagick, and the program's font (fonts-liberation2,
 # brought by scripts/install-deps).
@@ -74,6 +74,29 @@ walk() {
     shot problem-list-window "$(xdotool search --onlyvisible --name '^Hibalista$' | tail -1)"
     xdotool key Escape
     sleep 0.5
+
+    # The sample report again; Ctrl+M: the list of what goes to the next month, with its question; a click
+    # on "Igen" (left of "Nem" at the bottom right) rolls the report over.
+    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    sleep 0.5
+    xdotool key ctrl+o
+    sleep 1.5
+    xdotool type --delay 20 "$root/examples/minta.xml"
+    xdotool key Return
+    sleep 1.5
+    xdotool key Return
+    sleep 1
+    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    sleep 0.5
+    xdotool key ctrl+m
+    sleep 1.5
+    local list
+    list=$(xdotool search --onlyvisible --name '^ZUV$' | tail -1)
+    shot next-month "$list"
+    eval "$(xdotool getwindowgeometry --shell "$list")"
+    xdotool mousemove $((X + WIDTH - 137 * factor)) $((Y + HEIGHT - 20 * factor)) click 1
+    sleep 1
+    shot main-window-next-month "$main"
     kill "$zuv" 2>/dev/null || true
     wait "$zuv" 2>/dev/null || true
     zuv=

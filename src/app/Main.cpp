@@ -54,6 +54,7 @@ constexpr int ButtonsWidth = 98;
 constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - BottomHeight;
 const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
+const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
 const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
 
 QFrame* Panel(QWidget* parent, const char* name) {
@@ -174,9 +175,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     dtpIdoszak->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                  QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     dtpIdoszak->setCalendarPopup(true);
-    // Under the check button: every problem of the report at once.
+    sbNextMonth = PictureButton(s, pEUS, "sbNextMonth", "nextmonth",
+                                QStringLiteral("Következő hónap (%1)").arg(NextMonthKeys.toString()), 292, 4,
+                                22, 22, 16);
+    sbNextMonth->setShortcut(NextMonthKeys);
+    // Over the doctor commands, as wide as they are (the next-month button stands beside the period):
+    // every problem of the report at once.
     bbProblemList = PictureTextButton(s, pEUS, "bbProblemList", "problemlist", QStringLiteral("Hibalista"),
-                                      295, 4, 89, 25);
+                                      356, 4, 89, 25);
     bbProblemList->setToolTip(
         QStringLiteral("Az összes hiba és figyelmeztetés listája (%1)").arg(ProblemListKeys.toString()));
     bbProblemList->setShortcut(ProblemListKeys);
@@ -223,7 +229,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
     anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},
                 {sbPrint, s.X(DesignWidth - 432), -1},
-                {bbProblemList, s.X(DesignWidth - 384), -1},
+                {bbProblemList, s.X(DesignWidth - 445), -1},
                 {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
                 {bbExit, s.X(DesignWidth - 437), -1}};
 
@@ -231,6 +237,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbLoad, &QToolButton::clicked, this, &TfrmMain::sbLoadClick);
     connect(sbSave, &QToolButton::clicked, this, &TfrmMain::sbSaveClick);
     connect(sbSaveAs, &QToolButton::clicked, this, &TfrmMain::sbSaveAsClick);
+    connect(sbNextMonth, &QToolButton::clicked, this, &TfrmMain::sbNextMonthClick);
     connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
     connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
     connect(bbProblemList, &QPushButton::clicked, this, &TfrmMain::bbProblemListClick);
@@ -605,20 +612,21 @@ void TfrmMain::sbNewClick() {
     DefaultNameInUse = false;
 }
 
+bool TfrmMain::SaveChangesFirst() {
+    if (!HasUnsavedChanges()) return true;
+    const int answer = CaptionedMessageDlg(
+        "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+        {"Igen", "Nem", "Mégse"});
+    if (answer == mrNo) return true;
+    if (answer != mrYes) return false;
+    sbSaveClick();
+    return !HasUnsavedChanges(); // not saved: the command does nothing
+}
+
 void TfrmMain::sbLoadClick() {
     if (!Document) return;
-    if (HasUnsavedChanges()) {
-        const int answer = CaptionedMessageDlg(
-            "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
-            {"Igen", "Nem", "Mégse"});
-        if (answer == mrYes) {
-            sbSaveClick();
-            if (HasUnsavedChanges()) return; // not saved: nothing is loaded
-        } else if (answer != mrNo) {
-            return;
-        }
-    }
+    if (!SaveChangesFirst()) return;
     od.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;

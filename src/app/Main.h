@@ -70,6 +70,8 @@ public:
     // report in one window; with none, the check's success message.
     void bbProblemListClick();
     void sbPrintClick();
+    // "Következő hónap": the report rolled over to the next month, after the user saw what goes.
+    void sbNextMonthClick();
     void bbNewClick();
     void bbModifyClick();
     void bbDeleteClick();
@@ -107,6 +109,7 @@ public:
     QLineEdit* eUKAKod;
     QLabel* lIdoszak;
     QDateTimeEdit* dtpIdoszak;
+    QToolButton* sbNextMonth;
     QPushButton* bbProblemList;
     QFrame* Panel1;
     QPushButton* bbNew;
@@ -147,6 +150,10 @@ private:
     };
     // After a save: the report and the header as typed are what the file holds.
     void MarkSaved();
+    // Before a command that replaces the report or moves it to another month: when it holds unsaved
+    // changes, the load command's question. True when the command may go on (the report was saved, or the
+    // user gave the changes up).
+    bool SaveChangesFirst();
 
     std::vector<Anchor> anchors_;
     TLayoutScale scale_;
