@@ -21,8 +21,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
+class TDoctorGrid;
 class TORVM;
 
 class TfrmMain : public QMainWindow {
@@ -38,7 +38,7 @@ public:
     void RefreshGrid();
     void RefreshGridAndSelect(const TORVM* record);
 
-    // The doctor record of a grid row (0 is the first data row), or none.
+    // The doctor record of a grid row (0 is the first data row shown), or none.
     TORVM* RowRecord(int row) const;
     // The doctor record of the grid's current row, or none.
     TORVM* SelectedOrvos() const;
@@ -112,7 +112,11 @@ public:
     QPushButton* bbNew;
     QPushButton* bbModify;
     QPushButton* bbDelete;
-    QTableWidget* sgOrvosok;
+    QFrame* pKereses; // the search over the doctor grid
+    QLabel* lKereses;
+    QLineEdit* eKereses;
+    QLabel* lTalalat; // doctors shown / all doctors
+    TDoctorGrid* sgOrvosok;
     QFrame* pAlso;
     QToolButton* sbInfo;
     QLabel* lVerzio;
@@ -147,6 +151,9 @@ private:
     };
     // After a save: the report and the header as typed are what the file holds.
     void MarkSaved();
+    // The search field's keys: Esc clears it, Down or Enter goes into the grid on the first row shown.
+    bool SearchKey(int key);
+    void ShowFoundCount();
 
     std::vector<Anchor> anchors_;
     TLayoutScale scale_;
