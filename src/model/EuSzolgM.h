@@ -39,7 +39,7 @@ public:
     // Writes the report as an XML file; the outcome is reported to the user unless `quiet`
     // (errors are always reported). True when the file was written.
     bool SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet);
-    // Fills the status listing window from the record tree and shows it.
+    // Has the status listing window filled from the record tree, and shows it.
     void ShowStatusListing();
     // Imports the older fixed-column text report into a new report; 0 when there was no problem.
     int ImportOlderReport(const std::string& fileName, TStrings& messages);
@@ -58,8 +58,9 @@ public:
     // an import or a load with problems), cleared by a save, a load without problems and NewReport.
     bool Modified = false;
 
-    // The status listing window, installed by the desktop program.
-    std::function<void(const TStrings& lines)> ListingWindow;
+    // The status listing window, installed by the desktop program: fills itself with the provider's
+    // status listing (its WriteStatus lines) and shows it.
+    std::function<void(const TEUSM& provider)> ListingWindow;
 
 private:
     // LoadFromXML over the file's bytes when the caller has read them already (`bytes` not empty), so
