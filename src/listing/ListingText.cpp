@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/System.h"
+
 ListingText::ListingText(const TStrings& lines) {
     std::size_t bytes = 0;
     for (const std::string& line : lines)
@@ -37,11 +39,9 @@ void ListingText::EndLine() {
 void ListingText::Reserve(std::size_t lines, std::size_t bytes) {
     ends_.reserve(lines);
     text_.reserve(bytes);
-}
-
-void ListingText::ShrinkToFit() {
-    text_.shrink_to_fit();
-    ends_.shrink_to_fit();
+    // Some 25 MB of text for the largest reports, filled at once.
+    platform::AdviseLargeBuffer(ends_.data(), ends_.capacity() * sizeof(std::uint32_t));
+    platform::AdviseLargeBuffer(text_.data(), text_.capacity());
 }
 
 void ListingText::Clear() {

@@ -28,7 +28,8 @@ public:
     }
     // The bytes of every line together, without line ends.
     std::size_t TextBytes() const { return text_.size(); }
-    // The memory allocated for the text and the index of the line ends.
+    // The memory allocated for the text and the index of the line ends (of which only what the lines
+    // use is touched).
     std::size_t MemoryBytes() const;
     TStrings ToStrings() const;
 
@@ -40,8 +41,6 @@ public:
         EndLine();
     }
     void Reserve(std::size_t lines, std::size_t bytes);
-    // Gives back what Reserve took beyond the lines written.
-    void ShrinkToFit();
     // Empties the text and gives its memory back.
     void Clear();
 

@@ -336,8 +336,9 @@ ListingText StatusListingText(const TEUSM& provider) {
             64 + 5 * static_cast<std::size_t>(doctors + exams + relationships + units + statuses + rights),
             TextBytesToReserve(provider));
     }
+    // What the reservation took beyond the lines is never touched and costs no memory; shrinking it would
+    // copy the text into the heap, which may keep it after the listing is freed.
     ListingOut out(listing);
     Write(provider, out);
-    listing.ShrinkToFit();
     return listing;
 }
