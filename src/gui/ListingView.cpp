@@ -120,19 +120,24 @@ int ListingView::VisibleLines() const {
 }
 
 void ListingView::MeasureWidestLine() {
-    // Adding up the advances of the characters costs a table look-up a byte; the few lines that come out
-    // widest are then measured as they are drawn (kerning included).
+    // A line's width is first estimated as the sum of its characters' advances, in 64ths of a pixel: a
+    // table look-up a character. The few lines that come out widest are then measured as they are drawn
+    // (kerning included).
     const QFontMetricsF estimate(font());
-    std::array<qreal, 128> ascii{};
-    for (int c = 0; c < 128; ++c)
-        ascii[static_cast<std::size_t>(c)] = estimate.horizontalAdvance(QChar(c));
-    QHash<char32_t, qreal> others;
+    const auto advance = [&estimate](char32_t c) {
+        return static_cast<int>(std::lround(estimate.horizontalAdvance(QString::fromUcs4(&c, 1)) * 64));
+    };
+    std::array<int, 128> ascii{};
+    for (char32_t c = 0; c < 128; ++c)
+        ascii[c] = advance(c);
+    std::vector<int> twoBytes(0x800, -1); // U+0080 to U+07FF, Hungarian letters among them
+    QHash<char32_t, int> others;
 
-    using Candidate = std::pair<qreal, std::size_t>;
+    using Candidate = std::pair<long long, std::size_t>;
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> widest;
     for (std::size_t i = 0; i < listing_.Count(); ++i) {
         const std::string_view line = listing_.Line(i);
-        qreal width = 0;
+        long long width = 0;
         for (std::size_t at = 0; at < line.size();) {
             const auto b = static_cast<unsigned char>(line[at]);
             if (b < 0x80) {
@@ -141,10 +146,15 @@ void ListingView::MeasureWidestLine() {
                 continue;
             }
             const char32_t c = NextCharacter(line, at);
-            auto known = others.constFind(c);
-            if (known == others.constEnd())
-                known = others.insert(c, estimate.horizontalAdvance(QString::fromUcs4(&c, 1)));
-            width += *known;
+            if (c < 0x800) {
+                int& known = twoBytes[c];
+                if (known < 0) known = advance(c);
+                width += known;
+            } else {
+                auto known = others.constFind(c);
+                if (known == others.constEnd()) known = others.insert(c, advance(c));
+                width += *known;
+            }
         }
         if (widest.size() < WidestCandidates) {
             widest.emplace(width, i);
