@@ -111,7 +111,10 @@ void SetUpToolkit(QApplication& app) {
 int RunProgram(QApplication& app, const std::string& file) {
     QtDialogs dialogs;
     dialogs.Install();
+    return RunWindows(app, file);
+}
 
+int RunWindows(QApplication& app, const std::string& file) {
     const auto main = std::make_unique<TfrmMain>();
     const auto about = std::make_unique<TfrmAbout>();
     const auto print = std::make_unique<TfrmPrint>();
