@@ -138,7 +138,7 @@ void TfrmPrint::bbPrintClick() {
         // Over this window, which it keeps from input while it is shown.
         QProgressDialog progress(this);
         progress.setObjectName("PrintProgress");
-        progress.setWindowTitle(windowTitle());
+        progress.setWindowTitle(QStringLiteral("Nyomtatás"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setCancelButtonText(QStringLiteral("Mégse"));
         progress.setLabelText(ProgressText(1, job.PageCount()));
