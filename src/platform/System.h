@@ -50,7 +50,7 @@ void AdviseLargeBuffer(void* data, std::size_t bytes);
 // back to the system at once; when the last one ends, what is free goes back. For work that allocates and
 // frees the same large buffers over and over: Qt's PDF engine takes two buffers of 10 MB for each page it
 // writes, which the C library would otherwise get from the system and give back again page after page.
-// (glibc; elsewhere nothing changes.)
+// (glibc; elsewhere nothing changes.) For the user-interface thread.
 class KeepFreedMemory {
 public:
     KeepFreedMemory();
