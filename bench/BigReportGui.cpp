@@ -34,7 +34,7 @@
 #include "app/Main.h"
 #include "app/Print.h"
 #include "app/Program.h"
-#include "editor/Orvos.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/GuiDialogs.h"
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Starts the desktop program on a virtual X display, walks it by keyboard and mouse with xdotool and
 # takes the screenshots of docs/: the main window at start and with the sample report loaded, the doctor
-# window with every group open, and the status listing window; once at the default font and scale, and
-# once more at QT_SCALE_FACTOR=2 (files ending in -scale2).
-#   docs/screenshots.sh [program]      (default: build/zuv)
+# window with every group open, the status listing window, and the problem list over the sample report
+# with two problems; once at the default font and scale, and once more at QT_SCALE_FACTOR=2 (files ending
+# in -scale2).
+#   docs/screenshots.sh [program]      (default: build/zuv; ZUV_DISPLAY chooses the X display, default :77)
 # Needs the Debian packages xvfb, xdotool and imagemagick, and the program's font (fonts-liberation2,
 # brought by scripts/install-deps).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/zuv}
-export DISPLAY=:77
-Xvfb :77 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+export DISPLAY=${ZUV_DISPLAY:-:77}
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 zuv=
 trap 'kill $zuv $xvfb 2>/dev/null || true' EXIT
@@ -53,6 +54,24 @@ walk() {
     xdotool key ctrl+p
     sleep 1.5
     shot listing-window "$(xdotool search --onlyvisible --name '^Állapot nyomtatása$' | tail -1)"
+    xdotool key Escape
+    sleep 0.5
+
+    # The sample report with two problems and a warning (Ctrl+O as above); Shift+F9 lists them all.
+    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    sleep 0.5
+    xdotool key ctrl+o
+    sleep 1.5
+    xdotool type --delay 20 "$root/tests/data/problems/minta-ket-hiba.xml"
+    xdotool key Return
+    sleep 1.5
+    xdotool key Return
+    sleep 1
+    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    sleep 0.5
+    xdotool key shift+F9
+    sleep 1.5
+    shot problem-list-window "$(xdotool search --onlyvisible --name '^Hibalista$' | tail -1)"
     xdotool key Escape
     sleep 0.5
     kill "$zuv" 2>/dev/null || true

@@ -26,13 +26,15 @@
 #include "app/About.h"
 #include "app/Info.h"
 #include "app/Print.h"
-#include "editor/Orvos.h"
+#include "app/ProblemList.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "gui/StartFolder.h"
 #include "model/ORVM.h"
+#include "model/ProblemWalk.h"
 #include "model/Utils.h"
 #include "platform/System.h"
 
@@ -52,6 +54,7 @@ constexpr int ButtonsWidth = 98;
 constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - BottomHeight;
 const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
+const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -171,6 +174,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     dtpIdoszak->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                  QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     dtpIdoszak->setCalendarPopup(true);
+    // Under the check button: every problem of the report at once.
+    bbProblemList = PictureTextButton(s, pEUS, "bbProblemList", "problemlist", QStringLiteral("Hibalista"),
+                                      295, 4, 89, 25);
+    bbProblemList->setToolTip(
+        QStringLiteral("Az összes hiba és figyelmeztetés listája (%1)").arg(ProblemListKeys.toString()));
+    bbProblemList->setShortcut(ProblemListKeys);
 
     Panel1 = Panel(client, "Panel1");
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
@@ -214,6 +223,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
     anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},
                 {sbPrint, s.X(DesignWidth - 432), -1},
+                {bbProblemList, s.X(DesignWidth - 384), -1},
                 {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
                 {bbExit, s.X(DesignWidth - 437), -1}};
 
@@ -223,6 +233,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbSaveAs, &QToolButton::clicked, this, &TfrmMain::sbSaveAsClick);
     connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
     connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
+    connect(bbProblemList, &QPushButton::clicked, this, &TfrmMain::bbProblemListClick);
     connect(bbNew, &QPushButton::clicked, this, &TfrmMain::bbNewClick);
     connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);
@@ -320,19 +331,18 @@ void TfrmMain::StorePeriod() {
     if (!Document) return;
     // A period the user did not touch stays exactly as the report holds it.
     if (dtpIdoszak->dateTime() == shownPeriod_) return;
-    Document->Szolgaltato().Idoszak = qtconv::FromQDateTime(dtpIdoszak->dateTime());
+    Document->StoreIdoszak(qtconv::FromQDateTime(dtpIdoszak->dateTime()));
     shownPeriod_ = dtpIdoszak->dateTime();
-    Document->Modified = true;
 }
 
 bool TfrmMain::HasUnsavedChanges() const {
     if (!Document) return false;
-    return Document->Modified || eUKAKod->text() != shownCode_ || dtpIdoszak->dateTime() != shownPeriod_;
+    return Document->IsModified() || eUKAKod->text() != shownCode_ || dtpIdoszak->dateTime() != shownPeriod_;
 }
 
 void TfrmMain::MarkSaved() {
     // The check before the save has stored the header.
-    Document->Modified = false;
+    Document->MarkSaved();
 }
 
 namespace {
@@ -526,12 +536,9 @@ bool TfrmMain::CheckReport(bool Silent) {
         return false;
     }
     StorePeriod();
-    TEUSM& provider = Document->Szolgaltato();
-    provider.UKAKod = qtconv::S(eUKAKod->text());
-    if (eUKAKod->text() != shownCode_) {
-        shownCode_ = eUKAKod->text();
-        Document->Modified = true;
-    }
+    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
+    shownCode_ = eUKAKod->text();
+    const TEUSM& provider = Document->Szolgaltato();
 
     for (TORVM& doctor : provider.Orvosok) {
         const TItemM* failing = nullptr;
@@ -540,7 +547,7 @@ bool TfrmMain::CheckReport(bool Silent) {
         if (frmOrvos != nullptr) {
             frmOrvos->Prepare(doctor, true, provider.Idoszak, false);
             GuiDialogs().ExecModal(*frmOrvos);
-            Document->Modified = true;
+            Document->OrvosEdited(doctor);
         }
         // The name or code may have been corrected in the window.
         RefreshGridAndSelect(&doctor);
@@ -554,6 +561,36 @@ bool TfrmMain::CheckReport(bool Silent) {
 
 void TfrmMain::sbCheckClick() {
     CheckReport(false);
+}
+
+void TfrmMain::bbProblemListClick() {
+    if (!Document) return;
+    // The header is taken as the check takes it.
+    if (text::Trim(qtconv::S(eUKAKod->text())).empty()) {
+        eUKAKod->setFocus(Qt::OtherFocusReason);
+        CaptionedMessageDlg("Az UKA kód nem lehet üres!", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+        return;
+    }
+    StorePeriod();
+    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
+    shownCode_ = eUKAKod->text();
+    TEUSM& provider = Document->Szolgaltato();
+
+    std::vector<problemwalk::Problem> problems = problemwalk::FindAll(provider);
+    if (problems.empty()) {
+        ShowInformation(problemwalk::CheckPassedText);
+        return;
+    }
+    TfrmProblemList list(
+        provider,
+        [this](TORVM& doctor) {
+            // As after the check's doctor window: whatever was corrected there is in the report.
+            Document->OrvosEdited(doctor);
+            RefreshGridAndSelect(&doctor);
+        },
+        this);
+    list.SetProblems(std::move(problems));
+    GuiDialogs().ExecModal(list);
 }
 
 void TfrmMain::sbNewClick() {
@@ -593,11 +630,8 @@ void TfrmMain::LoadReport(const std::string& file) {
     MessageList.clear();
     // As soon as the new report replaces the open one, the grid must not hand out the discarded doctors.
     // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
-    ReportKind kind = ReportKind::Xml;
-    const int result = Document->LoadReport(
-        xmlDoc, file, MessageList, [this] { RefreshGrid(); }, &kind);
-    // Only a report read whole from its own XML file is what a file holds.
-    if (result >= 0) Document->Modified = kind != ReportKind::Xml || result != 0;
+    // The document sets the unsaved state by what was read.
+    const int result = Document->LoadReport(xmlDoc, file, MessageList, [this] { RefreshGrid(); });
     if (result != 0) {
         MessageList.insert(MessageList.begin(), "");
         MessageList.insert(MessageList.begin(),
@@ -688,8 +722,7 @@ void TfrmMain::bbNewClick() {
     frmOrvos->Prepare(*doctor, false, Document->Szolgaltato().Idoszak, true);
     if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return; // the new record goes with `doctor`
     const TORVM* added = doctor.get();
-    Document->Szolgaltato().Orvosok.Add(std::move(doctor));
-    Document->Modified = true;
+    Document->AddOrvos(std::move(doctor));
     RefreshGridAndSelect(added);
 }
 
@@ -705,10 +738,8 @@ void TfrmMain::bbModifyClick() {
     std::unique_ptr<TORVM> copy = TItemM::CloneOf(*original);
     frmOrvos->Prepare(*copy, false, Document->Szolgaltato().Idoszak, true);
     if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return;
-    TItemList<TORVM>& doctors = Document->Szolgaltato().Orvosok;
     const TORVM* changed = copy.get();
-    if (doctors.ModifyI(doctors.IndexOf(original), std::move(copy)) != 0) return;
-    Document->Modified = true;
+    if (Document->ReplaceOrvos(original, std::move(copy)) != 0) return;
     RefreshGridAndSelect(changed);
 }
 
@@ -727,6 +758,6 @@ void TfrmMain::bbDeleteClick() {
         CaptionedMessageDlg("Biztosan törölni akarja a kiválasztott orvost?", TMsgDlgType::mtConfirmation,
                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Ok"});
     if (answer != mrYes) return;
-    if (Document->Szolgaltato().Orvosok.Remove(doctor) == 0) Document->Modified = true;
+    Document->RemoveOrvos(doctor);
     RefreshGridAndSelect(nullptr);
 }

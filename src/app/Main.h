@@ -66,6 +66,9 @@ public:
     void sbSaveClick();
     void sbSaveAsClick();
     void sbCheckClick();
+    // The problem list: the header stored as the check stores it, then every problem and warning of the
+    // report in one window; with none, the check's success message.
+    void bbProblemListClick();
     void sbPrintClick();
     void bbNewClick();
     void bbModifyClick();
@@ -104,6 +107,7 @@ public:
     QLineEdit* eUKAKod;
     QLabel* lIdoszak;
     QDateTimeEdit* dtpIdoszak;
+    QPushButton* bbProblemList;
     QFrame* Panel1;
     QPushButton* bbNew;
     QPushButton* bbModify;

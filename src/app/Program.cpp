@@ -13,7 +13,7 @@
 #include "app/Info.h"
 #include "app/Main.h"
 #include "app/Print.h"
-#include "editor/Orvos.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/Font.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"

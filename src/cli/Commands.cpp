@@ -8,7 +8,9 @@
 #include <malloc.h>
 #endif
 #include <optional>
+#include <string_view>
 
+#include "cli/CheckAll.h"
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"
@@ -31,7 +33,12 @@ const char* const HelpText =
     "      a heti óraszámok tizedesjele a területi beállításoké, vagy a C karakter\n"
     "  zuv-cli check BEMENET\n"
     "      ellenőrzi a jelentést, ahogy az ellenőrzés gomb: az UKA kódot, és minden orvos\n"
-    "      kezdő- és végdátumait a jelentés időszakához\n"
+    "      kezdő- és végdátumait a jelentés időszakához; az első hibánál megáll\n"
+    "  zuv-cli check --all BEMENET\n"
+    "      a jelentés minden hibáját, majd minden figyelmeztetését kiírja, soronként egyet\n"
+    "      (orvos kódja, neve, a rekord helye, üzenet; tabulátorral elválasztva), végül egy\n"
+    "      összesítő sort a hibák és az érintett orvosok számával; figyelmeztetés: azonos\n"
+    "      kódú orvosok, a tárgyhó utáni kezdet, véget ért rekord alatt tovább tartó rekord\n"
     "  zuv-cli --help       ez a leírás\n"
     "  zuv-cli --version    a program verziója\n"
     "\n"
@@ -44,7 +51,8 @@ const char* const HelpText =
     "Kilépési kód:\n"
     "  0  a BEMENET hiba nélkül beolvasva, a parancs sikerült (check: az ellenőrzés sikeres)\n"
     "  1  a beolvasás hibákat talált, vagy az ellenőrzés nem sikerült (a kimenet elkészül, de\n"
-    "     egy már létező KIMENET --force nélkül változatlan marad)\n"
+    "     egy már létező KIMENET --force nélkül változatlan marad); figyelmeztetés önmagában\n"
+    "     nem számít hibának\n"
     "  2  hibás használat, olvashatatlan BEMENET, a BEMENET-tel azonos vagy nem írható KIMENET,\n"
     "     vagy nem írható szabványos kimenet vagy hibakimenet\n";
 
@@ -54,10 +62,45 @@ struct UsageError {
     std::string Message;
 };
 
-void WriteLine(std::FILE* f, const std::string& text) {
-    const std::string shown = platform::IsTerminal(f) ? ForTerminal(text, false) : text;
-    std::fwrite(shown.data(), 1, shown.size(), f);
-    std::fputc('\n', f);
+// A standard stream that keeps the reason of its first failed write: errno is gone by the time the
+// failure is reported (a later isatty, for one, leaves "Inappropriate ioctl for device" in it).
+class Stream {
+public:
+    explicit Stream(std::FILE* f) : file_(f), terminal_(platform::IsTerminal(f)) {}
+
+    void Write(std::string_view bytes) {
+        if (error_ != 0) return;
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::ferror(file_)) Failed();
+    }
+
+    // Lines come from the input: on a terminal, control characters are shown escaped.
+    void WriteLine(const std::string& text) {
+        Write(terminal_ ? ForTerminal(text, false) : text);
+        Write("\n");
+    }
+
+    // True when everything written so far reached the stream.
+    bool Flush() {
+        if (error_ == 0) {
+            errno = 0;
+            if (std::fflush(file_) != 0 || std::ferror(file_)) Failed();
+        }
+        return error_ == 0;
+    }
+
+    std::string Reason() const { return std::strerror(error_); }
+
+private:
+    void Failed() { error_ = errno != 0 ? errno : EIO; }
+
+    std::FILE* file_;
+    bool terminal_;
+    int error_ = 0;
+};
+
+void WriteLine(Stream& s, const std::string& text) {
+    s.WriteLine(text);
 }
 
 // The positional arguments of a command and the value of --decimal-separator where it is allowed.
@@ -65,10 +108,11 @@ struct Arguments {
     std::vector<std::string> Files;
     std::optional<std::string> DecimalSeparator;
     bool Force = false;
+    bool All = false; // check: every problem, not only the first
 };
 
 Arguments Parse(const std::string& command, const std::vector<std::string>& args, bool separatorAllowed,
-                bool forceAllowed, std::size_t minFiles, std::size_t maxFiles) {
+                bool forceAllowed, std::size_t minFiles, std::size_t maxFiles, bool allAllowed = false) {
     Arguments parsed;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -80,6 +124,8 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
             parsed.DecimalSeparator = args[++i];
         } else if (options && forceAllowed && a == "--force") {
             parsed.Force = true;
+        } else if (options && allAllowed && a == "--all") {
+            parsed.All = true;
         } else if (options && a.size() > 1 && a[0] == '-') {
             throw UsageError{"Ismeretlen kapcsoló a(z) " + command + " parancsnál: " + a};
         } else {
@@ -98,7 +144,7 @@ enum class ReadOutcome { Clean, Problems, Unreadable };
 
 // Reads the report the way the load command reads a chosen file, into a new report. Problems go to
 // `err`, one message per line.
-ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE* err) {
+ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, Stream& err) {
     TStrings messages;
     XmlDocument xml;
     ReportKind kind = ReportKind::Older;
@@ -122,7 +168,7 @@ ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE*
 }
 
 // Refuses an OUTPUT that is the INPUT; true when refused.
-bool RefuseSameFile(const Arguments& a, std::FILE* err) {
+bool RefuseSameFile(const Arguments& a, Stream& err) {
     if (a.Files.size() < 2 || !platform::SameFile(a.Files[0], a.Files[1])) return false;
     WriteLine(err, "A KIMENET (" + a.Files[1] + ") ugyanaz a fájl, mint a BEMENET; semmi sem íródott ki.");
     return true;
@@ -130,7 +176,7 @@ bool RefuseSameFile(const Arguments& a, std::FILE* err) {
 
 // After a read with problems an existing OUTPUT file is replaced only with --force, so that a partly read
 // report never replaces a good one unasked. Devices and pipes lose nothing and are written.
-bool KeepExistingOutput(const Arguments& a, ReadOutcome read, std::FILE* err) {
+bool KeepExistingOutput(const Arguments& a, ReadOutcome read, Stream& err) {
     if (read != ReadOutcome::Problems || a.Force) return false;
     if (!platform::PathExists(a.Files[1]) || platform::IsDeviceOrPipe(a.Files[1])) return false;
     WriteLine(err, "A beolvasás hibákat talált, ezért a már létező KIMENET (" + a.Files[1] +
@@ -142,7 +188,7 @@ int StatusOf(ReadOutcome read) {
     return read == ReadOutcome::Clean ? ExitOk : ExitProblems;
 }
 
-int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
+int Convert(const Arguments& a, CliDialogs& dialogs, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
@@ -163,7 +209,7 @@ int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
     return StatusOf(read);
 }
 
-int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
+int Listing(const Arguments& a, Stream& out, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
@@ -182,12 +228,9 @@ int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
     } else {
         TStrings lines;
         document.Szolgaltato().WriteStatus(lines);
+        // A failed write is reported once, with its reason, when the command ends.
         for (const std::string& line : lines)
             WriteLine(out, line);
-        if (std::fflush(out) != 0 || std::ferror(out)) {
-            WriteLine(err, "A listát nem lehetett a szabványos kimenetre írni.");
-            return ExitFailure;
-        }
     }
     return StatusOf(read);
 }
@@ -198,12 +241,17 @@ std::string RowMessage(const TItemM& failing, TDateTime period) {
     return failure ? failure->message : std::string();
 }
 
-int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
+int Check(const Arguments& a, Stream& out, Stream& err) {
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
 
     const TEUSM& eus = document.Szolgaltato();
+    if (a.All) {
+        const bool problems =
+            WriteAllProblems(eus, [&out](const std::string& line) { WriteLine(out, line); });
+        return problems ? ExitProblems : StatusOf(read);
+    }
     if (text::Trim(eus.UKAKod.str()).empty()) {
         WriteLine(out, "Az UKA kód nem lehet üres!");
         return ExitProblems;
@@ -226,21 +274,21 @@ int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
 
 namespace {
 
-int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
+int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, Stream& out, Stream& err) {
     try {
         if (args.empty()) throw UsageError{"Hiányzik a parancs."};
         const std::string& command = args[0];
         if (command == "--help" || command == "--version") {
             if (args.size() != 1) throw UsageError{"A(z) " + command + " után nem állhat más."};
             if (command == "--help")
-                std::fputs(HelpText, out);
+                out.Write(HelpText);
             else
                 WriteLine(out, ProgramVersionText());
-            return std::fflush(out) == 0 ? ExitOk : ExitFailure;
+            return ExitOk;
         }
         if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), dialogs, err);
         if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
-        if (command == "check") return Check(Parse(command, args, false, false, 1, 1), out, err);
+        if (command == "check") return Check(Parse(command, args, false, false, 1, 1, true), out, err);
         throw UsageError{"Ismeretlen parancs: " + command};
     } catch (const UsageError& e) {
         WriteLine(err, e.Message + HelpHint);
@@ -251,19 +299,16 @@ int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, std::F
     }
 }
 
-// A stream that cannot take what was written (a full disk, a closed pipe) makes the command fail.
-bool Flushed(std::FILE* f) {
-    return std::fflush(f) == 0 && !std::ferror(f);
-}
-
 } // namespace
 
+// A stream that cannot take what was written (a full disk, a closed pipe) makes the command fail.
 int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
-    const int status = RunCommand(args, dialogs, out, err);
-    if (!Flushed(out)) {
-        WriteLine(err, "A szabványos kimenetre nem lehetett írni: " + std::string(std::strerror(errno)));
-        Flushed(err);
+    Stream output(out), errors(err);
+    const int status = RunCommand(args, dialogs, output, errors);
+    if (!output.Flush()) {
+        WriteLine(errors, "A szabványos kimenetre nem lehetett írni: " + output.Reason());
+        errors.Flush();
         return ExitFailure;
     }
-    return Flushed(err) ? status : ExitFailure;
+    return errors.Flush() ? status : ExitFailure;
 }

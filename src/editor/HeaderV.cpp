@@ -7,21 +7,13 @@
 
 #include "editor/EditorSupport.h"
 #include "editor/Image.h"
-#include "editor/TreeV.h"
+#include "gui/EditorPictures.h"
 
-namespace {
-// round((header height - height) / 2), a half to the even neighbour.
-int CentredTop(int height) {
-    return static_cast<int>(std::nearbyint((THeaderV::Height() - height) / 2.0));
-}
-} // namespace
-
-THeaderV::THeaderV(TTreeV& tree, QWidget* parent) : QFrame(parent), tree_(tree) {
+THeaderV::THeaderV(const TEditorPictures& pictures, QWidget* parent) : QFrame(parent), pictures_(pictures) {
     setObjectName(QStringLiteral("Header"));
     setFrameShape(QFrame::NoFrame);
     resize(185, Height());
 
-    const TEditorPictures& pictures = tree.Pictures();
     ExpandImage = new TImage(this);
     ExpandImage->setObjectName(QStringLiteral("ExpandImage"));
     ExpandImage->SetPicture(pictures.iExpand);
@@ -42,8 +34,6 @@ THeaderV::THeaderV(TTreeV& tree, QWidget* parent) : QFrame(parent), tree_(tree) 
     TitleLabel->move(24, EditorScale().Y(4));
     TitleLabel->adjustSize();
 
-    tree.AttachWheelHandler(this);
-
     connect(ExpandImage, &TImage::clicked, this, [this] {
         if (onToggle_) onToggle_();
     });
@@ -59,6 +49,10 @@ int THeaderV::Height() {
     return EditorScale().Y(HeaderHeight);
 }
 
+int THeaderV::CentredTop(int pictureHeight) {
+    return static_cast<int>(std::nearbyint((Height() - pictureHeight) / 2.0));
+}
+
 void THeaderV::SetTitle(const std::string& title) {
     TitleLabel->setText(QString::fromStdString(title));
     TitleLabel->adjustSize();
@@ -70,6 +64,5 @@ void THeaderV::SetAddHint(const std::string& hint) {
 
 void THeaderV::SetState(bool expanded, bool empty) {
     Expanded = expanded;
-    const TEditorPictures& pictures = tree_.Pictures();
-    ExpandImage->SetPicture(empty ? pictures.iEmpty : expanded ? pictures.iCollapse : pictures.iExpand);
+    ExpandImage->SetPicture(empty ? pictures_.iEmpty : expanded ? pictures_.iCollapse : pictures_.iExpand);
 }

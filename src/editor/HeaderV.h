@@ -1,5 +1,6 @@
 // The header strip of a group: the open/close marker, the title, the add picture anchored to the right
-// edge, and a hidden button whose click carries out a confirmed deletion.
+// edge, and a hidden button whose click carries out a confirmed deletion. It knows only the pictures it
+// shows; the group that creates it attaches the tree's wheel handler.
 #pragma once
 
 #include <QFrame>
@@ -10,7 +11,7 @@
 class QLabel;
 class QPushButton;
 class TImage;
-class TTreeV;
+struct TEditorPictures;
 
 class THeaderV : public QFrame {
     Q_OBJECT
@@ -18,8 +19,12 @@ public:
     // The designed height; shown scaled to the program's font (Height).
     static constexpr int HeaderHeight = 22;
     static int Height();
+    // The top of a picture centred in a strip of the header's height: round((height of the strip -
+    // picture height) / 2), a half to the even neighbour. The rows' remove picture stands by the same rule.
+    static int CentredTop(int pictureHeight);
 
-    THeaderV(TTreeV& tree, QWidget* parent);
+    // The pictures are shared, not copied: they must outlive the header (the tree's own set does).
+    THeaderV(const TEditorPictures& pictures, QWidget* parent);
 
     void SetTitle(const std::string& title);
     void SetAddHint(const std::string& hint);
@@ -39,6 +44,6 @@ public:
     bool Expanded = false;
 
 private:
-    TTreeV& tree_;
+    const TEditorPictures& pictures_;
     std::function<void()> onToggle_, onAdd_, onDelete_;
 };

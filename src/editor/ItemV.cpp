@@ -1,10 +1,6 @@
 #include "editor/ItemV.h"
 
 #include <QCheckBox>
-#include <QMetaObject>
-#include <QPushButton>
-
-#include <cmath>
 
 #include "editor/DatePicker.h"
 #include "editor/EditFrame.h"
@@ -73,8 +69,7 @@ void TItemV::AddRemoveImage(const std::string& hint) {
     auto* image = new TImage(frame_.get());
     image->setObjectName(QStringLiteral("RemoveImage"));
     image->SetPicture(tree_.Pictures().iRemove);
-    const int top = static_cast<int>(std::nearbyint((THeaderV::Height() - image->height()) / 2.0));
-    image->move(frame_->width() - image->width() - 2, top);
+    image->move(frame_->width() - image->width() - 2, THeaderV::CentredTop(image->height()));
     AnchorRight(image);
     image->setToolTip(QString::fromStdString(hint));
     image->raise();
@@ -87,12 +82,7 @@ void TItemV::RemoveClick() {
     const std::string text = removeImage_->toolTip().toStdString() + "\r\nBiztos benne?";
     const int answer = CaptionedMessageDlg(text, TMsgDlgType::mtConfirmation,
                                            {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
-    if (answer != mrYes) return;
-    ownerList_->PendingDelete = this;
-    // Deleting now would destroy the picture inside its own click handler; the hidden button of the
-    // header carries the deletion out once this handler has returned.
-    QMetaObject::invokeMethod(ownerList_->Header()->DeleteTrigger, &QAbstractButton::click,
-                              Qt::QueuedConnection);
+    if (answer == mrYes) ownerList_->RequestDelete(this);
 }
 
 void TItemV::ExpandAll() {

@@ -1,5 +1,8 @@
 #include "editor/ListV.h"
 
+#include <QMetaObject>
+#include <QPushButton>
+
 #include "editor/EditorSupport.h"
 #include "editor/HeaderV.h"
 #include "editor/ItemV.h"
@@ -13,7 +16,8 @@ TListV::TListV(TTreeV& tree, int level, TItemV* rootView, std::unique_ptr<TDataL
       panel_(std::make_unique<TTreePanel>(parentControl)) {
     panel_->Borders = 12;
     panel_->move(0, 0); // shown by the row that adds the group
-    header_ = std::make_unique<THeaderV>(tree, panel_.get());
+    header_ = std::make_unique<THeaderV>(tree.Pictures(), panel_.get());
+    tree.AttachWheelHandler(header_.get());
     header_->SetState(false, dataList_->NrOfItems() == 0);
     header_->show();
     header_->SetOnToggle([this] { ToggleClick(); });
@@ -104,6 +108,13 @@ void TListV::DeleteTriggerClick() {
     if (!row || views_.IndexOf(row) < 0) return;
     RemoveView(row);
     Relayout();
+}
+
+void TListV::RequestDelete(TItemV* row) {
+    PendingDelete = row;
+    // Deleting now would destroy the remove picture inside its own click handler; the hidden button
+    // carries the deletion out once that handler has returned.
+    QMetaObject::invokeMethod(header_->DeleteTrigger, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
 void TListV::AddNew() {

@@ -529,10 +529,29 @@ int TEuSzolgM::ImportOlderReport(const std::string& fileName, TStrings& messages
         return -1;
     }
     try {
-        return ImportOlderReportLines(*this, platform::SplitLines(bytes), messages);
+        return ImportOlderLines(platform::SplitLines(bytes), messages, {});
     } catch (const std::exception& e) {
         // Only running out of memory gets here; the report stays as far as it was built.
         messages.push_back(LoadError(fileName, e.what()));
         return -1;
     }
+}
+
+int TEuSzolgM::ImportOlderLines(const std::vector<std::string_view>& lines, TStrings& messages,
+                                const std::function<void()>& replaced) {
+    bool replacedReport = false;
+    const auto onReplaced = [&] {
+        replacedReport = true;
+        if (replaced) replaced();
+    };
+    int result = 0;
+    try {
+        result = ImportOlderReportLines(*this, lines, messages, onReplaced);
+    } catch (...) {
+        // Stopped part of the way: what was built of the new report is not saved anywhere either.
+        if (replacedReport) MarkChanged();
+        throw;
+    }
+    if (replacedReport) MarkChanged();
+    return result;
 }

@@ -16,6 +16,7 @@
 #include "model/EuSzolgM.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"
+#include "platform/TextFile.h"
 #include "platform/XmlDocument.h"
 
 namespace {
@@ -31,6 +32,11 @@ public:
 };
 
 // ---- reading ----
+
+// The line that ends a load which read nothing, or stopped on an error.
+std::string LoadErrorLine(const std::string& fileName, const char* reason) {
+    return "Hiba történt a " + fileName + " nevű XML file betöltése közben : " + reason;
+}
 
 // The start of every record's reader: the name check and the progress line.
 bool Expect(const XmlElement& node, std::string_view expected, TStrings& messages) {
@@ -313,7 +319,18 @@ void TUTJM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
 // ---- the document ----
 
 int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages) {
-    return ReadXmlReport(xmlDoc, fileName, std::string(), messages);
+    // Read once, as the load command reads every file (a regular file within the size limit); the parse
+    // then takes the bytes over.
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileBytes(fileName);
+    } catch (const std::exception& e) {
+        xmlDoc.Deactivate();
+        xmlDoc.SetFileName(fileName);
+        messages.push_back(LoadErrorLine(fileName, e.what()));
+        return 1;
+    }
+    return ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages);
 }
 
 int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
@@ -351,8 +368,7 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
     } readerReset{xmlDoc};
     try {
         xmlDoc.Deactivate();
-        xmlDoc.SetFileName(fileName);
-        if (!bytes.empty()) xmlDoc.TakeXml(std::move(bytes));
+        xmlDoc.TakeXml(std::move(bytes)); // an empty file is refused by the parse
         xmlDoc.SetAttributeLimit(MostAttributes);
         xmlDoc.SetChildReader([&](const XmlElement& root, const XmlElement& child) {
             if (!begun) begin(root);
@@ -376,7 +392,7 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
             eus.UKAKod = codeBefore;
             eus.Idoszak = periodBefore;
         }
-        messages.push_back("Hiba történt a " + fileName + " nevű XML file betöltése közben : " + e.what());
+        messages.push_back(LoadErrorLine(fileName, e.what()));
         result = 1;
     }
     xmlDoc.Deactivate();

@@ -12,7 +12,7 @@
 
 #include "app/About.h"
 #include "app/Main.h"
-#include "editor/Orvos.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"

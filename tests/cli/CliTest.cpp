@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "listing/ListingFile.h"
 #include "model/Utils.h"
 #include "support/CliRun.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -40,15 +43,9 @@ const std::string CheckPassed =
     "Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak megfelelőek!\n";
 
 struct ZuvCli : ::testing::Test {
-    fs::path dir;
-
-    ZuvCli() {
-        dir = fs::temp_directory_path() /
-              ("zuv-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~ZuvCli() override { fs::remove_all(dir); }
+    // A folder of this run's own: two runs of the suite at once never share one.
+    testsupport::ScratchDir scratch{"zuv-cli"};
+    fs::path dir = scratch.path();
 
     // Runs zuv-cli with the arguments in the C.UTF-8 locale (decimal point ".").
     Result Run(const std::vector<std::string>& args) const {
@@ -536,12 +533,17 @@ TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
     }
 #else
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // One message, with the reason of the failed write itself (a listing fills the stream's buffer, so
+    // its write fails while lines are still being written).
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check", (Cli / "example.xml").string()},
+          std::vector<std::string>{"listing", (Cli / "example.xml").string()},
           std::vector<std::string>{"--help"}}) {
         const Result r = RunWithOutput(args, "/dev/full");
         EXPECT_EQ(r.Status, 2) << args[0];
-        EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err,
+                  "A szabványos kimenetre nem lehetett írni: " + std::string(std::strerror(ENOSPC)) + "\n")
+            << args[0];
     }
 #endif
 }

@@ -4,13 +4,13 @@
 
 #include "EditorFixture.h"
 #include "editor/DatePicker.h"
-#include "editor/INTV.h"
 #include "editor/Image.h"
-#include "editor/JOAV.h"
-#include "editor/SZEV.h"
-#include "editor/SZVDA.h"
-#include "editor/SZVV.h"
-#include "editor/UTJV.h"
+#include "editor/rows/INTV.h"
+#include "editor/rows/JOAV.h"
+#include "editor/rows/SZEV.h"
+#include "editor/rows/SZVDA.h"
+#include "editor/rows/SZVV.h"
+#include "editor/rows/UTJV.h"
 #include "model/Utils.h"
 
 using namespace editortest;

@@ -6,8 +6,8 @@
 
 #include "EditorFixture.h"
 #include "editor/Image.h"
-#include "editor/SZVDA.h"
-#include "editor/SZVV.h"
+#include "editor/rows/SZVDA.h"
+#include "editor/rows/SZVV.h"
 
 using namespace editortest;
 using namespace testutil;

@@ -55,7 +55,7 @@ QString CellText(const QTableWidget& grid, int row, int column) {
     return item != nullptr ? item->text() : QString();
 }
 
-void DoubleClickCell(QTableWidget& grid, int row, int column) {
+void DoubleClickCell(QTableView& grid, int row, int column) {
     QWidget* viewport = grid.viewport();
     const QPointF at = grid.visualRect(grid.model()->index(row, column)).center();
     const QPointF global = viewport->mapToGlobal(at);

@@ -11,6 +11,7 @@
 #include <string>
 
 class QFont;
+class QTableView;
 class QTableWidget;
 
 namespace guitest {
@@ -38,7 +39,7 @@ void Activate(QWidget& window);
 void CloseByTitleBar(QWidget& window);
 QString CellText(const QTableWidget& grid, int row, int column);
 // Double-clicks a cell of the grid with the left mouse button.
-void DoubleClickCell(QTableWidget& grid, int row, int column);
+void DoubleClickCell(QTableView& grid, int row, int column);
 
 // The program's font at the largest pixel size whose metrics do not exceed the design font's, so that
 // every window lays out at exactly its design figures. GUI tests run in it (set as the application font).

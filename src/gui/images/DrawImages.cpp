@@ -203,6 +203,20 @@ int main(int argc, char** argv) {
         p.drawLine(QPointF(12, 11), QPointF(15, 8));
     });
     Draw("ok", 16, 16, [](QPainter& p) { Tick(p, QRectF(2, 3, 12, 10), 2.5, green); });
+    // The problem list: a listed page with a red warning mark.
+    Draw("problemlist", 16, 16, [](QPainter& p) {
+        Page(p, QRectF(1.5, 0.5, 10, 14));
+        p.setPen(QPen(QColor(120, 120, 130), 1));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(3.5, 5.5 + i * 2.5), QPointF(8.5, 5.5 + i * 2.5));
+        p.setPen(QPen(red.darker(130), 1));
+        p.setBrush(red);
+        p.drawEllipse(QPointF(11.5, 11.5), 4, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(10.8, 9, 1.4, 3));
+        p.drawRect(QRectF(10.8, 12.8, 1.4, 1.4));
+    });
 
     // The doctor editor's markers.
     Draw(
