@@ -322,8 +322,8 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormActivate() {
     if (!FirstActivation) return;
     Document = std::make_unique<TEuSzolgM>();
-    Document->ListingWindow = [](const TStrings& lines) {
-        if (frmPrint != nullptr) frmPrint->ShowStatusListing(lines);
+    Document->ListingWindow = [](const TEUSM& provider) {
+        if (frmPrint != nullptr) frmPrint->ShowStatusListing(provider);
     };
     ShowHeader();
     FirstActivation = false;

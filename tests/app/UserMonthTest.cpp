@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "CommandsFixture.h"
+#include "gui/ListingView.h"
 #include "listing/ListingFile.h"
 #include "support/Pdf.h"
 
@@ -249,7 +250,8 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
     dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
         auto& window = static_cast<TfrmPrint&>(w);
         EXPECT_EQ(window.Lines(), listing);
-        EXPECT_EQ(window.memo->document()->blockCount(), static_cast<int>(listing.size()));
+        EXPECT_EQ(window.memo->toPlainText().split(QLatin1Char('\n')).size(),
+                  static_cast<int>(listing.size()));
         dialogs.AnswerPrintDialog(true, [&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf));
