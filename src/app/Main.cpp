@@ -27,9 +27,11 @@
 #include "app/Info.h"
 #include "app/Print.h"
 #include "app/ProblemList.h"
+#include "editor/DatePicker.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
+#include "gui/Hints.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "gui/StartFolder.h"
@@ -112,6 +114,13 @@ QToolButton* PictureButton(const TLayoutScale& scale, QWidget* parent, const cha
     return button;
 }
 
+// The button's command also on these keys; its hint keeps its own text as the first line and names the
+// keys on a second one.
+void GiveKeys(QAbstractButton* button, const QKeySequence& keys) {
+    button->setShortcut(keys);
+    button->setToolTip(HintWithKeys(button->toolTip(), keys.toString(QKeySequence::PortableText)));
+}
+
 QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name,
                                const char* picture, const QString& caption, int left, int top, int width,
                                int height) {
@@ -149,25 +158,23 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     sbLoad =
         PictureButton(s, pTop, "sbLoad", "load", QStringLiteral("Állomány betöltése"), 60, 2, 65, 55, 32);
     sbSave = PictureButton(s, pTop, "sbSave", "save", QStringLiteral("Állomány mentése"), 132, 2, 65, 55, 32);
-    sbSaveAs = PictureButton(s, pTop, "sbSaveAs", "saveas",
-                             QStringLiteral("Állomány mentése más néven (%1)").arg(SaveAsKeys.toString()),
-                             204, 2, 65, 55, 32);
-    sbCheck = PictureButton(s, pTop, "sbCheck", "check",
-                            QStringLiteral("Ellenőrzés (%1)").arg(CheckKeys.toString()), 295, 2, 65, 55, 32);
+    sbSaveAs = PictureButton(s, pTop, "sbSaveAs", "saveas", QStringLiteral("Állomány mentése más néven"), 204,
+                             2, 65, 55, 32);
+    sbCheck = PictureButton(s, pTop, "sbCheck", "check", QStringLiteral("Ellenőrzés"), 295, 2, 65, 55, 32);
     sbPrint = PictureButton(s, pTop, "sbPrint", "print", QStringLiteral("Nyomtatás"), 367, 2, 65, 55, 32);
-    sbNew->setShortcut(QKeySequence::New);
-    sbLoad->setShortcut(QKeySequence::Open);
-    sbSave->setShortcut(QKeySequence::Save);
-    sbSaveAs->setShortcut(SaveAsKeys);
-    sbCheck->setShortcut(CheckKeys);
-    sbPrint->setShortcut(QKeySequence::Print);
+    GiveKeys(sbNew, QKeySequence(QKeySequence::New));
+    GiveKeys(sbLoad, QKeySequence(QKeySequence::Open));
+    GiveKeys(sbSave, QKeySequence(QKeySequence::Save));
+    GiveKeys(sbSaveAs, SaveAsKeys);
+    GiveKeys(sbCheck, CheckKeys);
+    GiveKeys(sbPrint, QKeySequence(QKeySequence::Print));
 
     pEUS = Panel(client, "pEUS");
     lUKAKod = Label(s, pEUS, "lUKAKod", QStringLiteral("UKA kód:"), 10, 8);
     eUKAKod = Place(s, new QLineEdit(pEUS), "eUKAKod", 65, 5, 51, 21);
     eUKAKod->setMaxLength(4);
     lIdoszak = Label(s, pEUS, "lIdoszak", QStringLiteral("Időszak:"), 160, 8);
-    dtpIdoszak = Place(s, new QDateTimeEdit(pEUS), "dtpIdoszak", 211, 5, 75, 20);
+    dtpIdoszak = Place(s, new TDateEntry(pEUS), "dtpIdoszak", 211, 5, 75, 20);
     dtpIdoszak->setTimeSpec(Qt::UTC);
     dtpIdoszak->setDisplayFormat(QStringLiteral("yyyy.MM."));
     // Every period a report may hold, not only the toolkit's default range (from 14 September 1752).
@@ -177,9 +184,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // Under the check button: every problem of the report at once.
     bbProblemList = PictureTextButton(s, pEUS, "bbProblemList", "problemlist", QStringLiteral("Hibalista"),
                                       295, 4, 89, 25);
-    bbProblemList->setToolTip(
-        QStringLiteral("Az összes hiba és figyelmeztetés listája (%1)").arg(ProblemListKeys.toString()));
-    bbProblemList->setShortcut(ProblemListKeys);
+    bbProblemList->setToolTip(QStringLiteral("Az összes hiba és figyelmeztetés listája"));
+    GiveKeys(bbProblemList, ProblemListKeys);
 
     Panel1 = Panel(client, "Panel1");
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
@@ -313,8 +319,18 @@ void TfrmMain::FormResize() {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    return CaptionedMessageDlg("Biztosan kilép?", TMsgDlgType::mtConfirmation,
-                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
+    if (!HasUnsavedChanges())
+        return CaptionedMessageDlg("Biztosan kilép?", TMsgDlgType::mtConfirmation,
+                                   {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
+    // The load command's question: the month's work is not dropped by one Enter.
+    const int answer = CaptionedMessageDlg(
+        "A jelentés nem mentett módosításokat tartalmaz. Menti kilépés előtt?", TMsgDlgType::mtConfirmation,
+        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, {"Igen", "Nem", "Mégse"});
+    if (answer == mrYes) {
+        sbSaveClick();
+        return !HasUnsavedChanges(); // a save that did not write the file keeps the program open
+    }
+    return answer == mrNo;
 }
 
 void TfrmMain::ShowHeader() {

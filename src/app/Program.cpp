@@ -64,8 +64,9 @@ const char* StartHelpText() {
            "  zuv --help       ez a leírás\n"
            "  zuv --version    a program verziója\n"
            "\n"
-           "A FÁJL XML jelentésként olvasódik, ha a kiterjesztése .XML (kis- vagy nagybetűvel),\n"
-           "minden más fájl korábbi formátumú szöveges jelentésként.\n"
+           "A FÁJL a tartalma szerint olvasódik: XML jelentés, ha a neve .XML-re végződik (kis-\n"
+           "vagy nagybetűvel), vagy ha az első nem üres karaktere (egy esetleges bájtsorrend-jel\n"
+           "után) \"<\"; minden más fájl korábbi formátumú szöveges jelentés.\n"
            "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n";
 }
 

@@ -208,10 +208,11 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
     EXPECT_EQ(w.bbDelete->text(), "Törlés");
     EXPECT_EQ(w.bbExit->text(), "Kilépés");
 
+    // The hint's first line is the command's own text; its keys on the second.
     const std::pair<const char*, const char*> hints[] = {
-        {"sbNew", "Új állomány"},       {"sbLoad", "Állomány betöltése"},
-        {"sbSave", "Állomány mentése"}, {"sbSaveAs", "Állomány mentése más néven (Ctrl+Shift+S)"},
-        {"sbCheck", "Ellenőrzés (F9)"}, {"sbPrint", "Nyomtatás"}};
+        {"sbNew", "Új állomány\nCtrl+N"},       {"sbLoad", "Állomány betöltése\nCtrl+O"},
+        {"sbSave", "Állomány mentése\nCtrl+S"}, {"sbSaveAs", "Állomány mentése más néven\nCtrl+Shift+S"},
+        {"sbCheck", "Ellenőrzés\nF9"},          {"sbPrint", "Nyomtatás\nCtrl+P"}};
     for (const auto& [name, hint] : hints) {
         EXPECT_EQ(Find<QToolButton>(w, name).toolTip(), QString::fromUtf8(hint)) << name;
         EXPECT_TRUE(Find<QToolButton>(w, name).text().isEmpty()) << name;
