@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimeZone>
@@ -57,6 +58,7 @@ constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - Botto
 const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
 const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
+const QKeySequence NewDoctorKeys(Qt::Key_Insert);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -191,6 +193,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
     bbModify = PictureTextButton(s, Panel1, "bbModify", "modify", QStringLiteral("Módosítás"), 4, 44, 89, 25);
     bbDelete = PictureTextButton(s, Panel1, "bbDelete", "delete", QStringLiteral("Törlés"), 8, 148, 85, 25);
+    // Insert anywhere in the window (at once, without the button's click animation); Enter and Delete on
+    // a row of the grid.
+    connect(new QShortcut(NewDoctorKeys, this), &QShortcut::activated, this, &TfrmMain::bbNewClick);
+    bbNew->setToolTip(HintWithKeys(bbNew->text(), QStringLiteral("Insert")));
+    bbModify->setToolTip(HintWithKeys(bbModify->text(), QStringLiteral("Enter")));
+    bbDelete->setToolTip(HintWithKeys(bbDelete->text(), QStringLiteral("Delete")));
+    // Enter or Return on a focused button clicks it, as Space does (eventFilter).
+    for (QPushButton* button : {bbProblemList, bbNew, bbModify, bbDelete})
+        button->installEventFilter(this);
 
     sgOrvosok = new QTableWidget(1, 2, client);
     sgOrvosok->setObjectName("sgOrvosok");
@@ -216,6 +227,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     lFile1 = Label(s, pAlso, "lFile1", QStringLiteral("Állomány:"), 42, 20);
     lFile = Label(s, pAlso, "lFile", QString(), 92, 20);
     bbExit = PictureTextButton(s, pAlso, "bbExit", "exit", QStringLiteral("Kilépés"), 352, 10, 85, 25);
+    bbExit->installEventFilter(this);
 
     Panel2 = Panel(client, "Panel2");
     Panel2->setGeometry(0, 0, 60, 11);
@@ -419,6 +431,11 @@ TORVM* TfrmMain::RowRecord(int row) const {
     return static_cast<TORVM*>(item->data(Qt::UserRole).value<void*>());
 }
 
+void TfrmMain::FocusGrid() {
+    // The grid's keys work at once, on its first row (the refill made it the current one).
+    sgOrvosok->setFocus(Qt::OtherFocusReason);
+}
+
 TORVM* TfrmMain::SelectedOrvos() const {
     const int row = sgOrvosok->currentRow();
     return row < 0 ? nullptr : RowRecord(row);
@@ -447,12 +464,25 @@ void TfrmMain::resizeEvent(QResizeEvent* e) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
     if (watched == sgOrvosok && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             bbModifyClick();
             return true;
         }
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            bbDeleteClick();
+            return true;
+        }
     }
+    if (e->type() == QEvent::KeyPress)
+        if (auto* button = qobject_cast<QPushButton*>(watched)) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (button->isEnabled()) button->click();
+                return true;
+            }
+        }
     // The grid's client area settles after the window's own resize (and changes with its scroll bar).
     if (watched == sgOrvosok->viewport() && e->type() == QEvent::Resize) FormResize();
     // A double click anywhere in the grid, on a row or below the last one. The press before it has
@@ -619,6 +649,7 @@ void TfrmMain::sbNewClick() {
     ShowHeader();
     SetCurrentFile("-", "-");
     DefaultNameInUse = false;
+    FocusGrid();
 }
 
 void TfrmMain::sbLoadClick() {
@@ -668,6 +699,7 @@ void TfrmMain::LoadReport(const std::string& file) {
     DefaultNameInUse = ReportFileName(provider.UKAKod.str(), provider.Idoszak) == name;
     SetCurrentFile(name, file);
     ShowHeader();
+    FocusGrid();
 }
 
 void TfrmMain::sbSaveClick() {
