@@ -1,6 +1,5 @@
 #include "editor/ListV.h"
 
-#include <QApplication>
 #include <QMetaObject>
 #include <QPushButton>
 
@@ -110,8 +109,9 @@ void TListV::DeleteTriggerClick() {
     // The row may have gone meanwhile (the group closed); then there is nothing left to delete.
     if (!row || views_.IndexOf(row) < 0) return;
     // The focus in the deleted row (Ctrl+Delete there) goes on to the row that takes its place, else the
-    // one before it, else the group's header.
-    QWidget* focus = QApplication::focusWidget();
+    // one before it, else the group's header. The window's own focus: right after the question closed,
+    // the window may not be active again yet.
+    QWidget* focus = tree_.window()->focusWidget();
     const bool focusInRow = focus && row->Panel()->isAncestorOf(focus);
     const int index = views_.IndexOf(row);
     RemoveView(row);

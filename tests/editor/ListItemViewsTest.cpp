@@ -353,10 +353,12 @@ TEST_F(DeepTree, RowKeysAddAndDeleteAsThePicturesDo) {
     EXPECT_EQ(dialogs.Last().Text, "Utalványozási jog törlése\r\nBiztos benne?");
     RunQueued();
     EXPECT_EQ(status.Utalvanyok.NrOfItems(), 5);
-    // Igen deletes once the key has been handled; the focus goes on to the row that takes its place.
+    // Igen deletes once the key has been handled; the focus goes on to the row that takes its place, also
+    // when the deletion runs before the window system has made the window active again after the question.
     dialogs.AnswerMessage(mrYes);
     ASSERT_TRUE(KeyIn(rightRow.Fr->cbJog, Qt::Key_Delete, Qt::ControlModifier));
     EXPECT_EQ(status.Utalvanyok.NrOfItems(), 5);
+    QApplication::setActiveWindow(nullptr);
     RunQueued();
     ASSERT_EQ(status.Utalvanyok.NrOfItems(), 4);
     EXPECT_EQ(status.Utalvanyok.Items(1), &a);
