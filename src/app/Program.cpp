@@ -19,6 +19,18 @@
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"
 
+// Built with AddressSanitizer or LeakSanitizer (GCC defines the first macro, Clang answers __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUV_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ZUV_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef ZUV_LEAK_CHECKED
+#define ZUV_LEAK_CHECKED 0
+#endif
+
 StartArguments ParseStartArguments(const std::vector<std::string>& args) {
     StartArguments start;
     std::vector<std::string> files;
@@ -71,7 +83,9 @@ const char* StartHelpText() {
            "\n"
            "Billentyűk a főablakban:\n"
            "  Ctrl+N új állomány, Ctrl+O betöltés, Ctrl+S mentés, Ctrl+Shift+S mentés más néven,\n"
-           "  F9 ellenőrzés, Shift+F9 hibalista, Ctrl+P nyomtatás, Insert új orvos;\n"
+           "  F9 ellenőrzés, Shift+F9 hibalista, Ctrl+P nyomtatás, Insert új orvos,\n"
+           "  Ctrl+M következő hónap, Ctrl+F keresés (a keresőmezőben Esc törli a szöveget,\n"
+           "  Le vagy Enter a lista első látható sorára lép);\n"
            "  az orvosok listájában Enter módosítás, Delete törlés (kérdés után); a begépelt\n"
            "  karakterek az aktuális oszlopban (kód vagy név) a velük kezdődő sorra ugranak;\n"
            "  betöltés, import és új állomány után a lista első sora kapja a fókuszt;\n"
@@ -130,7 +144,10 @@ void SetUpToolkit(QApplication& app) {
 int RunProgram(QApplication& app, const std::string& file) {
     QtDialogs dialogs;
     dialogs.Install();
+    return RunWindows(app, file);
+}
 
+int RunWindows(QApplication& app, const std::string& file) {
     const auto main = std::make_unique<TfrmMain>();
     const auto about = std::make_unique<TfrmAbout>();
     const auto print = std::make_unique<TfrmPrint>();
@@ -141,5 +158,12 @@ int RunProgram(QApplication& app, const std::string& file) {
     if (!file.empty()) main->OpenAtStart(FullStartPath(file));
     main->show();
     main->activateWindow();
-    return app.exec();
+    const int result = app.exec();
+#if !ZUV_LEAK_CHECKED
+    // The report is memory only, which the system takes back with the process at once: freeing its
+    // hundreds of thousands of records one by one would only keep the closing program on the screen.
+    // (Built with a leak checker, the program frees everything, so that the checker sees every leak.)
+    static_cast<void>(main->Document.release());
+#endif
+    return result;
 }

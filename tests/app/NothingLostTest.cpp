@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "CommandsFixture.h"
+#include "gui/ListingView.h"
 #include "listing/ListingFile.h"
 #include "support/Files.h"
 #include "support/Pdf.h"
@@ -474,7 +475,7 @@ TEST_F(NothingLost, ALineBreakInANameKeepsEveryListingLineOneLine) {
     dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
         auto& window = static_cast<TfrmPrint&>(w);
         listed = window.Lines();
-        blocks = window.memo->document()->blockCount();
+        blocks = static_cast<int>(window.memo->toPlainText().split(QLatin1Char('\n')).size());
         dialogs.AnswerPrintDialog(true, [&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf));
@@ -486,7 +487,7 @@ TEST_F(NothingLost, ALineBreakInANameKeepsEveryListingLineOneLine) {
     });
     Click(main, "sbPrint");
 
-    // The window: one block per line, the name on its line with blanks for the breaks.
+    // The window: one shown line per listing line, the name on its line with blanks for the breaks.
     EXPECT_EQ(blocks, static_cast<int>(listed.size()));
     EXPECT_EQ(listed.size(), 36u); // header 8, doctor 4, closing 24
     EXPECT_EQ(listed[9], "Orvosi bélyegző száma: 1 2");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "listing/ListingFile.h"
+#include "listing/ListingText.h"
 #include "model/EUSM.h"
 #include "platform/RegionalSettings.h"
 #include "support/ModelBuilders.h"
@@ -261,7 +262,8 @@ TEST_F(StatusListing, ControlCharactersInTextsStandAsBlanks) {
 }
 
 TEST_F(StatusListing, FileBytesOfTheReportAreThoseOfItsLines) {
-    // The file is written straight from the records; it must hold the lines' bytes exactly.
+    // The file and the listing window's text are written straight from the records; they must hold the
+    // lines' bytes exactly.
     TEUSM example;
     FillExample(example);
     TEUSM empty;
@@ -281,6 +283,10 @@ TEST_F(StatusListing, FileBytesOfTheReportAreThoseOfItsLines) {
             TStrings lines;
             eus->WriteStatus(lines);
             EXPECT_EQ(StatusListingFileBytes(*eus), ListingFileBytes(lines));
+            // The listing window's one buffer holds the same lines, and saves the same bytes.
+            const ListingText text = StatusListingText(*eus);
+            EXPECT_EQ(text.ToStrings(), lines);
+            EXPECT_EQ(ListingTextFileBytes(text), ListingFileBytes(lines));
         }
     }
 }
