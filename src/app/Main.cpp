@@ -28,9 +28,11 @@
 #include "app/Info.h"
 #include "app/Print.h"
 #include "app/ProblemList.h"
+#include "editor/DatePicker.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
+#include "gui/Hints.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "gui/StartFolder.h"
@@ -58,6 +60,7 @@ const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
 const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
 const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
+const QKeySequence NewDoctorKeys(Qt::Key_Insert);
 const QKeySequence SearchKeys(Qt::CTRL | Qt::Key_F);
 
 QFrame* Panel(QWidget* parent, const char* name) {
@@ -116,6 +119,13 @@ QToolButton* PictureButton(const TLayoutScale& scale, QWidget* parent, const cha
     return button;
 }
 
+// The button's command also on these keys; its hint keeps its own text as the first line and names the
+// keys on a second one.
+void GiveKeys(QAbstractButton* button, const QKeySequence& keys) {
+    button->setShortcut(keys);
+    button->setToolTip(HintWithKeys(button->toolTip(), keys.toString(QKeySequence::PortableText)));
+}
+
 QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name,
                                const char* picture, const QString& caption, int left, int top, int width,
                                int height) {
@@ -153,55 +163,60 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     sbLoad =
         PictureButton(s, pTop, "sbLoad", "load", QStringLiteral("Állomány betöltése"), 60, 2, 65, 55, 32);
     sbSave = PictureButton(s, pTop, "sbSave", "save", QStringLiteral("Állomány mentése"), 132, 2, 65, 55, 32);
-    sbSaveAs = PictureButton(s, pTop, "sbSaveAs", "saveas",
-                             QStringLiteral("Állomány mentése más néven (%1)").arg(SaveAsKeys.toString()),
-                             204, 2, 65, 55, 32);
-    sbCheck = PictureButton(s, pTop, "sbCheck", "check",
-                            QStringLiteral("Ellenőrzés (%1)").arg(CheckKeys.toString()), 295, 2, 65, 55, 32);
+    sbSaveAs = PictureButton(s, pTop, "sbSaveAs", "saveas", QStringLiteral("Állomány mentése más néven"), 204,
+                             2, 65, 55, 32);
+    sbCheck = PictureButton(s, pTop, "sbCheck", "check", QStringLiteral("Ellenőrzés"), 295, 2, 65, 55, 32);
     sbPrint = PictureButton(s, pTop, "sbPrint", "print", QStringLiteral("Nyomtatás"), 367, 2, 65, 55, 32);
-    sbNew->setShortcut(QKeySequence::New);
-    sbLoad->setShortcut(QKeySequence::Open);
-    sbSave->setShortcut(QKeySequence::Save);
-    sbSaveAs->setShortcut(SaveAsKeys);
-    sbCheck->setShortcut(CheckKeys);
-    sbPrint->setShortcut(QKeySequence::Print);
+    GiveKeys(sbNew, QKeySequence(QKeySequence::New));
+    GiveKeys(sbLoad, QKeySequence(QKeySequence::Open));
+    GiveKeys(sbSave, QKeySequence(QKeySequence::Save));
+    GiveKeys(sbSaveAs, SaveAsKeys);
+    GiveKeys(sbCheck, CheckKeys);
+    GiveKeys(sbPrint, QKeySequence(QKeySequence::Print));
 
     pEUS = Panel(client, "pEUS");
     lUKAKod = Label(s, pEUS, "lUKAKod", QStringLiteral("UKA kód:"), 10, 8);
     eUKAKod = Place(s, new QLineEdit(pEUS), "eUKAKod", 65, 5, 51, 21);
     eUKAKod->setMaxLength(4);
     lIdoszak = Label(s, pEUS, "lIdoszak", QStringLiteral("Időszak:"), 160, 8);
-    dtpIdoszak = Place(s, new QDateTimeEdit(pEUS), "dtpIdoszak", 211, 5, 75, 20);
+    dtpIdoszak = Place(s, new TDateEntry(pEUS), "dtpIdoszak", 211, 5, 75, 20);
     dtpIdoszak->setTimeSpec(Qt::UTC);
     dtpIdoszak->setDisplayFormat(QStringLiteral("yyyy.MM."));
     // Every period a report may hold, not only the toolkit's default range (from 14 September 1752).
     dtpIdoszak->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                  QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     dtpIdoszak->setCalendarPopup(true);
-    sbNextMonth = PictureButton(s, pEUS, "sbNextMonth", "nextmonth",
-                                QStringLiteral("Következő hónap (%1)").arg(NextMonthKeys.toString()), 292, 4,
-                                22, 22, 16);
-    sbNextMonth->setShortcut(NextMonthKeys);
+    sbNextMonth = PictureButton(s, pEUS, "sbNextMonth", "nextmonth", QStringLiteral("Következő hónap"), 292,
+                                4, 22, 22, 16);
+    GiveKeys(sbNextMonth, NextMonthKeys);
     // Over the doctor commands, as wide as they are (the next-month button stands beside the period):
     // every problem of the report at once.
     bbProblemList = PictureTextButton(s, pEUS, "bbProblemList", "problemlist", QStringLiteral("Hibalista"),
                                       356, 4, 89, 25);
-    bbProblemList->setToolTip(
-        QStringLiteral("Az összes hiba és figyelmeztetés listája (%1)").arg(ProblemListKeys.toString()));
-    bbProblemList->setShortcut(ProblemListKeys);
+    bbProblemList->setToolTip(QStringLiteral("Az összes hiba és figyelmeztetés listája"));
+    GiveKeys(bbProblemList, ProblemListKeys);
 
     Panel1 = Panel(client, "Panel1");
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
     bbModify = PictureTextButton(s, Panel1, "bbModify", "modify", QStringLiteral("Módosítás"), 4, 44, 89, 25);
     bbDelete = PictureTextButton(s, Panel1, "bbDelete", "delete", QStringLiteral("Törlés"), 8, 148, 85, 25);
+    // Insert anywhere in the window (at once, without the button's click animation); Enter and Delete on
+    // a row of the grid.
+    connect(new QShortcut(NewDoctorKeys, this), &QShortcut::activated, this, &TfrmMain::bbNewClick);
+    bbNew->setToolTip(HintWithKeys(bbNew->text(), QStringLiteral("Insert")));
+    bbModify->setToolTip(HintWithKeys(bbModify->text(), QStringLiteral("Enter")));
+    bbDelete->setToolTip(HintWithKeys(bbDelete->text(), QStringLiteral("Delete")));
+    // Enter or Return on a focused button clicks it, as Space does (eventFilter).
+    for (QPushButton* button : {bbProblemList, bbNew, bbModify, bbDelete})
+        button->installEventFilter(this);
 
     // Made before the grid, so that Tab goes from the field into the grid.
     pKereses = Panel(client, "pKereses");
     lKereses = Label(s, pKereses, "lKereses", QStringLiteral("Keresés:"), 10, 5);
     eKereses = Place(s, new QLineEdit(pKereses), "eKereses", 65, 2, 180, 21);
     eKereses->setPlaceholderText(QStringLiteral("kód vagy név"));
-    eKereses->setToolTip(
-        QStringLiteral("Orvos keresése kód vagy név szerint (%1)").arg(SearchKeys.toString()));
+    eKereses->setToolTip(HintWithKeys(QStringLiteral("Orvos keresése kód vagy név szerint"),
+                                      SearchKeys.toString(QKeySequence::PortableText)));
     eKereses->setClearButtonEnabled(true);
     eKereses->installEventFilter(this);
     lTalalat = Label(s, pKereses, "lTalalat", QString(), 253, 5);
@@ -235,6 +250,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     lFile1 = Label(s, pAlso, "lFile1", QStringLiteral("Állomány:"), 42, 20);
     lFile = Label(s, pAlso, "lFile", QString(), 92, 20);
     bbExit = PictureTextButton(s, pAlso, "bbExit", "exit", QStringLiteral("Kilépés"), 352, 10, 85, 25);
+    bbExit->installEventFilter(this);
 
     Panel2 = Panel(client, "Panel2");
     Panel2->setGeometry(0, 0, 60, 11);
@@ -344,8 +360,18 @@ void TfrmMain::FormResize() {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    return CaptionedMessageDlg("Biztosan kilép?", TMsgDlgType::mtConfirmation,
-                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
+    if (!HasUnsavedChanges())
+        return CaptionedMessageDlg("Biztosan kilép?", TMsgDlgType::mtConfirmation,
+                                   {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
+    // The load command's question: the month's work is not dropped by one Enter.
+    const int answer = CaptionedMessageDlg(
+        "A jelentés nem mentett módosításokat tartalmaz. Menti kilépés előtt?", TMsgDlgType::mtConfirmation,
+        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, {"Igen", "Nem", "Mégse"});
+    if (answer == mrYes) {
+        sbSaveClick();
+        return !HasUnsavedChanges(); // a save that did not write the file keeps the program open
+    }
+    return answer == mrNo;
 }
 
 void TfrmMain::ShowHeader() {
@@ -400,6 +426,11 @@ void TfrmMain::RefreshGridAndSelect(const TORVM* record) {
 
 TORVM* TfrmMain::RowRecord(int row) const {
     return sgOrvosok->RowRecord(row);
+}
+
+void TfrmMain::FocusGrid() {
+    // The grid's keys work at once, on its first row (the refill made it the current one).
+    sgOrvosok->setFocus(Qt::OtherFocusReason);
 }
 
 TORVM* TfrmMain::SelectedOrvos() const {
@@ -458,12 +489,25 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
             if (SearchKey(key->key())) return true;
     }
     if (watched == sgOrvosok && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             bbModifyClick();
             return true;
         }
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            bbDeleteClick();
+            return true;
+        }
     }
+    if (e->type() == QEvent::KeyPress)
+        if (auto* button = qobject_cast<QPushButton*>(watched)) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (button->isEnabled()) button->click();
+                return true;
+            }
+        }
     // The grid's client area settles after the window's own resize (and changes with its scroll bar).
     if (watched == sgOrvosok->viewport() && e->type() == QEvent::Resize) FormResize();
     // A double click anywhere in the grid, on a row or below the last one. The press before it has
@@ -630,6 +674,7 @@ void TfrmMain::sbNewClick() {
     ShowHeader();
     SetCurrentFile("-", "-");
     DefaultNameInUse = false;
+    FocusGrid();
 }
 
 bool TfrmMain::SaveChangesFirst() {
@@ -680,6 +725,7 @@ void TfrmMain::LoadReport(const std::string& file) {
     DefaultNameInUse = ReportFileName(provider.UKAKod.str(), provider.Idoszak) == name;
     SetCurrentFile(name, file);
     ShowHeader();
+    FocusGrid();
 }
 
 void TfrmMain::sbSaveClick() {

@@ -42,6 +42,8 @@ public:
     TORVM* RowRecord(int row) const;
     // The doctor record of the grid's current row, or none.
     TORVM* SelectedOrvos() const;
+    // The keyboard focus to the grid, on its current row (after a load, an import or a new report).
+    void FocusGrid();
     // The current file: its name in lFile, its full path in lFile's hint ("-" for both: no file).
     void SetCurrentFile(const std::string& caption, const std::string& hint);
     std::string FileCaption() const;

@@ -76,9 +76,30 @@ const char* StartHelpText() {
            "  zuv --help       ez a leírás\n"
            "  zuv --version    a program verziója\n"
            "\n"
-           "A FÁJL XML jelentésként olvasódik, ha a kiterjesztése .XML (kis- vagy nagybetűvel),\n"
-           "minden más fájl korábbi formátumú szöveges jelentésként.\n"
-           "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n";
+           "A FÁJL a tartalma szerint olvasódik: XML jelentés, ha a neve .XML-re végződik\n"
+           "(kis- vagy nagybetűvel), vagy ha az első nem üres karaktere (egy esetleges\n"
+           "bájtsorrend-jel után) \"<\"; minden más fájl korábbi formátumú szöveges jelentés.\n"
+           "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n"
+           "\n"
+           "Billentyűk a főablakban:\n"
+           "  Ctrl+N új állomány, Ctrl+O betöltés, Ctrl+S mentés, Ctrl+Shift+S mentés más néven,\n"
+           "  F9 ellenőrzés, Shift+F9 hibalista, Ctrl+P nyomtatás, Insert új orvos,\n"
+           "  Ctrl+M következő hónap, Ctrl+F keresés (a keresőmezőben Esc törli a szöveget,\n"
+           "  Le vagy Enter a lista első látható sorára lép);\n"
+           "  az orvosok listájában Enter módosítás, Delete törlés (kérdés után); a begépelt\n"
+           "  karakterek az aktuális oszlopban (kód vagy név) a velük kezdődő sorra ugranak;\n"
+           "  betöltés, import és új állomány után a lista első sora kapja a fókuszt;\n"
+           "  Enter vagy szóköz a kijelölt gombon megnyomja a gombot.\n"
+           "Billentyűk az orvos ablakában:\n"
+           "  Tab és Shift+Tab a képernyő sorrendjében járja be a mezőket és a csoportok fejléceit\n"
+           "  (név, kód, majd soronként balról jobbra, végül OK és Mégsem);\n"
+           "  Enter: OK (az ellenőrzéssel), Esc: Mégsem;\n"
+           "  egy sor mezőjében Insert új elemet ad a sor csoportjához, Ctrl+Insert az alatta lévő\n"
+           "  csoporthoz, Ctrl+Delete törli a sort (kérdés után);\n"
+           "  csoport fejlécén szóköz vagy Enter kinyitja vagy becsukja, + kinyitja, - becsukja,\n"
+           "  Insert új elemet ad hozzá;\n"
+           "  dátummezőben a dátum úgy gépelhető, ahogy írjuk (2011.09.01.), a pont a mező\n"
+           "  következő részére lép, a beillesztett dátum egészben kerül be.\n";
 }
 
 bool AnswerInformationOptions(const StartArguments& start, std::FILE* out) {

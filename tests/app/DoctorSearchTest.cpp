@@ -264,7 +264,7 @@ TEST_F(DoctorSearch, KeysCtrlFEscDownAndEnter) {
     Grid().setFocus();
     Press(Qt::Key_F, Qt::ControlModifier);
     ASSERT_EQ(QApplication::focusWidget(), main.eKereses);
-    EXPECT_EQ(main.eKereses->toolTip(), "Orvos keresése kód vagy név szerint (Ctrl+F)");
+    EXPECT_EQ(main.eKereses->toolTip(), "Orvos keresése kód vagy név szerint\nCtrl+F");
 
     Search("xyz");
     Press(Qt::Key_Return); // nothing shown: the focus stays

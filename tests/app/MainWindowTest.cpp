@@ -209,10 +209,11 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
     EXPECT_EQ(w.bbDelete->text(), "Törlés");
     EXPECT_EQ(w.bbExit->text(), "Kilépés");
 
+    // The hint's first line is the command's own text; its keys on the second.
     const std::pair<const char*, const char*> hints[] = {
-        {"sbNew", "Új állomány"},       {"sbLoad", "Állomány betöltése"},
-        {"sbSave", "Állomány mentése"}, {"sbSaveAs", "Állomány mentése más néven (Ctrl+Shift+S)"},
-        {"sbCheck", "Ellenőrzés (F9)"}, {"sbPrint", "Nyomtatás"}};
+        {"sbNew", "Új állomány\nCtrl+N"},       {"sbLoad", "Állomány betöltése\nCtrl+O"},
+        {"sbSave", "Állomány mentése\nCtrl+S"}, {"sbSaveAs", "Állomány mentése más néven\nCtrl+Shift+S"},
+        {"sbCheck", "Ellenőrzés\nF9"},          {"sbPrint", "Nyomtatás\nCtrl+P"}};
     for (const auto& [name, hint] : hints) {
         EXPECT_EQ(Find<QToolButton>(w, name).toolTip(), QString::fromUtf8(hint)) << name;
         EXPECT_TRUE(Find<QToolButton>(w, name).text().isEmpty()) << name;
@@ -289,6 +290,59 @@ TEST_F(MainWindowTest, KeyboardLeavesTheGridAndModifiesOnEnter) {
         QApplication::sendEvent(w.sgOrvosok, &enter);
         EXPECT_NE(name.find("Második"), std::string::npos) << name;
     }
+}
+
+TEST_F(MainWindowTest, DoctorCommandsHaveKeysAndFocusedButtonsTakeEnter) {
+    TfrmOrvos orvos;
+    Start();
+    AddDoctor("11111", "Első");
+    AddDoctor("22222", "Második");
+    w.RefreshGrid();
+
+    // The doctor buttons' hints: the caption, then the key.
+    EXPECT_EQ(w.bbNew->toolTip(), "Új orvos\nInsert");
+    EXPECT_EQ(w.bbModify->toolTip(), "Módosítás\nEnter");
+    EXPECT_EQ(w.bbDelete->toolTip(), "Törlés\nDelete");
+    // Insert anywhere in the window: a new doctor.
+    w.eUKAKod->setFocus();
+    dialogs.ExpectWindow("frmOrvos", [](QDialog& window) { Click(window, "bbCancel"); });
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(w.eUKAKod, &insert);
+
+    // Delete on a row: the delete command, its question first.
+    w.sgOrvosok->setFocus();
+    w.sgOrvosok->setCurrentCell(1, 0);
+    dialogs.AnswerMessage(mrNo);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(w.sgOrvosok, &del);
+    EXPECT_EQ(dialogs.Last().Text, "Biztosan törölni akarja a kiválasztott orvost?");
+    EXPECT_EQ(Provider().Orvosok.NrOfItems(), 2);
+    dialogs.AnswerMessage(mrYes);
+    QApplication::sendEvent(w.sgOrvosok, &del);
+    ASSERT_EQ(Provider().Orvosok.NrOfItems(), 1);
+    EXPECT_EQ(Provider().Orvosok.Items(0)->Nev, "Első");
+
+    // Enter and Return on a focused button click it.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        w.bbNew->setFocus();
+        dialogs.ExpectWindow("frmOrvos", [](QDialog& window) { Click(window, "bbCancel"); });
+        QKeyEvent enter(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.bbNew, &enter);
+        EXPECT_EQ(dialogs.Last().Text, "frmOrvos");
+    }
+    w.bbExit->setFocus();
+    dialogs.AnswerMessage(mrCancel);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.bbExit, &enter);
+    EXPECT_EQ(dialogs.Last().Text, "A jelentés nem mentett módosításokat tartalmaz. Menti kilépés előtt?");
+    EXPECT_TRUE(w.isVisible());
+
+    // A new report puts the focus on the grid's first row.
+    w.eUKAKod->setFocus();
+    dialogs.AnswerMessage(mrYes);
+    Click(w, "sbNew");
+    EXPECT_EQ(QApplication::focusWidget(), w.sgOrvosok);
+    EXPECT_EQ(w.sgOrvosok->currentRow(), 0);
 }
 
 } // namespace

@@ -102,7 +102,7 @@ protected:
 
 TEST_F(NextMonthCommand, TheButtonBesidePeriodPicker) {
     EXPECT_EQ(main.sbNextMonth->parentWidget(), main.pEUS);
-    EXPECT_EQ(main.sbNextMonth->toolTip(), "Következő hónap (Ctrl+M)");
+    EXPECT_EQ(main.sbNextMonth->toolTip(), "Következő hónap\nCtrl+M");
     EXPECT_EQ(main.sbNextMonth->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
     EXPECT_FALSE(main.sbNextMonth->icon().isNull());
     const QRect button = main.sbNextMonth->geometry();

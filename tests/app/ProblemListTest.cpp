@@ -249,7 +249,7 @@ TEST_F(ProblemList, TheCommandOverTheDoctorButtons) {
     EXPECT_EQ(button.parentWidget(), main.pEUS);
     EXPECT_EQ(button.geometry(), QRect(356, 4, 89, 25));
     EXPECT_EQ(button.text(), "Hibalista");
-    EXPECT_EQ(button.toolTip(), "Az összes hiba és figyelmeztetés listája (Shift+F9)");
+    EXPECT_EQ(button.toolTip(), "Az összes hiba és figyelmeztetés listája\nShift+F9");
     EXPECT_EQ(button.shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F9));
     EXPECT_FALSE(button.icon().isNull());
     main.resize(600, 500);
