@@ -16,6 +16,7 @@
 #include "listing/ListingFile.h"
 #include "model/Utils.h"
 #include "support/CliRun.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -42,15 +43,9 @@ const std::string CheckPassed =
     "Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak megfelelőek!\n";
 
 struct ZuvCli : ::testing::Test {
-    fs::path dir;
-
-    ZuvCli() {
-        dir = fs::temp_directory_path() /
-              ("zuv-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~ZuvCli() override { fs::remove_all(dir); }
+    // A folder of this run's own: two runs of the suite at once never share one.
+    testsupport::ScratchDir scratch{"zuv-cli"};
+    fs::path dir = scratch.path();
 
     // Runs zuv-cli with the arguments in the C.UTF-8 locale (decimal point ".").
     Result Run(const std::vector<std::string>& args) const {
