@@ -207,6 +207,46 @@ TEST_F(HostileInput, ProblemsOfOneKindAreBounded) {
     EXPECT_EQ(rights, 150 * 150);
 }
 
+// Values the reader had to change are said. In an older report: a date that is no calendar date or has
+// fewer than eight digits (stored as before: no end, or the import's moment), a control character that
+// no XML report can hold (a save writes "?"), once per file. In an XML report: a code longer than its field,
+// which would otherwise name a different doctor, cut as before.
+TEST_F(HostileInput, ValuesTheReaderChangedAreSaid) {
+    const std::string impossibleEnd = "000000OVT004H12345010200501012005020120060231",
+                      shortStart = "000000OVT004H12345010 2005010200502012006013 ",
+                      control = "000000OVT002H54321Kiss\x01P\x02ter";
+    Put(dir / "dates.txt", "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n" + impossibleEnd +
+                               "\r\n" + shortStart + "\r\n" + control + "\r\n");
+    EXPECT_EQ(Load(dir / "dates.txt"), 4);
+    const std::string date = "Értelmezhetetlen időszak! (Sor: >>>";
+    EXPECT_EQ(messages,
+              TStrings({"Tárolhatatlan karakter (vezérlőkarakter vagy a Windows-1250 kódlapon kívüli "
+                        "betű): a mentett jelentésben „?” áll a helyén; a fájl további ilyen "
+                        "karaktereiről nincs külön üzenet! (Sor: >>>" +
+                            control + "<<<",
+                        date + impossibleEnd + "<<<", date + shortStart + "<<<", date + shortStart + "<<<"}));
+    const TORVM& doctor = *doc.Szolgaltato().Orvosok.Items(0);
+    ASSERT_EQ(doctor.Szakvizsgak.NrOfItems(), 2);
+    EXPECT_FALSE(doctor.Szakvizsgak.Items(0)->VanErvVege); // open-ended, as before
+    EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(1)->Nev.str(), "Kiss\x01P\x02ter");
+
+    const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n";
+    const std::string cut = " attribútumának feldolgozása közben hiba történt: a beolvasott érték hosszabb ";
+    Put(dir / "codes.xml",
+        head + "<zuv ukakod=\"A1234\" idoszak=\"200508\"><orvos kod=\"512349\" nev=\"x\">"
+               "<szakvizsga><vizsga mokkod=\"0101\" megszerezve=\"1998.06.15\" kezd=\"1998.07.01\" "
+               "veg=\"\"/></szakvizsga><intezmeny belepett=\"2003.02.01\" kilepett=\"\">"
+               "<egyseg finkod=\"1234567890\" szakorvos=\"I\"/></intezmeny></orvos></zuv>");
+    EXPECT_EQ(Load(dir / "codes.xml"), 4);
+    for (const std::string& said :
+         {"A zuv node ukakod" + cut + "4 karakternél, a jelentésbe csak „A123” került :A1234",
+          "A orvos node kod" + cut + "5 karakternél, a jelentésbe csak „51234” került :512349",
+          "A vizsga node mokkod" + cut + "3 karakternél, a jelentésbe csak „010” került :0101",
+          "A egyseg node finkod" + cut + "9 karakternél, a jelentésbe csak „123456789” került :1234567890"})
+        EXPECT_NE(std::find(messages.begin(), messages.end(), said), messages.end()) << said;
+    EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(0)->Pecset.str(), "51234");
+}
+
 // An editor that saves an older report as UTF-8 puts a byte-order mark before the header line: the text is
 // read as UTF-8 of the same layout, every accented letter in its column.
 TEST_F(HostileInput, OlderReportInUtf8WithAByteOrderMark) {
