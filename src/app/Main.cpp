@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "app/About.h"
+#include "app/DoctorGrid.h"
 #include "app/Info.h"
 #include "app/Print.h"
 #include "app/ProblemList.h"
@@ -46,15 +47,18 @@ namespace {
 
 // The size the window opens with and never goes below; every position below is given for it.
 constexpr int DesignWidth = 450;
-constexpr int DesignHeight = 350;
+constexpr int DesignHeight = 376;
 constexpr int TopHeight = 61;
 constexpr int HeaderHeight = 32;
+constexpr int SearchHeight = 26; // the search field over the doctor area
 constexpr int BottomHeight = 41;
 constexpr int ButtonsWidth = 98;
-constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - BottomHeight;
+constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - SearchHeight - BottomHeight;
 const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
+const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
 const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
+const QKeySequence SearchKeys(Qt::CTRL | Qt::Key_F);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -68,7 +72,7 @@ QFrame* Panel(QWidget* parent, const char* name) {
 TLayoutScale MainScale(const QFont& font) {
     TLayoutScale scale = TLayoutScale::ForFont(font);
     const std::pair<const char*, int> captions[] = {
-        {"UKA kód:", 65 - 10}, {"Időszak:", 211 - 160}, {"Állomány:", 92 - 42}};
+        {"UKA kód:", 65 - 10}, {"Időszak:", 211 - 160}, {"Keresés:", 65 - 10}, {"Állomány:", 92 - 42}};
     for (const auto& [caption, room] : captions) {
         QLabel sample(QString::fromUtf8(caption));
         sample.setFont(font);
@@ -174,9 +178,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     dtpIdoszak->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                  QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     dtpIdoszak->setCalendarPopup(true);
-    // Under the check button: every problem of the report at once.
+    sbNextMonth = PictureButton(s, pEUS, "sbNextMonth", "nextmonth",
+                                QStringLiteral("Következő hónap (%1)").arg(NextMonthKeys.toString()), 292, 4,
+                                22, 22, 16);
+    sbNextMonth->setShortcut(NextMonthKeys);
+    // Over the doctor commands, as wide as they are (the next-month button stands beside the period):
+    // every problem of the report at once.
     bbProblemList = PictureTextButton(s, pEUS, "bbProblemList", "problemlist", QStringLiteral("Hibalista"),
-                                      295, 4, 89, 25);
+                                      356, 4, 89, 25);
     bbProblemList->setToolTip(
         QStringLiteral("Az összes hiba és figyelmeztetés listája (%1)").arg(ProblemListKeys.toString()));
     bbProblemList->setShortcut(ProblemListKeys);
@@ -186,9 +195,25 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     bbModify = PictureTextButton(s, Panel1, "bbModify", "modify", QStringLiteral("Módosítás"), 4, 44, 89, 25);
     bbDelete = PictureTextButton(s, Panel1, "bbDelete", "delete", QStringLiteral("Törlés"), 8, 148, 85, 25);
 
-    sgOrvosok = new QTableWidget(1, 2, client);
+    // Made before the grid, so that Tab goes from the field into the grid.
+    pKereses = Panel(client, "pKereses");
+    lKereses = Label(s, pKereses, "lKereses", QStringLiteral("Keresés:"), 10, 5);
+    eKereses = Place(s, new QLineEdit(pKereses), "eKereses", 65, 2, 180, 21);
+    eKereses->setPlaceholderText(QStringLiteral("kód vagy név"));
+    eKereses->setToolTip(
+        QStringLiteral("Orvos keresése kód vagy név szerint (%1)").arg(SearchKeys.toString()));
+    eKereses->setClearButtonEnabled(true);
+    eKereses->installEventFilter(this);
+    lTalalat = Label(s, pKereses, "lTalalat", QString(), 253, 5);
+    lTalalat->setToolTip(QStringLiteral("Látható orvosok / összes orvos"));
+    auto* search = new QShortcut(SearchKeys, this);
+    connect(search, &QShortcut::activated, this, [this] {
+        eKereses->setFocus(Qt::ShortcutFocusReason);
+        eKereses->selectAll();
+    });
+
+    sgOrvosok = new TDoctorGrid(client);
     sgOrvosok->setObjectName("sgOrvosok");
-    sgOrvosok->setHorizontalHeaderLabels({QString(), QString()});
     sgOrvosok->verticalHeader()->hide();
     sgOrvosok->verticalHeader()->setMinimumSectionSize(s.Y(16));
     sgOrvosok->verticalHeader()->setDefaultSectionSize(s.Y(16));
@@ -223,7 +248,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
     anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},
                 {sbPrint, s.X(DesignWidth - 432), -1},
-                {bbProblemList, s.X(DesignWidth - 384), -1},
+                {bbProblemList, s.X(DesignWidth - 445), -1},
                 {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
                 {bbExit, s.X(DesignWidth - 437), -1}};
 
@@ -231,6 +256,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbLoad, &QToolButton::clicked, this, &TfrmMain::sbLoadClick);
     connect(sbSave, &QToolButton::clicked, this, &TfrmMain::sbSaveClick);
     connect(sbSaveAs, &QToolButton::clicked, this, &TfrmMain::sbSaveAsClick);
+    connect(sbNextMonth, &QToolButton::clicked, this, &TfrmMain::sbNextMonthClick);
     connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
     connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
     connect(bbProblemList, &QPushButton::clicked, this, &TfrmMain::bbProblemListClick);
@@ -238,6 +264,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);
     connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::sbInfoClick);
+    connect(eKereses, &QLineEdit::textChanged, sgOrvosok, &TDoctorGrid::SetSearchText);
+    connect(sgOrvosok, &TDoctorGrid::ShownChanged, this, &TfrmMain::ShowFoundCount);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
 
     resize(s.Size(DesignWidth, DesignHeight));
@@ -255,14 +283,17 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::AlignControls(int w, int h) {
     const int top = scale_.Y(TopHeight);
     const int header = scale_.Y(HeaderHeight);
+    const int search = scale_.Y(SearchHeight);
     const int bottom = scale_.Y(BottomHeight);
     const int buttons = scale_.X(ButtonsWidth);
-    const int middleHeight = std::max(0, h - top - header - bottom);
+    const int middle = top + header + search;
+    const int middleHeight = std::max(0, h - middle - bottom);
     pTop->setGeometry(0, 0, w, top);
     pEUS->setGeometry(0, top, w, header);
+    pKereses->setGeometry(0, top + header, w, search);
     pAlso->setGeometry(0, h - bottom, w, bottom);
-    Panel1->setGeometry(w - buttons, top + header, buttons, middleHeight);
-    sgOrvosok->setGeometry(0, top + header, std::max(0, w - buttons), middleHeight);
+    Panel1->setGeometry(w - buttons, middle, buttons, middleHeight);
+    sgOrvosok->setGeometry(0, middle, std::max(0, w - buttons), middleHeight);
     for (const Anchor& a : anchors_) {
         const QSize parent = a.control->parentWidget()->size();
         QPoint at = a.control->pos();
@@ -324,6 +355,9 @@ void TfrmMain::ShowHeader() {
     eUKAKod->setText(Q(provider.UKAKod));
     shownCode_ = eUKAKod->text();
     shownPeriod_ = dtpIdoszak->dateTime();
+    // Another report: every doctor, in the report's order.
+    sgOrvosok->ClearSort();
+    eKereses->clear();
     RefreshGrid();
 }
 
@@ -345,44 +379,13 @@ void TfrmMain::MarkSaved() {
     Document->MarkSaved();
 }
 
-namespace {
-void SetCell(QTableWidget& grid, int row, int column, const std::string& text) {
-    QTableWidgetItem* item = grid.item(row, column);
-    if (item == nullptr) {
-        item = new QTableWidgetItem;
-        grid.setItem(row, column, item);
-    }
-    item->setText(Q(text));
-}
-
-void SetRecord(QTableWidget& grid, int row, TORVM* record) {
-    if (QTableWidgetItem* item = grid.item(row, 0))
-        item->setData(Qt::UserRole,
-                      record != nullptr ? QVariant::fromValue(static_cast<void*>(record)) : QVariant());
-}
-} // namespace
-
 void TfrmMain::RefreshGrid() {
     if (!Document) return;
-    for (int r = 0; r < sgOrvosok->rowCount(); ++r)
-        SetRecord(*sgOrvosok, r, nullptr);
-    sgOrvosok->setRowCount(1);
-    int i = 0;
-    for (TORVM& doctor : Document->Szolgaltato().Orvosok) {
-        if (i > 0) sgOrvosok->setRowCount(sgOrvosok->rowCount() + 1);
-        SetCell(*sgOrvosok, i, 0, doctor.Pecset);
-        SetRecord(*sgOrvosok, i, &doctor);
-        SetCell(*sgOrvosok, i, 1, doctor.Nev);
-        ++i;
-    }
-    if (i == 0) {
-        SetCell(*sgOrvosok, 0, 0, {});
-        SetCell(*sgOrvosok, 0, 1, {});
-    }
-    // Shrinking a grid below its current row moves the current row to the first data row.
+    TItemList<TORVM>& doctors = Document->Szolgaltato().Orvosok;
+    sgOrvosok->Fill(doctors);
     sgOrvosok->setCurrentCell(0, 0);
-    bbDelete->setEnabled(i > 0);
-    bbModify->setEnabled(i > 0);
+    bbDelete->setEnabled(doctors.NrOfItems() > 0);
+    bbModify->setEnabled(doctors.NrOfItems() > 0);
     InitGridColumns(*sgOrvosok, OrvosColumns);
     ResizeGridColumns(*sgOrvosok, OrvosColumns);
 }
@@ -390,22 +393,41 @@ void TfrmMain::RefreshGrid() {
 void TfrmMain::RefreshGridAndSelect(const TORVM* record) {
     RefreshGrid();
     if (record == nullptr) return;
-    for (int r = 0; r < sgOrvosok->rowCount(); ++r)
-        if (RowRecord(r) == record) {
-            sgOrvosok->setCurrentCell(r, 0);
-            return;
-        }
+    // Shown even where the search would hide it: a doctor just added or changed stays in sight.
+    const int row = sgOrvosok->ShowRecord(record);
+    if (row >= 0) sgOrvosok->setCurrentCell(row, 0);
 }
 
 TORVM* TfrmMain::RowRecord(int row) const {
-    const QTableWidgetItem* item = sgOrvosok->item(row, 0);
-    if (item == nullptr) return nullptr;
-    return static_cast<TORVM*>(item->data(Qt::UserRole).value<void*>());
+    return sgOrvosok->RowRecord(row);
 }
 
 TORVM* TfrmMain::SelectedOrvos() const {
     const int row = sgOrvosok->currentRow();
     return row < 0 ? nullptr : RowRecord(row);
+}
+
+void TfrmMain::ShowFoundCount() {
+    lTalalat->setText(QStringLiteral("%1 / %2").arg(sgOrvosok->ShownDoctors()).arg(sgOrvosok->AllDoctors()));
+    lTalalat->adjustSize();
+}
+
+bool TfrmMain::SearchKey(int key) {
+    switch (key) {
+    case Qt::Key_Escape:
+        eKereses->clear();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (sgOrvosok->rowCount() > 0) {
+            sgOrvosok->setCurrentCell(0, std::max(0, sgOrvosok->currentIndex().column()));
+            sgOrvosok->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfrmMain::sbInfoClick() {
@@ -430,6 +452,11 @@ void TfrmMain::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == eKereses && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            if (SearchKey(key->key())) return true;
+    }
     if (watched == sgOrvosok && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -605,20 +632,21 @@ void TfrmMain::sbNewClick() {
     DefaultNameInUse = false;
 }
 
+bool TfrmMain::SaveChangesFirst() {
+    if (!HasUnsavedChanges()) return true;
+    const int answer = CaptionedMessageDlg(
+        "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+        {"Igen", "Nem", "Mégse"});
+    if (answer == mrNo) return true;
+    if (answer != mrYes) return false;
+    sbSaveClick();
+    return !HasUnsavedChanges(); // not saved: the command does nothing
+}
+
 void TfrmMain::sbLoadClick() {
     if (!Document) return;
-    if (HasUnsavedChanges()) {
-        const int answer = CaptionedMessageDlg(
-            "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
-            {"Igen", "Nem", "Mégse"});
-        if (answer == mrYes) {
-            sbSaveClick();
-            if (HasUnsavedChanges()) return; // not saved: nothing is loaded
-        } else if (answer != mrNo) {
-            return;
-        }
-    }
+    if (!SaveChangesFirst()) return;
     od.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;

@@ -35,7 +35,7 @@ const RecordedDialog* LastOfKind(const ScriptedDialogs& dialogs, RecordedDialog:
 class UserMonth : public Commands {};
 
 TEST_F(UserMonth, FromStartToThePrintedListing) {
-    const QTableWidget& grid = *main.sgOrvosok;
+    const TDoctorGrid& grid = *main.sgOrvosok;
 
     // Start: an empty report; the user types the code and picks April 2006.
     Start();
