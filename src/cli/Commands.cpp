@@ -261,6 +261,7 @@ int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err)
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
     const std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
     if (!plan) {
         WriteLine(err, nextmonth::NoNextMonthMessage(document.Szolgaltato().Idoszak));

@@ -494,7 +494,8 @@ TEST_F(ZuvCli, ReadWithProblemsKeepsAnExistingOutput) {
 }
 
 // An input with nothing in it (empty, blank lines, NUL bytes) is no report: status 1 with its message, and
-// an existing OUTPUT stays, even with --force; no listing is written to standard output either.
+// an existing OUTPUT stays, even with --force (convert, next-month, listing); no listing is written to
+// standard output either.
 TEST_F(ZuvCli, InputWithNothingInItWritesNothing) {
     const fs::path good = dir / "K0420405.XML", listing = dir / "zuv.txt";
     fs::copy_file(Cli / "example.xml", good);
@@ -513,6 +514,8 @@ TEST_F(ZuvCli, InputWithNothingInItWritesNothing) {
             EXPECT_EQ(convert.Status, 1);
             EXPECT_EQ(convert.Err, noReport + "A BEMENET nem tartalmaz jelentést, ezért a KIMENET (" +
                                        good.string() + ") nem íródott ki.\n");
+            EXPECT_EQ(ReadBytes(good), before);
+            EXPECT_EQ(Run({"next-month", "--force", input.string(), good.string()}).Err, convert.Err);
             EXPECT_EQ(ReadBytes(good), before);
             EXPECT_EQ(Run({"listing", input.string(), listing.string()}).Status, 1);
             EXPECT_EQ(ReadBytes(listing), "old listing");
