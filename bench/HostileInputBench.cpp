@@ -64,6 +64,14 @@ std::string OlderFanOut(int statuses, int rights,
     return s;
 }
 
+// Distinct attributes " a0=\"\" a1=\"\" …" of about `bytes` bytes in all.
+std::string ManyAttributes(std::size_t bytes) {
+    std::string s;
+    for (int i = 0; s.size() < bytes; ++i)
+        s += " a" + std::to_string(i) + "=\"\"";
+    return s;
+}
+
 std::string XmlOf(const std::string& root, const std::string& inner = {}) {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n" + root + inner + "</zuv>\r\n";
 }
@@ -109,6 +117,10 @@ std::vector<Input> Inputs() {
         // Bad right lines of 1,000 bytes, each quoted once per legal status.
         {"older_bad_rights_quoted_1MiB",
          [] { return OlderFanOut(200, 1000, "000000OVT003H12345X20030201" + std::string(973, 'x')); }},
+        // Right lines with three faults each (right code, start and end date): every fault once per legal
+        // status, 1.47 million problems of which only the first of each kind are written.
+        {"older_faulty_rights_to_every_status_700x700",
+         [] { return OlderFanOut(700, 700, "000000OVT003H12345X2003AB0120040015" + std::string(90, ' ')); }},
         {"older_one_line_1MiB", [] { return OlderHeader() + std::string(MiB, 'A'); }},
         {"older_nul_bytes_1MiB", [] { return std::string(MiB, '\0'); }},
         {"older_unknown_lines_1MiB",
@@ -125,6 +137,21 @@ std::vector<Input> Inputs() {
              for (int i = 0; root.size() < 128 * 1024; ++i)
                  root += " a" + std::to_string(i) + "=\"\"";
              return XmlOf(root + ">");
+         }},
+        // A stray quote in a start tag: no pre-scan may read the rest as one quoted value, and the
+        // parser, which goes on after its error, must not meet the crowded tag that follows.
+        {"xml_stray_quote_then_100000_attributes_1MiB",
+         [] {
+             return XmlOf("<zuv ukakod=\"A123\" idoszak=\"200508\">",
+                          "<orvos kod=\"1\" ' nev=\"x\"/><orvos" + ManyAttributes(MiB) + "/>");
+         }},
+        // A "<" in a value: the parser takes it for the start of a tag, inside what looks like one value.
+        {"xml_tag_inside_a_value_100000_attributes_1MiB",
+         [] {
+             std::string tag = "<x";
+             for (int i = 0; tag.size() < MiB; ++i)
+                 tag += " a" + std::to_string(i) + "=''";
+             return XmlOf("<zuv ukakod=\"A123\" idoszak=\"200508\">", "<orvos kod=\"" + tag + "/>\"/>");
          }},
         {"xml_long_attribute_1MiB",
          [] {

@@ -57,7 +57,7 @@ const char* const HelpText =
     "  0  a BEMENET hiba nélkül beolvasva, a parancs sikerült (check: az ellenőrzés sikeres)\n"
     "  1  a beolvasás hibákat talált, vagy az ellenőrzés nem sikerült (a kimenet elkészül, de\n"
     "     egy már létező KIMENET --force nélkül változatlan marad); figyelmeztetés önmagában\n"
-    "     nem számít hibának\n"
+    "     nem számít hibának; üres BEMENET (sem fejlécsor, sem rekord) esetén semmi sem íródik ki\n"
     "  2  hibás használat, olvashatatlan BEMENET, a BEMENET-tel azonos vagy nem írható KIMENET,\n"
     "     nem írható szabványos kimenet vagy hibakimenet, vagy (next-month) a 9999.12 időszak\n";
 
@@ -145,7 +145,8 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
     return parsed;
 }
 
-enum class ReadOutcome { Clean, Problems, Unreadable };
+// Nothing: the input holds no header line and no record, so there is nothing to write or check.
+enum class ReadOutcome { Clean, Problems, Unreadable, Nothing };
 
 // Reads the report the way the load command reads a chosen file, into a new report. Problems go to
 // `err`, one message per line.
@@ -157,6 +158,8 @@ ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, Stream& er
     ReadOutcome outcome;
     if (result == 0)
         outcome = ReadOutcome::Clean;
+    else if (result == NothingToRead)
+        outcome = ReadOutcome::Nothing;
     else if (result < 0)
         outcome = ReadOutcome::Unreadable;
     else if (kind == ReportKind::Xml &&
@@ -193,11 +196,21 @@ int StatusOf(ReadOutcome read) {
     return read == ReadOutcome::Clean ? ExitOk : ExitProblems;
 }
 
+// An input with nothing in it: a problem, and nothing is written, so that an empty file never replaces a
+// report (not even with --force).
+int NothingRead(const Arguments& a, Stream& err) {
+    if (a.Files.size() == 2)
+        WriteLine(err,
+                  "A BEMENET nem tartalmaz jelentést, ezért a KIMENET (" + a.Files[1] + ") nem íródott ki.");
+    return ExitProblems;
+}
+
 int Convert(const Arguments& a, CliDialogs& dialogs, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
     dialogs.ClearErrors();
 #ifdef __GLIBC__
@@ -219,6 +232,7 @@ int Listing(const Arguments& a, Stream& out, Stream& err) {
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
     if (a.Files.size() == 2 && KeepExistingOutput(a, read, err)) return ExitProblems;
 
     // Only the listing takes the separator given; the report was read with the user's own.
@@ -247,6 +261,7 @@ int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err)
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
     const std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
     if (!plan) {
         WriteLine(err, nextmonth::NoNextMonthMessage(document.Szolgaltato().Idoszak));
@@ -277,6 +292,7 @@ int Check(const Arguments& a, Stream& out, Stream& err) {
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
 
     const TEUSM& eus = document.Szolgaltato();
     if (a.All) {

@@ -65,6 +65,10 @@ int TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStr
     }
     const ReportKind kind = ReportKindOf(fileName, bytes);
     if (kindRead != nullptr) *kindRead = kind;
+    if (HoldsNoReport(bytes)) {
+        cannotRead(NoReportReason);
+        return NothingToRead;
+    }
     if (kind == ReportKind::Xml) {
         if (StartTags(bytes) > MaxReportRecords) {
             messages.push_back(TooManyRecordsMessage());
@@ -78,7 +82,7 @@ int TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStr
         return result;
     }
     try {
-        return ImportOlderLines(platform::SplitLines(bytes), messages, replaced);
+        return ImportOlderText(bytes, messages, replaced);
     } catch (const std::exception& e) {
         // Only running out of memory gets here; the report stays as far as it was built.
         return cannotRead(e.what());

@@ -20,6 +20,10 @@ constexpr std::size_t MaxReportRecords = 500000;
 // The message of a read stopped by that limit.
 std::string TooManyRecordsMessage();
 
+// The result of LoadReport and ImportOlderReport for a file that holds no header line and no record
+// (empty, or only blanks, line ends or NUL bytes): one message says so, and the open report stays.
+constexpr int NothingToRead = -2;
+
 // How a report file is read, decided by its name and content: a name ending in ".XML" (any case), or a
 // first character other than a blank (after an optional byte-order mark) that is "<", is an XML report;
 // anything else is an older text report, none of whose lines starts with "<".
@@ -50,11 +54,13 @@ public:
     void ShowStatusListing();
     // Imports the older fixed-column text report into a new report; 0 when there was no problem. Once
     // the open report has been replaced, it stands changed: an import is never what a report file holds.
+    // -1 when the file cannot be read, NothingToRead when it holds nothing; the report is then untouched.
     int ImportOlderReport(const std::string& fileName, TStrings& messages);
     // The load command's reading of a chosen file: a new report read as ReportKindOf says, with
     // LoadFromXML or the older import. Only a regular file of at most platform::MaxInputFileSize bytes
     // is read. When the file cannot be read at all (or a limit stops the read before it starts), one
-    // message is appended, the open report is left untouched and the result is -1. Otherwise the open
+    // message is appended, the open report is left untouched and the result is -1; the same with the
+    // result NothingToRead when the file holds neither a header line nor a record. Otherwise the open
     // report is replaced, `replaced` (when given) runs at once, and the result is that of the reader.
     // `kindRead`, when given, receives how the file was read. Only a report read whole from its own XML
     // file is saved afterwards; one read with problems, or imported, stands changed.
@@ -101,10 +107,9 @@ private:
     // is what is parsed.
     int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
                       TStrings& messages);
-    // The older import over the file's lines (ImportOlderReportLines); a report it replaced stands
+    // The older import over the file's content (ImportOlderReportText); a report it replaced stands
     // changed afterwards, also when the import is stopped by an exception.
-    int ImportOlderLines(const std::vector<std::string_view>& lines, TStrings& messages,
-                         const std::function<void()>& replaced);
+    int ImportOlderText(std::string_view bytes, TStrings& messages, const std::function<void()>& replaced);
     // Marks the report changed and tells OnChange.
     void MarkChanged();
 

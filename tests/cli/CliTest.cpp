@@ -493,6 +493,41 @@ TEST_F(ZuvCli, ReadWithProblemsKeepsAnExistingOutput) {
     EXPECT_EQ(Run({"check", "--force", (Cli / "example.xml").string()}).Status, 2);
 }
 
+// An input with nothing in it (empty, blank lines, NUL bytes) is no report: status 1 with its message, and
+// an existing OUTPUT stays, even with --force (convert, next-month, listing); no listing is written to
+// standard output either.
+TEST_F(ZuvCli, InputWithNothingInItWritesNothing) {
+    const fs::path good = dir / "K0420405.XML", listing = dir / "zuv.txt";
+    fs::copy_file(Cli / "example.xml", good);
+    WriteBytes(listing, "old listing");
+    const std::string before = ReadBytes(good);
+    for (const std::string& bytes : {std::string(), std::string("\r\n  \r\n\n"), std::string(1000, '\0')})
+        for (const char* name : {"jelentes.txt", "ures.xml"}) {
+            SCOPED_TRACE(::testing::PrintToString(bytes) + " " + name);
+            const fs::path input = dir / name;
+            WriteBytes(input, bytes);
+            const std::string noReport =
+                "Hiba történt a " + input.string() +
+                (fs::path(name).extension() == ".xml" ? " nevű XML file" : " nevű file") +
+                " betöltése közben : A fájl üres: nincs benne sem fejlécsor, sem rekord.\n";
+            const Result convert = Run({"convert", "--force", input.string(), good.string()});
+            EXPECT_EQ(convert.Status, 1);
+            EXPECT_EQ(convert.Err, noReport + "A BEMENET nem tartalmaz jelentést, ezért a KIMENET (" +
+                                       good.string() + ") nem íródott ki.\n");
+            EXPECT_EQ(ReadBytes(good), before);
+            EXPECT_EQ(Run({"next-month", "--force", input.string(), good.string()}).Err, convert.Err);
+            EXPECT_EQ(ReadBytes(good), before);
+            EXPECT_EQ(Run({"listing", input.string(), listing.string()}).Status, 1);
+            EXPECT_EQ(ReadBytes(listing), "old listing");
+            const Result toOut = Run({"listing", input.string()});
+            EXPECT_EQ(toOut.Status, 1);
+            EXPECT_EQ(toOut.Out, "");
+            const Result check = Run({"check", input.string()});
+            EXPECT_EQ(check.Status, 1);
+            EXPECT_EQ(check.Err, noReport);
+        }
+}
+
 // Restoring a backup reads the XML backup as XML and writes the whole report back.
 TEST_F(ZuvCli, RestoringABackupKeepsEveryDoctor) {
     const fs::path backup = dir / "K0420405.XML.bak", report = dir / "K0420405.XML";

@@ -200,10 +200,15 @@ struct ByteReader {
     std::size_t left;
     // The start of the bytes read but not yet given back to the system; null when they are kept.
     const char* kept = nullptr;
+    // Set once the parse has met a fatal error: the parse has failed, and the parser is given nothing
+    // more. Left to itself it would read on to the end, and in a tag after the fault (which the
+    // start-tag pre-scan may not have counted) compare every attribute with every other.
+    const std::string* fault = nullptr;
 };
 
 int ReadBytes(void* context, char* buffer, int len) {
     auto& reader = *static_cast<ByteReader*>(context);
+    if (reader.fault != nullptr && !reader.fault->empty()) return 0;
     const std::size_t n = std::min(reader.left, static_cast<std::size_t>(std::max(len, 0)));
     std::memcpy(buffer, reader.next, n);
     reader.next += n;
@@ -256,6 +261,7 @@ std::unique_ptr<XmlBuiltTree> Parse(std::string_view bytes, std::string& version
     tree->text.reserve(bytes.size() / 2);
     ParseState state;
     state.tree = tree.get();
+    reader.fault = &state.fault;
     if (childReader) state.childReader = &childReader;
     ctxt->_private = &state;
     // libxml2's document start and end keep the declaration's version and encoding in a bare document;

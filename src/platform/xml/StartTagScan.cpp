@@ -17,9 +17,12 @@ namespace {
 // Follows the markup of a text in UTF-8 (or any encoding that writes markup characters as single ASCII
 // bytes, which they never are part of otherwise) and counts the attributes of each start tag: the
 // equals signs outside quoted values. Comments, processing instructions, CDATA sections and end tags
-// are passed over. At "<!" that opens neither a comment nor a CDATA section (a document type
-// declaration, which the parse refuses right there, or an error) it stops: the parser never gets past
-// it. Fed in pieces of any size.
+// are passed over. It stops where the parser stops too: at "<!" that opens neither a comment nor a
+// CDATA section (a document type declaration, which the parse refuses right there, or an error), and
+// at a start tag that cannot be well-formed: a quote that does not open a value (a value opens only
+// after "=") or a "<" inside a value. The parser gives up at its first fatal error (Parse), so nothing
+// after such a tag reaches it, and the rest of the text must not be taken for one long quoted value.
+// Fed in pieces of any size.
 class StartTagCounter {
 public:
     explicit StartTagCounter(int limit) : limit_(limit) {}
@@ -45,16 +48,18 @@ public:
                 else if (c == '/')
                     state_ = State::EndTag;
                 else
-                    state_ = State::StartTag, count_ = 0, quote_ = 0;
+                    state_ = State::StartTag, count_ = 0, quote_ = 0, valueNext_ = false;
                 break;
             case State::Bang: { // after "<!": "--" or "[CDATA[" follows, or nothing of ours
                 static constexpr std::string_view cdata = "[CDATA[";
-                if (matched_ == 0 && c == '-')
+                if (matched_ == 0 && c == '-') {
                     state_ = State::CommentOpen;
-                else if (cdata[matched_] == c)
-                    state_ = ++matched_ == cdata.size() ? State::Cdata : State::Bang;
-                else
+                } else if (cdata[matched_] != c) {
                     state_ = State::Done;
+                } else if (++matched_ == cdata.size()) {
+                    state_ = State::Cdata; // the section may begin with "]" or ">"
+                    matched_ = 0;
+                }
                 break;
             }
             case State::CommentOpen:
@@ -85,13 +90,24 @@ public:
                 break;
             case State::StartTag:
                 if (quote_ != 0) {
-                    if (c == quote_) quote_ = 0;
+                    if (c == quote_)
+                        quote_ = 0;
+                    else if (c == '<')
+                        state_ = State::Done; // not well-formed: the parse ends here
                 } else if (c == '"' || c == '\'') {
+                    if (!valueNext_) {
+                        state_ = State::Done; // a stray quote: not well-formed either
+                        break;
+                    }
                     quote_ = c;
+                    valueNext_ = false;
                 } else if (c == '=') {
                     if (++count_ > limit_) return false;
+                    valueNext_ = true;
                 } else if (c == '>') {
                     state_ = State::Text;
+                } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                    valueNext_ = false;
                 }
                 break;
             case State::Text:
@@ -110,6 +126,7 @@ private:
     std::size_t matched_ = 0;
     int count_ = 0;
     char quote_ = 0, last_ = 0;
+    bool valueNext_ = false; // after "=": a quote opens the value
 };
 
 // The encoding named in the XML declaration at the start of ASCII-compatible bytes, or "".
