@@ -27,6 +27,7 @@
 #include "app/Info.h"
 #include "app/Print.h"
 #include "app/ProblemList.h"
+#include "app/Recovery.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
@@ -249,6 +250,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    if (recovery_ != nullptr) recovery_->Unwatch();
     if (frmMain == this) frmMain = nullptr;
 }
 
@@ -296,10 +298,16 @@ void TfrmMain::FormActivate() {
     };
     ShowHeader();
     FirstActivation = false;
-    if (!StartFile.empty()) {
-        // After the activation has been handled, so that the load's dialogs open over an active window.
+    if (recovery_ != nullptr) WatchReport(*this, *recovery_);
+    if (!StartFile.empty() || recovery_ != nullptr) {
+        // After the activation has been handled, so that the dialogs open over an active window.
         QMetaObject::invokeMethod(
-            this, [this, file = std::move(StartFile)] { LoadReport(file); }, Qt::QueuedConnection);
+            this,
+            [this, file = std::move(StartFile)] {
+                if (recovery_ != nullptr) OfferLeftCopies(*this, *recovery_);
+                if (!file.empty() && SaveBeforeLoad()) LoadReport(file);
+            },
+            Qt::QueuedConnection);
         StartFile.clear();
     }
 }
@@ -454,6 +462,8 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         e->accept();
     else
         e->ignore();
+    // A normal close: nothing of this run is left to recover.
+    if (e->isAccepted() && recovery_ != nullptr) recovery_->Discard();
 }
 
 // ---- The current file ----
@@ -605,20 +615,21 @@ void TfrmMain::sbNewClick() {
     DefaultNameInUse = false;
 }
 
-void TfrmMain::sbLoadClick() {
-    if (!Document) return;
-    if (HasUnsavedChanges()) {
-        const int answer = CaptionedMessageDlg(
-            "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
-            {"Igen", "Nem", "Mégse"});
-        if (answer == mrYes) {
-            sbSaveClick();
-            if (HasUnsavedChanges()) return; // not saved: nothing is loaded
-        } else if (answer != mrNo) {
-            return;
-        }
+bool TfrmMain::SaveBeforeLoad() {
+    if (!HasUnsavedChanges()) return true;
+    const int answer = CaptionedMessageDlg(
+        "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+        {"Igen", "Nem", "Mégse"});
+    if (answer == mrYes) {
+        sbSaveClick();
+        return !HasUnsavedChanges(); // not saved: nothing is loaded
     }
+    return answer == mrNo;
+}
+
+void TfrmMain::sbLoadClick() {
+    if (!Document || !SaveBeforeLoad()) return;
     od.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;
