@@ -192,10 +192,11 @@ bool TRecovery::SetAside(const TLeftCopy& copy) {
         }
     }
     if (moved) {
-        // The newest few stay; their names sort by their moments.
+        // The newest few stay (a copy keeps the time it was written through the move; names alone do not
+        // order copies made within one second).
         const QDir dir(aside);
-        QStringList kept = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name | QDir::Reversed)
-                               .filter(AsideName());
+        QStringList kept =
+            dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time).filter(AsideName());
         for (qsizetype i = KeptAside; i < kept.size(); ++i) {
             QFile::remove(dir.filePath(kept[i]));
             QFile::remove(dir.filePath(kept[i].chopped(4) + QStringLiteral(".json")));
