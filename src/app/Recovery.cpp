@@ -222,17 +222,28 @@ void TRecovery::Watch(TEuSzolgM& document, std::function<TRecoveryRecord()> reco
     Unwatch();
     document_ = &document;
     record_ = std::move(record);
-    document.OnChange = [this] { ReportChanged(); };
-    document.OnSaved = [this] { Discard(); };
+    // Whoever listened before goes on hearing first.
+    heardChange_ = std::move(document.OnChange);
+    heardSave_ = std::move(document.OnSaved);
+    document.OnChange = [this] {
+        if (heardChange_) heardChange_();
+        ReportChanged();
+    };
+    document.OnSaved = [this] {
+        if (heardSave_) heardSave_();
+        Discard();
+    };
 }
 
 void TRecovery::Unwatch() {
     timer_.stop();
     firstChange_.invalidate();
     if (document_ != nullptr) {
-        document_->OnChange = {};
-        document_->OnSaved = {};
+        document_->OnChange = std::move(heardChange_);
+        document_->OnSaved = std::move(heardSave_);
     }
+    heardChange_ = {};
+    heardSave_ = {};
     document_ = nullptr;
     record_ = {};
 }

@@ -136,6 +136,7 @@ private:
     QElapsedTimer firstChange_; // the first change not yet copied
     TEuSzolgM* document_ = nullptr;
     std::function<TRecoveryRecord()> record_;
+    std::function<void()> heardChange_, heardSave_; // the document's listeners before Watch
 
     std::string id_; // this run's copy, once it has one
     std::unique_ptr<QLockFile> lock_;

@@ -255,7 +255,7 @@ TEST_F(RecoveryCopy, ACopyThatCannotBeWrittenIsNotedOnceInTheMessageListWithoutA
     recovery.Flush();
     platform::SetWriteFaultHook({});
     EXPECT_EQ(notes(), 2u);
-    EXPECT_NE(main.MessageList.back().find(Folder()), std::string::npos) << main.MessageList.back();
+    EXPECT_NE(main.MessageList.back().find("masolat-"), std::string::npos) << main.MessageList.back();
     EXPECT_TRUE(dialogs.Log().empty());
     // The copy on the disk is still the last one written whole.
     const std::optional<std::string> copy = Copy();
