@@ -1,7 +1,6 @@
 // main() of every GUI test program: one QApplication on the offscreen platform for all tests.
 #include <QApplication>
 #include <QDialog>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,8 +30,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    // Whatever a test leaves in the user's data folders goes to Qt's test folders, not the user's own.
-    QStandardPaths::setTestModeEnabled(true);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(guitest::DesignMetricFont());
     UnscriptedGuiDialogs unscripted;
