@@ -20,7 +20,9 @@
 #include "app/Main.h"
 #include "gui/GuiDialogs.h"
 #include "gui/QtConvert.h"
+#include "model/EUSM.h"
 #include "model/EuSzolgM.h"
+#include "model/ORVM.h"
 #include "model/Utils.h"
 #include "platform/AtomicFile.h"
 #include "platform/XmlDocument.h"
@@ -107,6 +109,8 @@ std::string TRecovery::DefaultFolder() {
 TRecovery::TRecovery(std::string folder, Timing timing) : folder_(std::move(folder)), timing_(timing) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TRecovery::MakeCopy);
+    step_.setSingleShot(true);
+    connect(&step_, &QTimer::timeout, this, &TRecovery::SnapshotStep);
 }
 
 TRecovery::~TRecovery() {
@@ -237,6 +241,7 @@ void TRecovery::Watch(TEuSzolgM& document, std::function<TRecoveryRecord()> reco
 
 void TRecovery::Unwatch() {
     timer_.stop();
+    AbortSnapshot();
     firstChange_.invalidate();
     if (document_ != nullptr) {
         document_->OnChange = std::move(heardChange_);
@@ -249,6 +254,8 @@ void TRecovery::Unwatch() {
 }
 
 void TRecovery::ReportChanged() {
+    // A snapshot under way may have missed this change (or hold a doctor twice): the next one starts over.
+    AbortSnapshot();
     if (!firstChange_.isValid()) firstChange_.start();
     const qint64 latest = timing_.LatestMs - firstChange_.elapsed();
     timer_.start(static_cast<int>(std::clamp<qint64>(std::min<qint64>(timing_.QuietMs, latest), 0, INT_MAX)));
@@ -256,6 +263,7 @@ void TRecovery::ReportChanged() {
 
 void TRecovery::Discard() {
     timer_.stop();
+    AbortSnapshot();
     firstChange_.invalidate();
     if (id_.empty()) return;
     Job job;
@@ -292,15 +300,45 @@ bool TRecovery::EnsureSlot() {
 
 void TRecovery::MakeCopy() {
     firstChange_.invalidate();
+    AbortSnapshot();
     if (document_ == nullptr || !document_->IsModified() || !EnsureSlot()) return;
-    TRecoveryRecord record = record_ ? record_() : TRecoveryRecord{};
-    record.Moment = QDateTime::currentDateTimeUtc();
+    snapshotRecord_ = record_ ? record_() : TRecoveryRecord{};
+    snapshotRecord_.Moment = QDateTime::currentDateTimeUtc();
+    const TEUSM& provider = document_->Szolgaltato();
+    snapshot_ = std::make_unique<TEUSM>();
+    snapshot_->UKAKod = provider.UKAKod;
+    snapshot_->Idoszak = provider.Idoszak;
+    snapshotNext_ = 0;
+    SnapshotStep();
+}
+
+void TRecovery::SnapshotStep() {
+    if (!snapshot_) return;
+    if (document_ == nullptr) {
+        AbortSnapshot();
+        return;
+    }
+    // Every change of the report's doctors goes through the document and so aborts the snapshot: between
+    // two steps the doctors stand where they stood.
+    const TItemList<TORVM>& doctors = document_->Szolgaltato().Orvosok;
+    const int end = std::min(doctors.NrOfItems(), snapshotNext_ + DoctorsPerStep);
+    for (; snapshotNext_ < end; ++snapshotNext_)
+        snapshot_->Orvosok.Add(TItemM::CloneOf(*doctors.Items(snapshotNext_)));
+    if (snapshotNext_ < doctors.NrOfItems()) {
+        step_.start(0);
+        return;
+    }
     Job job;
-    job.Report = TItemM::CloneOf(document_->Szolgaltato());
-    job.RecordBytes = RecordBytes(record);
+    job.Report = std::move(snapshot_);
+    job.RecordBytes = RecordBytes(snapshotRecord_);
     job.CopyPath = CopyPath();
     job.RecordPath = RecordPath();
     Queue(std::move(job));
+}
+
+void TRecovery::AbortSnapshot() {
+    step_.stop();
+    snapshot_.reset();
 }
 
 void TRecovery::Queue(Job job) {
@@ -371,7 +409,7 @@ void TRecovery::DeliverOutcomes() {
 }
 
 bool TRecovery::Pending() {
-    if (timer_.isActive()) return true;
+    if (timer_.isActive() || snapshot_) return true;
     const std::lock_guard<std::mutex> guard(mutex_);
     return busy_ || !jobs_.empty() || !outcomes_.empty();
 }
@@ -381,6 +419,9 @@ void TRecovery::Flush() {
         timer_.stop();
         MakeCopy();
     }
+    while (snapshot_)
+        SnapshotStep();
+    step_.stop();
     {
         std::unique_lock<std::mutex> guard(mutex_);
         idle_.wait(guard, [this] { return jobs_.empty() && !busy_; });

@@ -11,8 +11,8 @@
 //
 // A copy is made after a short quiet period following a change, and at the latest a few seconds after the
 // first change not yet copied, so a stream of changes is copied every few seconds: the report is cloned on
-// the event loop's thread (a few milliseconds at thousands of doctors) and written by a worker thread of
-// its own through the atomic writer, so the window never waits for the file.
+// the event loop's thread a few hundred doctors a turn (a change in between starts the clone over) and
+// written by a worker thread of its own through the atomic writer, so the window never waits for the file.
 #pragma once
 
 #include <QDateTime>
@@ -109,6 +109,8 @@ public:
 
     // A copy or removal is scheduled or under way (or its outcome not yet told).
     bool Pending();
+    // The snapshot for a copy is being taken, a part of the report each turn of the event loop.
+    bool TakingSnapshot() const { return snapshot_ != nullptr; }
     // Makes a scheduled copy now and waits until every copy and removal asked for is done (tests).
     void Flush();
     // This run's copy and record (empty until this run has a copy of its own or adopted one).
@@ -124,6 +126,8 @@ private:
     };
 
     void MakeCopy();
+    void SnapshotStep();
+    void AbortSnapshot();
     bool EnsureSlot();
     void Queue(Job job);
     void Work();
@@ -137,6 +141,14 @@ private:
     TEuSzolgM* document_ = nullptr;
     std::function<TRecoveryRecord()> record_;
     std::function<void()> heardChange_, heardSave_; // the document's listeners before Watch
+
+    // The snapshot of the report for the next copy, taken DoctorsPerStep doctors a turn of the event loop
+    // so that no turn takes long, whatever the size of the report.
+    static constexpr int DoctorsPerStep = 250;
+    std::unique_ptr<TEUSM> snapshot_;
+    int snapshotNext_ = 0;
+    TRecoveryRecord snapshotRecord_;
+    QTimer step_;
 
     std::string id_; // this run's copy, once it has one
     std::unique_ptr<QLockFile> lock_;

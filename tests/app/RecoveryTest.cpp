@@ -266,6 +266,27 @@ TEST_F(RecoveryCopy, ACopyThatCannotBeWrittenIsNotedOnceInTheMessageListWithoutA
     EXPECT_EQ(*Copy(), Snapshot());
 }
 
+TEST_F(RecoveryCopy, AChangeWhileTheSnapshotIsTakenStartsItOver) {
+    StartWithRecovery();
+    TEuSzolgM& doc = *main.Document;
+    for (int i = 0; i < 1000; ++i) {
+        auto d = std::make_unique<TORVM>();
+        d->Pecset = std::to_string(10000 + i);
+        d->Nev = "Orvos " + std::to_string(i);
+        doc.AddOrvos(std::move(d));
+    }
+    // The snapshot is taken a part at a time: the first part now, the rest in later turns.
+    for (int turn = 0; turn < 100 && !recovery.TakingSnapshot(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(recovery.TakingSnapshot());
+    doc.RemoveOrvos(doc.Szolgaltato().Orvosok.Items(0));
+    EXPECT_FALSE(recovery.TakingSnapshot());
+    const std::optional<std::string> copy = Copy();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, Snapshot());
+    EXPECT_EQ(copy->find("\"Orvos 0\""), std::string::npos);
+}
+
 TEST_F(RecoveryCopy, ALeftCopyIsOfferedFirstAndIgenOpensItUnsavedUnderItsFileName) {
     const std::string saved = LeaveCopy("jelentes.xml", "Visszaállított Orvos");
     const fs::path record = OnlyRecord();
