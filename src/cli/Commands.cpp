@@ -14,6 +14,7 @@
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"
+#include "model/NextMonth.h"
 #include "model/RowRules.h"
 #include "model/Utils.h"
 #include "platform/AtomicFile.h"
@@ -39,6 +40,10 @@ const char* const HelpText =
     "      (orvos kódja, neve, a rekord helye, üzenet; tabulátorral elválasztva), végül egy\n"
     "      összesítő sort a hibák és az érintett orvosok számával; figyelmeztetés: azonos\n"
     "      kódú orvosok, a tárgyhó utáni kezdet, véget ért rekord alatt tovább tartó rekord\n"
+    "  zuv-cli next-month [--force] BEMENET KIMENET\n"
+    "      a BEMENET jelentést a következő hónapra lépteti, és XML jelentésként a KIMENET fájlba írja:\n"
+    "      az időszak egy hónappal továbblép, és kikerül minden tétel, amelynek vége az új hónap előtt\n"
+    "      van, az alatta levőkkel együtt; a kikerülő tételeket a szabványos kimenetre írja\n"
     "  zuv-cli --help       ez a leírás\n"
     "  zuv-cli --version    a program verziója\n"
     "\n"
@@ -54,7 +59,7 @@ const char* const HelpText =
     "     egy már létező KIMENET --force nélkül változatlan marad); figyelmeztetés önmagában\n"
     "     nem számít hibának\n"
     "  2  hibás használat, olvashatatlan BEMENET, a BEMENET-tel azonos vagy nem írható KIMENET,\n"
-    "     vagy nem írható szabványos kimenet vagy hibakimenet\n";
+    "     nem írható szabványos kimenet vagy hibakimenet, vagy (next-month) a 9999.12 időszak\n";
 
 const char* const HelpHint = " (segítség: zuv-cli --help)";
 
@@ -235,6 +240,33 @@ int Listing(const Arguments& a, Stream& out, Stream& err) {
     return StatusOf(read);
 }
 
+// Rolls the report over to the next month and writes it as convert writes; the lines of what was taken out
+// go to `out` once the output is written.
+int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err) {
+    if (RefuseSameFile(a, err)) return ExitFailure;
+    TEuSzolgM document;
+    const ReadOutcome read = ReadReport(document, a.Files[0], err);
+    if (read == ReadOutcome::Unreadable) return ExitFailure;
+    const std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
+    if (!plan) {
+        WriteLine(err, nextmonth::NoNextMonthMessage(document.Szolgaltato().Idoszak));
+        return ExitFailure;
+    }
+    if (KeepExistingOutput(a, read, err)) return ExitProblems;
+    const TStrings lines = nextmonth::PlanLines(*plan);
+    nextmonth::RollOver(document, *plan);
+    dialogs.ClearErrors();
+    XmlDocument xml;
+    document.SaveToXML(xml, a.Files[1], true);
+    if (!dialogs.Errors().empty()) {
+        WriteLine(err, dialogs.Errors().front());
+        return ExitFailure;
+    }
+    for (const std::string& line : lines)
+        WriteLine(out, line);
+    return StatusOf(read);
+}
+
 // The message that the editor row of the failing record shows: the date rule with its kind's names.
 std::string RowMessage(const TItemM& failing, TDateTime period) {
     const rowrules::Result failure = rowrules::CheckStoredDates(failing, period);
@@ -289,6 +321,8 @@ int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, Stream
         if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), dialogs, err);
         if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
         if (command == "check") return Check(Parse(command, args, false, false, 1, 1, true), out, err);
+        if (command == "next-month")
+            return NextMonth(Parse(command, args, false, true, 2, 2), dialogs, out, err);
         throw UsageError{"Ismeretlen parancs: " + command};
     } catch (const UsageError& e) {
         WriteLine(err, e.Message + HelpHint);

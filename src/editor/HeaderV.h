@@ -1,6 +1,8 @@
 // The header strip of a group: the open/close marker, the title, the add picture anchored to the right
 // edge, and a hidden button whose click carries out a confirmed deletion. It knows only the pictures it
-// shows; the group that creates it attaches the tree's wheel handler.
+// shows; the group that creates it attaches the tree's wheel handler. Tab reaches the header: Space or
+// Enter opens or closes the group as the marker does, + opens and - closes it, Insert adds a record as
+// the add picture does.
 #pragma once
 
 #include <QFrame>
@@ -27,6 +29,7 @@ public:
     THeaderV(const TEditorPictures& pictures, QWidget* parent);
 
     void SetTitle(const std::string& title);
+    // The add picture's hint; the key that adds goes on a second line.
     void SetAddHint(const std::string& hint);
     // The marker: iEmpty for an empty group (whatever `expanded` says), else iCollapse when open,
     // else iExpand.
@@ -42,6 +45,12 @@ public:
     QLabel* TitleLabel;
     QPushButton* DeleteTrigger;
     bool Expanded = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const TEditorPictures& pictures_;

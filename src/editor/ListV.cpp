@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "editor/EditorSupport.h"
 #include "editor/HeaderV.h"
 #include "editor/ItemV.h"
@@ -106,8 +108,22 @@ void TListV::DeleteTriggerClick() {
     PendingDelete = nullptr;
     // The row may have gone meanwhile (the group closed); then there is nothing left to delete.
     if (!row || views_.IndexOf(row) < 0) return;
+    // The focus in the deleted row (Ctrl+Delete there) goes on to the row that takes its place, else the
+    // one before it, else the group's header. The window's own focus: right after the question closed,
+    // the window may not be active again yet.
+    QWidget* focus = tree_.window()->focusWidget();
+    const bool focusInRow = focus && row->Panel()->isAncestorOf(focus);
+    const int index = views_.IndexOf(row);
     RemoveView(row);
     Relayout();
+    if (!focusInRow) return;
+    QWidget* next = header_.get();
+    if (views_.NrOfItems() > 0) {
+        TItemV* neighbour = views_.Items(std::min(index, views_.NrOfItems() - 1));
+        if (QWidget* first = neighbour->FirstControl()) next = first;
+    }
+    tree_.ScrollInView(next);
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 void TListV::RequestDelete(TItemV* row) {

@@ -23,9 +23,9 @@ void TEuSzolgM::MarkSaved() {
 }
 
 void TEuSzolgM::ShowStatusListing() {
-    TStrings lines;
-    Szolgaltato_->WriteStatus(lines);
-    if (ListingWindow) ListingWindow(lines);
+    // The window writes the listing straight into its own buffer: close to a million lines for the
+    // largest reports, which a list of strings in between would hold several times over.
+    if (ListingWindow) ListingWindow(*Szolgaltato_);
 }
 
 int TEuSzolgM::AddOrvos(std::unique_ptr<TORVM> doctor) {

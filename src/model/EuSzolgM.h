@@ -47,7 +47,7 @@ public:
     // (errors are always reported). True when the file was written. The saved state is left as it is:
     // not every written copy is the report's file (MarkSaved is the caller's).
     bool SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet);
-    // Fills the status listing window from the record tree and shows it.
+    // Has the status listing window filled from the record tree, and shows it.
     void ShowStatusListing();
     // Imports the older fixed-column text report into a new report; 0 when there was no problem. Once
     // the open report has been replaced, it stands changed: an import is never what a report file holds.
@@ -99,8 +99,9 @@ public:
     // report, and so after a load without problems.
     std::function<void()> OnSaved;
 
-    // The status listing window, installed by the desktop program.
-    std::function<void(const TStrings& lines)> ListingWindow;
+    // The status listing window, installed by the desktop program: fills itself with the provider's
+    // status listing (its WriteStatus lines) and shows it.
+    std::function<void(const TEUSM& provider)> ListingWindow;
 
 private:
     // LoadFromXML over the whole content of the file, read once by the caller, so that what was checked

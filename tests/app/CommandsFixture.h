@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/DoctorGrid.h"
 #include "app/Info.h"
 #include "app/Main.h"
 #include "app/Print.h"

@@ -242,18 +242,18 @@ TEST_F(ProblemList, NothingToListOrNoProviderCodeAnswersAsTheCheck) {
     EXPECT_EQ(QApplication::focusWidget(), main.eUKAKod);
 }
 
-TEST_F(ProblemList, TheCommandUnderTheCheckButton) {
+TEST_F(ProblemList, TheCommandOverTheDoctorButtons) {
     ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     Start();
     QPushButton& button = Find<QPushButton>(main, "bbProblemList");
     EXPECT_EQ(button.parentWidget(), main.pEUS);
-    EXPECT_EQ(button.geometry(), QRect(295, 4, 89, 25));
+    EXPECT_EQ(button.geometry(), QRect(356, 4, 89, 25));
     EXPECT_EQ(button.text(), "Hibalista");
-    EXPECT_EQ(button.toolTip(), "Az összes hiba és figyelmeztetés listája (Shift+F9)");
+    EXPECT_EQ(button.toolTip(), "Az összes hiba és figyelmeztetés listája\nShift+F9");
     EXPECT_EQ(button.shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F9));
     EXPECT_FALSE(button.icon().isNull());
     main.resize(600, 500);
-    EXPECT_EQ(button.pos(), QPoint(445, 4));
+    EXPECT_EQ(button.pos(), QPoint(506, 4));
 }
 
 } // namespace

@@ -211,12 +211,13 @@ TEST_F(RecoveryCopy, EachChangeMakesTheCopyAndEachSaveNewCleanLoadAndCloseRemove
         }
         EXPECT_EQ(fs::exists(recovery.RecordPath()), c.copy);
     }
-    // A normal close, after the user's answer.
+    // A normal close, after the user's answer to the unsaved-changes question: Mégse keeps the program
+    // and the copy; Nem closes without saving, and the copy goes with the changes given up.
     ASSERT_TRUE(Copy());
-    dialogs.AnswerMessage(mrNo);
+    dialogs.AnswerMessage(mrCancel);
     CloseByTitleBar(main);
     EXPECT_TRUE(Copy()) << "a close the user called off keeps the copy";
-    dialogs.AnswerMessage(mrYes);
+    dialogs.AnswerMessage(mrNo);
     CloseByTitleBar(main);
     EXPECT_FALSE(Copy());
     // Only this run's lock is left, until the program ends.

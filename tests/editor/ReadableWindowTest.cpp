@@ -309,7 +309,7 @@ TEST_F(ReadableDoctorWindow, ADoubleClickOnAPictureIsOneClick) {
     GuiDialogs().ExecModal(window);
 }
 
-TEST_F(ReadableDoctorWindow, TabFromTheButtonsReachesTheCodeFirst) {
+TEST_F(ReadableDoctorWindow, TabFromTheButtonsReachesTheNameThenTheCode) {
     const std::unique_ptr<TORVM> doctor = OneOfEveryKind();
     TfrmOrvos window;
     window.Prepare(*doctor, false, march, false);
@@ -319,15 +319,18 @@ TEST_F(ReadableDoctorWindow, TabFromTheButtonsReachesTheCodeFirst) {
         EXPECT_EQ(f.Editor->Surface()->focusPolicy(), Qt::NoFocus);
         f.bbCancel->setFocus();
         Key(f.bbCancel, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->ePecset);
-        Key(Root(w).Fr->ePecset, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->eNev);
-        // Back from OK: the editor's last control.
-        f.bbOk->setFocus();
-        Key(f.bbOk, Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->eNev);
         Key(Root(w).Fr->eNev, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->ePecset);
+        // Back from OK: the editor's last stop, the header of the last (closed) group.
+        QWidget* lastHeader = Root(w).Lists().Items(1)->Header();
+        f.bbOk->setFocus();
+        Key(f.bbOk, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), lastHeader);
+        Key(lastHeader, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), f.bbOk);
+        Key(f.bbOk, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.bbCancel);
         Click(w, "bbCancel");
     });
     GuiDialogs().ExecModal(window);

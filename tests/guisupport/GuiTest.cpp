@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWindow>
 
 #include "editor/EditorSupport.h"
@@ -50,9 +50,8 @@ void CloseByTitleBar(QWidget& window) {
     QApplication::sendEvent(handle, &close);
 }
 
-QString CellText(const QTableWidget& grid, int row, int column) {
-    const QTableWidgetItem* item = grid.item(row, column);
-    return item != nullptr ? item->text() : QString();
+QString CellText(const QTableView& grid, int row, int column) {
+    return grid.model()->index(row, column).data().toString();
 }
 
 void DoubleClickCell(QTableView& grid, int row, int column) {

@@ -12,7 +12,6 @@
 
 class QFont;
 class QTableView;
-class QTableWidget;
 
 namespace guitest {
 
@@ -37,7 +36,8 @@ void Type(QWidget& root, const char* objectName, const QString& text);
 void Activate(QWidget& window);
 // Closes the window as its title bar's close button does (the window must be shown).
 void CloseByTitleBar(QWidget& window);
-QString CellText(const QTableWidget& grid, int row, int column);
+// The text of a cell of a grid (a row shown: row 0 is the first data row).
+QString CellText(const QTableView& grid, int row, int column);
 // Double-clicks a cell of the grid with the left mouse button.
 void DoubleClickCell(QTableView& grid, int row, int column);
 

@@ -69,6 +69,9 @@ TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
     bbOk->setObjectName("bbOk");
     bbOk->setGeometry(scale.Rect(OkLeft, ButtonTop, ButtonWidth, ButtonHeight));
     bbOk->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
+    // OK is the default button for good: Enter anywhere in the window confirms with OK and its checks. No
+    // button becomes the default by taking the focus (a focused Mégsem is clicked with Space).
+    bbOk->setAutoDefault(false);
     bbOk->setDefault(true);
     connect(bbOk, &QPushButton::clicked, this, &TfrmOrvos::bbOkClick);
 
@@ -76,6 +79,7 @@ TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
     bbCancel->setObjectName("bbCancel");
     bbCancel->setGeometry(scale.Rect(CancelLeft, ButtonTop, ButtonWidth, ButtonHeight));
     bbCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    bbCancel->setAutoDefault(false);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(scale.Size(DesignWidth, DesignHeight));
@@ -145,7 +149,11 @@ bool TfrmOrvos::event(QEvent* e) {
 }
 
 void TfrmOrvos::showEvent(QShowEvent* e) {
-    if (!e->spontaneous()) activated_ = false;
+    if (!e->spontaneous()) {
+        activated_ = false;
+        bbCancel->setDefault(false);
+        bbOk->setDefault(true);
+    }
     QDialog::showEvent(e);
 }
 
