@@ -28,6 +28,7 @@
 #include "app/Info.h"
 #include "app/Print.h"
 #include "app/ProblemList.h"
+#include "app/Recovery.h"
 #include "editor/DatePicker.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
@@ -293,6 +294,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    if (recovery_ != nullptr) recovery_->Unwatch();
     if (frmMain == this) frmMain = nullptr;
 }
 
@@ -343,10 +345,16 @@ void TfrmMain::FormActivate() {
     };
     ShowHeader();
     FirstActivation = false;
-    if (!StartFile.empty()) {
-        // After the activation has been handled, so that the load's dialogs open over an active window.
+    if (recovery_ != nullptr) WatchReport(*this, *recovery_);
+    if (!StartFile.empty() || recovery_ != nullptr) {
+        // After the activation has been handled, so that the dialogs open over an active window.
         QMetaObject::invokeMethod(
-            this, [this, file = std::move(StartFile)] { LoadReport(file); }, Qt::QueuedConnection);
+            this,
+            [this, file = std::move(StartFile)] {
+                if (recovery_ != nullptr) OfferLeftCopies(*this, *recovery_);
+                if (!file.empty() && SaveChangesFirst()) LoadReport(file);
+            },
+            Qt::QueuedConnection);
         StartFile.clear();
     }
 }
@@ -525,6 +533,8 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         e->accept();
     else
         e->ignore();
+    // A normal close: nothing of this run is left to recover.
+    if (e->isAccepted() && recovery_ != nullptr) recovery_->Discard();
 }
 
 // ---- The current file ----

@@ -24,6 +24,7 @@ class QPushButton;
 class QToolButton;
 class TDoctorGrid;
 class TORVM;
+class TRecovery;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -63,8 +64,12 @@ public:
     // the file is read, its outcome told, the file label set.
     void LoadReport(const std::string& file);
     // A report named on the command line: loaded as LoadReport loads it, right after the first activation
-    // has created the document.
+    // has created the document (and a recovery copy has been offered).
     void OpenAtStart(const std::string& file);
+    // The recovery copy of unsaved work (set before the window is shown; it must outlive the window): it
+    // follows the document from its creation, its left copies are offered right after the first
+    // activation, and a normal close removes this run's copy.
+    void SetRecovery(TRecovery* recovery) { recovery_ = recovery; }
     void sbSaveClick();
     void sbSaveAsClick();
     void sbCheckClick();
@@ -172,6 +177,7 @@ private:
     QString shownCode_;
     QDateTime shownPeriod_;
     std::string StartFile; // the report named on the command line, until it is loaded
+    TRecovery* recovery_ = nullptr;
 };
 
 // The window object of the program (set while a main window exists).

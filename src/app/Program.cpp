@@ -13,6 +13,7 @@
 #include "app/Info.h"
 #include "app/Main.h"
 #include "app/Print.h"
+#include "app/Recovery.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/Font.h"
 #include "gui/QtDialogs.h"
@@ -148,6 +149,8 @@ int RunProgram(QApplication& app, const std::string& file) {
 }
 
 int RunWindows(QApplication& app, const std::string& file) {
+    // Outlives the windows: after a normal close its last removal is done before the program ends.
+    TRecovery recovery(TRecovery::DefaultFolder());
     const auto main = std::make_unique<TfrmMain>();
     const auto about = std::make_unique<TfrmAbout>();
     const auto print = std::make_unique<TfrmPrint>();
@@ -155,6 +158,7 @@ int RunWindows(QApplication& app, const std::string& file) {
     const auto orvos = std::make_unique<TfrmOrvos>();
 
     // The file manager passes full paths; a name typed in a terminal is taken from the current folder.
+    main->SetRecovery(&recovery);
     if (!file.empty()) main->OpenAtStart(FullStartPath(file));
     main->show();
     main->activateWindow();

@@ -14,7 +14,12 @@ TEuSzolgM::~TEuSzolgM() = default;
 void TEuSzolgM::NewReport() {
     Szolgaltato_.reset();
     Szolgaltato_ = std::make_unique<TEUSM>();
+    MarkSaved();
+}
+
+void TEuSzolgM::MarkSaved() {
     modified_ = false;
+    if (OnSaved) OnSaved();
 }
 
 void TEuSzolgM::ShowStatusListing() {

@@ -33,7 +33,8 @@ ReportKind ReportKindOf(const std::string& fileName, std::string_view content);
 // The report document. Every change to the report goes through it, so that it alone knows whether the
 // report holds changes that no save has written yet: the doctor and header operations below mark the
 // report changed, and so do a load with problems and an import; NewReport and a load without problems
-// leave it saved, and MarkSaved records a save. OnChange hears of every change.
+// leave it saved, and MarkSaved records a save. OnChange hears of every change, OnSaved of every return
+// to the saved state.
 class TEuSzolgM {
 public:
     TEuSzolgM();
@@ -93,10 +94,16 @@ public:
     // The report holds changes that no save has written yet.
     bool IsModified() const { return modified_; }
     // The report as it stands has been written to its file.
-    void MarkSaved() { modified_ = false; }
+    void MarkSaved();
+    // The report stands changed although nothing in it changed: it was read from somewhere other than its
+    // own file (a recovery copy).
+    void MarkUnsaved() { MarkChanged(); }
     // Runs after every change that leaves the report changed (also when it was changed already), once the
     // change is complete.
     std::function<void()> OnChange;
+    // Runs whenever the report becomes what its file holds, or a new empty one: after a save, a new
+    // report, and so after a load without problems.
+    std::function<void()> OnSaved;
 
     // The status listing window, installed by the desktop program: fills itself with the provider's
     // status listing (its WriteStatus lines) and shows it.
