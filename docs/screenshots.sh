@@ -14,6 +14,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/zuv}
 export DISPLAY=${ZUV_DISPLAY:-:77}
+# A data folder of its own: the walk ends each run by killing the program, whose recovery copy must not be
+# offered to the next run (or to the user).
+export XDG_DATA_HOME=$(mktemp -d)
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 zuv=
