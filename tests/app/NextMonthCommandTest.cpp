@@ -78,12 +78,14 @@ protected:
             EXPECT_GE(question.height(), info.lQuestion->heightForWidth(question.width()));
             EXPECT_LE(question.bottom(), info.bbYes->y());
             EXPECT_LE(info.Memo->geometry().bottom(), info.Panel1->y());
-            // Wider than the plain list: each line reads whole, unless the window fills the screen's width.
+            // Wider than the plain list: each line reads whole, unless the window fills the screen's width
+            // (or, under Wine, the face measures far wider than the design font: see DesignFiguresHere).
             EXPECT_GT(info.width(), plainSize.width());
             int longest = 0;
             for (const std::string& line : SampleLines)
                 longest = std::max(longest, info.Memo->fontMetrics().horizontalAdvance(qtconv::Q(line)));
-            if (info.frameGeometry().width() < info.screen()->availableGeometry().width()) {
+            if (guitest::DesignFiguresHere() &&
+                info.frameGeometry().width() < info.screen()->availableGeometry().width()) {
                 EXPECT_GE(info.Memo->viewport()->width(), longest);
                 EXPECT_EQ(info.Memo->horizontalScrollBar()->maximum(), 0);
             }
