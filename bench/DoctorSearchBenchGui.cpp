@@ -24,11 +24,11 @@
 #include "app/Main.h"
 #include "gui/GuiDialogs.h"
 #include "platform/Dialogs.h"
+#include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
+#include "support/Timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class QuietDialogs : public DialogBackend {
 public:
@@ -40,16 +40,6 @@ public:
     std::optional<std::string> SaveFileName(const FileDialogOptions&) override { return std::nullopt; }
 };
 
-struct Stamp {
-    Clock::time_point wall;
-    double cpu;
-    static Stamp Now() {
-        timespec t{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return {Clock::now(), static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9};
-    }
-};
-
 // The main window over the report, shown at its opening size.
 struct Desktop {
     QuietDialogs dialogs;
@@ -57,16 +47,7 @@ struct Desktop {
     Desktop() {
         SetDialogBackend(&dialogs);
         main = std::make_unique<TfrmMain>();
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        QCoreApplication::processEvents();
-        auto report = GenerateReport(5000);
-        TEUSM& eus = main->Document->Szolgaltato();
-        eus.UKAKod = report->UKAKod.str();
-        eus.Idoszak = report->Idoszak;
-        eus.Orvosok = std::move(report->Orvosok);
-        main->ShowHeader();
-        QCoreApplication::processEvents();
+        ShowReportIn(*main, GenerateReport(5000));
     }
 };
 
@@ -76,27 +57,13 @@ Desktop& Shared() {
     return *desktop;
 }
 
-struct Runs {
-    std::vector<double> wall, cpu;
-    void Add(const Stamp& from, const Stamp& to) {
-        wall.push_back(std::chrono::duration<double, std::milli>(to.wall - from.wall).count());
-        cpu.push_back((to.cpu - from.cpu) * 1000);
-    }
-    static double Median(std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-    static double Max(const std::vector<double>& v) {
-        return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-    }
-    void Report(benchmark::State& state) const {
-        state.counters["wall_ms"] = Median(wall);
-        state.counters["cpu_ms"] = Median(cpu);
-        state.counters["worst_wall_ms"] = Max(wall);
-        state.counters["worst_cpu_ms"] = Max(cpu);
-        state.counters["steps"] = static_cast<double>(wall.size());
-    }
-};
+// The medians and the worst runs as the benchmark's counters.
+void Report(const Runs& runs, benchmark::State& state) {
+    runs.Report(state);
+    state.counters["worst_wall_ms"] = Runs::Max(runs.wall);
+    state.counters["worst_cpu_ms"] = Runs::Max(runs.cpu);
+    state.counters["steps"] = static_cast<double>(runs.wall.size());
+}
 
 // The grid and the count beside the field, painted now.
 void Repaint(TfrmMain& main) {
@@ -137,7 +104,7 @@ void Keystrokes(benchmark::State& state, int sortColumn) {
         }
         state.SetIterationTime(std::chrono::duration<double>(Stamp::Now().wall - start.wall).count());
     }
-    runs.Report(state);
+    Report(runs, state);
     main.sgOrvosok->ClearSort();
 }
 
@@ -180,7 +147,7 @@ void BM_SortByCaptionClick(benchmark::State& state) {
                 ClickCaption(main, runs, column);
         state.SetIterationTime(std::chrono::duration<double>(Stamp::Now().wall - start.wall).count());
     }
-    runs.Report(state);
+    Report(runs, state);
     state.counters["rows"] = main.sgOrvosok->rowCount();
 }
 BENCHMARK(BM_SortByCaptionClick)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

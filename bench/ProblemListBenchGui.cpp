@@ -21,11 +21,11 @@
 #include "gui/GuiDialogs.h"
 #include "model/ProblemWalk.h"
 #include "platform/Dialogs.h"
+#include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
+#include "support/Timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Every message is answered with its first button.
 class QuietDialogs : public DialogBackend {
@@ -56,17 +56,6 @@ public:
     bool ExecPrintDialog(QPrinter&) override { return false; }
 };
 
-// Wall-clock and CPU time of this process.
-struct Stamp {
-    Clock::time_point wall;
-    double cpu;
-    static Stamp Now() {
-        timespec t{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return {Clock::now(), static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9};
-    }
-};
-
 struct Desktop {
     QuietDialogs dialogs;
     ShowingGui gui;
@@ -79,16 +68,7 @@ struct Desktop {
         SetGuiDialogBackend(&gui);
         main = std::make_unique<TfrmMain>();
         orvos = std::make_unique<TfrmOrvos>();
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        QCoreApplication::processEvents();
-        auto report = GenerateReportWithProblems(5000, 1000);
-        TEUSM& eus = main->Document->Szolgaltato();
-        eus.UKAKod = report->UKAKod.str();
-        eus.Idoszak = report->Idoszak;
-        eus.Orvosok = std::move(report->Orvosok);
-        main->ShowHeader();
-        QCoreApplication::processEvents();
+        ShowReportIn(*main, GenerateReportWithProblems(5000, 1000));
     }
 };
 
@@ -98,25 +78,6 @@ Desktop& Shared() {
     if (!desktop) desktop = std::make_unique<Desktop>();
     return *desktop;
 }
-
-// Median milliseconds, wall and CPU, of the runs of one measurement.
-struct Runs {
-    std::vector<double> wall, cpu;
-    void Add(const Stamp& from, const Stamp& to) {
-        wall.push_back(std::chrono::duration<double, std::milli>(to.wall - from.wall).count());
-        cpu.push_back((to.cpu - from.cpu) * 1000);
-    }
-    static double Median(std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-    double Wall() const { return Median(wall); }
-    double Cpu() const { return Median(cpu); }
-    void Report(benchmark::State& state) const {
-        state.counters["wall_ms"] = Wall();
-        state.counters["cpu_ms"] = Cpu();
-    }
-};
 
 Runs checkRuns, fillRuns, widgetFillRuns;
 
@@ -227,10 +188,11 @@ void BM_ProblemListCommandUntilShown(benchmark::State& state) {
     // The promise: no longer than the check command plus one table fill (of the list's own table, which
     // makes the texts of the rows shown only, and of a table widget holding every text).
     if (!checkRuns.cpu.empty() && !fillRuns.cpu.empty())
-        state.counters["cpu_ratio_to_check_plus_fill"] = runs.Cpu() / (checkRuns.Cpu() + fillRuns.Cpu());
+        state.counters["cpu_ratio_to_check_plus_fill"] =
+            Runs::Median(runs.cpu) / (Runs::Median(checkRuns.cpu) + Runs::Median(fillRuns.cpu));
     if (!checkRuns.cpu.empty() && !widgetFillRuns.cpu.empty())
         state.counters["cpu_ratio_to_check_plus_widget_fill"] =
-            runs.Cpu() / (checkRuns.Cpu() + widgetFillRuns.Cpu());
+            Runs::Median(runs.cpu) / (Runs::Median(checkRuns.cpu) + Runs::Median(widgetFillRuns.cpu));
 }
 BENCHMARK(BM_ProblemListCommandUntilShown)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 

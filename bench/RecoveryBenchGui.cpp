@@ -17,6 +17,7 @@
 #include "app/Main.h"
 #include "app/Recovery.h"
 #include "model/ORVM.h"
+#include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
 
 namespace {
@@ -35,16 +36,7 @@ struct Desktop {
     Desktop() {
         main = std::make_unique<TfrmMain>();
         main->SetRecovery(&recovery);
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        QCoreApplication::processEvents();
-        auto report = GenerateReport(5000);
-        TEUSM& eus = main->Document->Szolgaltato();
-        eus.UKAKod = report->UKAKod.str();
-        eus.Idoszak = report->Idoszak;
-        eus.Orvosok = std::move(report->Orvosok);
-        main->ShowHeader();
-        QCoreApplication::processEvents();
+        ShowReportIn(*main, GenerateReport(5000));
     }
     ~Desktop() { recovery.Discard(); }
     // A change as the doctor commands make it: the last doctor deleted, or a copy of the first added.
