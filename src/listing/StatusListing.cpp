@@ -105,18 +105,17 @@ void AppendDateOrDash(std::string& out, bool flag, TDateTime date) {
         out += '-';
 }
 
-// A text value as one listing line shows it: every control character (C0, DEL, C1) and the Unicode line
-// and paragraph separators stand as a blank, so that a value read from a hand-made file can never break
-// a listing line into two.
+// A text value as one listing line shows it: each character that breaks a line (CR, LF, VT, FF, NEL and
+// the Unicode line and paragraph separators) stands as a blank, so that a value read from a hand-made file
+// can never break a listing line into two; every other character, TAB included, stays as held.
 void AppendOneLine(std::string& out, std::string_view value) {
     const std::size_t i0 = out.size();
     out.append(value);
     for (std::size_t i = i0; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
-        if (c < 0x20 || c == 0x7F) {
+        if (c >= 0x0A && c <= 0x0D) {
             out[i] = ' ';
-        } else if (c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
+        } else if (c == 0xC2 && i + 1 < out.size() && out[i + 1] == '\x85') {
             out.replace(i, 2, " ");
         } else if (c == 0xE2 && i + 2 < out.size() && out[i + 1] == '\x80' &&
                    (out[i + 2] == '\xA8' || out[i + 2] == '\xA9')) {

@@ -464,9 +464,9 @@ TEST_F(NothingLost, ALineBreakInANameKeepsEveryListingLineOneLine) {
     const std::string file = Path("kezi.xml");
     WriteBytes(file, "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n"
                      "<zuv verzio=\"1\" ukakod=\"1234\" idoszak=\"200603\">"
-                     "<orvos kod=\"1&#13;2\" nev=\"Els\xF5&#10;M\xE1sodik&#9;Harmadik\"/></zuv>\r\n");
+                     "<orvos kod=\"1&#13;2\" nev=\"Els\xF5&#10;M\xE1sodik&#13;Harmadik\"/></zuv>\r\n");
     Load(file);
-    ASSERT_EQ(Doctors().Items(0)->Nev, "Első\nMásodik\tHarmadik");
+    ASSERT_EQ(Doctors().Items(0)->Nev, "Első\nMásodik\rHarmadik");
 
     TStrings listed;
     int blocks = 0;

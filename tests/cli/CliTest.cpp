@@ -583,7 +583,7 @@ TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
 #endif
 }
 
-// Control characters of the input reach a terminal escaped; redirected messages keep their bytes.
+// Control characters of the input reach a terminal escaped; redirected output keeps their bytes.
 TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     const std::string name = "Dr. A\x1b]0;title\x07\x1b[2J";
     const fs::path input = dir / "escape.txt";
@@ -595,20 +595,20 @@ TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     EXPECT_EQ(onTerminal.Status, 1);
     EXPECT_EQ(onTerminal.Out.find('\x1b'), std::string::npos);
     EXPECT_EQ(onTerminal.Out.find('\x07'), std::string::npos);
-    // The message that quotes the line shows them escaped; the listing holds each as a blank.
-    const std::string blanked = "Dr. A ]0;title  [2J";
-    EXPECT_NE(onTerminal.Out.find("Dr. A\\x1B]0;title\\x07\\x1B[2J"), std::string::npos) << onTerminal.Out;
-    EXPECT_NE(onTerminal.Out.find(blanked), std::string::npos) << onTerminal.Out;
-#else
-    const std::string blanked = "Dr. A ]0;title  [2J";
+    // Both the message that quotes the line and the listing line show them escaped.
+    const std::string escaped = "Dr. A\\x1B]0;title\\x07\\x1B[2J";
+    const std::size_t first = onTerminal.Out.find(escaped);
+    ASSERT_NE(first, std::string::npos) << onTerminal.Out;
+    EXPECT_NE(onTerminal.Out.find("Orvos neve: " + escaped), std::string::npos) << onTerminal.Out;
 #endif
 
+    // The listing holds them as they are (only characters that break a line stand as a blank).
     const Result toFile = Run({"listing", input.string()});
-    EXPECT_NE(toFile.Out.find(blanked), std::string::npos);
+    EXPECT_NE(toFile.Out.find("Orvos neve: " + name + "\n"), std::string::npos);
     EXPECT_NE(toFile.Err.find(name), std::string::npos);
     const fs::path listing = dir / "zuv.txt";
     EXPECT_EQ(Run({"listing", input.string(), listing.string()}).Status, 1);
-    EXPECT_NE(ReadBytes(listing).find(blanked), std::string::npos);
+    EXPECT_NE(ReadBytes(listing).find("Orvos neve: " + name + "\r\n"), std::string::npos);
 }
 
 // /dev/stdout as OUTPUT: the terminal (a character device) is written into, with the listing file's
