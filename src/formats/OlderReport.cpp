@@ -539,6 +539,21 @@ bool HoldsNoReport(std::string_view bytes) {
     return IsBlank(bytes);
 }
 
+std::size_t OlderReportRecordLimit(std::size_t fileBytes) {
+    constexpr std::size_t bytesPerRecord = 8, floor = 10000;
+    return std::min(MaxReportRecords, std::max(floor, fileBytes / bytesPerRecord));
+}
+
+std::string TooManyOlderRecordsMessage(std::size_t limit) {
+    if (limit >= MaxReportRecords) return TooManyRecordsMessage();
+    return "A fájl nem olvasható be: ebből a korábbi formátumú jelentésből több mint " +
+           std::to_string(limit) +
+           " rekord keletkezne, mert minden utalványozási jog az orvos minden jogállásához hozzá lesz "
+           "rendelve; ez egy ekkora fájlnál messze meghaladja bármely valódi szolgáltató adatait. A "
+           "megnyitott "
+           "jelentés változatlan maradt.";
+}
+
 int ImportOlderReportText(TEuSzolgM& document, std::string_view bytes, TStrings& messages,
                           const std::function<void()>& replaced) {
     std::string converted;
@@ -549,8 +564,9 @@ int ImportOlderReportText(TEuSzolgM& document, std::string_view bytes, TStrings&
     for (const std::string_view line : lines)
         types.push_back(TypeOf(line));
     // A report beyond the limit is not read at all, and the open report stays as it is.
-    if (RecordsToCreate(lines, types, MaxReportRecords) > MaxReportRecords) {
-        messages.push_back(TooManyRecordsMessage());
+    const std::size_t limit = OlderReportRecordLimit(bytes.size());
+    if (RecordsToCreate(lines, types, limit) > limit) {
+        messages.push_back(TooManyOlderRecordsMessage(limit));
         return -1;
     }
 

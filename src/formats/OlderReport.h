@@ -1,7 +1,9 @@
 // The import of the older fixed-column text report, over the content already read from the file.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +18,18 @@ class TEuSzolgM;
 // hundred are written and one line at the end gives the number of the rest (ending in " – további ilyen
 // hibák száma: " and the number); a character the report cannot hold is reported once.
 // TEuSzolgM::ImportOlderReport reads the file and hands its content here. A file that would make more
-// records than a report may hold gives one message and -1 before anything is touched. `replaced`, when
-// given, runs as soon as the open report has been replaced by the new one.
+// records than OlderReportRecordLimit allows gives one message and -1 before anything is touched. `replaced`,
+// when given, runs as soon as the open report has been replaced by the new one. The most records an older
+// report of `fileBytes` bytes may make. A right line goes to every legal status of its doctor, so a small
+// file can stand for a huge report; a typical one makes a record for every 16 bytes (a doctor has a legal
+// status or two, a right or two on each). The limit is one record for every 8 bytes (a file of which every
+// doctor had ten legal statuses with six rights each), at least 10,000 whatever the size (about 1 MiB and a
+// few hundredths of a second) and at most MaxReportRecords: the time and memory of a read stay proportional
+// to the file's size.
+std::size_t OlderReportRecordLimit(std::size_t fileBytes);
+// The message of a read stopped by that limit.
+std::string TooManyOlderRecordsMessage(std::size_t limit);
+
 int ImportOlderReportText(TEuSzolgM& document, std::string_view bytes, TStrings& messages,
                           const std::function<void()>& replaced = {});
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/OlderReport.h"
 #include "model/EuSzolgM.h"
 #include "model/ORVM.h"
 #include "platform/DateTime.h"
@@ -146,22 +147,59 @@ TEST_F(HostileInput, OnlyRegularFilesWithinTheLimitAreRead) {
     }
 }
 
-// One doctor with many legal statuses and many right lines: every right goes to every legal status, so
-// 300 KB would make a report of billions of records. The limit stops the read before anything is built.
+// One doctor with many legal statuses and many right lines: every right goes to every legal status, so a
+// small file would make a huge report. The limit (one record per 8 bytes of the file, at least 10,000, at
+// most the report's limit) stops the read before anything is built.
 TEST_F(HostileInput, OlderReportThatWouldExceedTheRecordLimit) {
-    std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
-    for (int i = 0; i < 3000; ++i)
-        bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
-    for (int i = 0; i < 3000; ++i)
-        bytes += "000000OVT003H12345T20030201\r\n";
-    Put(dir / "fan.txt", bytes);
-    OpenSomething();
-    EXPECT_EQ(Load(dir / "fan.txt"), -1);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], TooManyRecordsMessage());
-    EXPECT_TRUE(StillOpen());
+    const auto fanOut = [](int statuses, int rights) {
+        std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
+        for (int i = 0; i < statuses; ++i)
+            bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
+        for (int i = 0; i < rights; ++i)
+            bytes += "000000OVT003H12345T20030201\r\n";
+        return bytes;
+    };
+    struct Case {
+        int statuses, rights;
+        std::size_t limit; // 0: read
+    };
+    // Status lines of 42 bytes, right lines of 29, the header lines 57: records are the provider, the doctor,
+    // three for each status line, one for each right on each status.
+    for (const Case c : {Case{3000, 3000, 26632}, // 213,057 bytes, 9 million records
+                         Case{700, 700, 10000},   // 49,757 bytes, 492,102 records
+                         Case{100, 96, 0},        // 7,041 bytes, 9,902 records: under the least limit
+                         Case{100, 97, 10000}}) { // 7,070 bytes, 10,002 records
+        SCOPED_TRACE(c.statuses * 10000 + c.rights);
+        Put(dir / "fan.txt", fanOut(c.statuses, c.rights));
+        doc.NewReport();
+        OpenSomething();
+        if (c.limit == 0) {
+            dialogs.AnswerMessage(mrOk); // the migration notice
+            EXPECT_EQ(Load(dir / "fan.txt"), 0) << ::testing::PrintToString(messages);
+            continue;
+        }
+        EXPECT_EQ(Load(dir / "fan.txt"), -1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], TooManyOlderRecordsMessage(c.limit));
+        EXPECT_TRUE(StillOpen());
+    }
+
+    // The limit follows the size: 200 × 200 (40,602 records in 14,257 bytes) is refused alone and read
+    // with 320,000 blank lines after it. The report's own limit stays above every size.
+    for (const std::size_t blank : {0, 320000}) {
+        Put(dir / "fan.txt", fanOut(200, 200) + std::string(blank, '\n'));
+        doc.NewReport();
+        OpenSomething();
+        if (blank != 0) dialogs.AnswerMessage(mrOk);
+        EXPECT_EQ(Load(dir / "fan.txt"), blank == 0 ? -1 : 0) << blank;
+    }
+    EXPECT_EQ(OlderReportRecordLimit(64u << 20), MaxReportRecords);
+    EXPECT_EQ(TooManyOlderRecordsMessage(MaxReportRecords), TooManyRecordsMessage());
 
     // The same through the document's import: refused, nothing touched.
+    Put(dir / "fan.txt", fanOut(3000, 3000));
+    doc.NewReport();
+    OpenSomething();
     messages.clear();
     EXPECT_EQ(doc.ImportOlderReport((dir / "fan.txt").string(), messages), -1);
     EXPECT_TRUE(StillOpen());
@@ -184,14 +222,14 @@ TEST_F(HostileInput, XmlReportOfTooManyElements) {
 // first hundred are written, then one line counts the rest. A small file cannot make a flood of messages.
 TEST_F(HostileInput, ProblemsOfOneKindAreBounded) {
     std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 10; ++i)
         bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
     const std::string faulty = "000000OVT003H12345X2003AB0120040015";
     for (int i = 0; i < 150; ++i)
         bytes += faulty + "\r\n";
     Put(dir / "faults.txt", bytes);
     dialogs.AnswerMessage(mrOk); // the migration notice
-    EXPECT_EQ(Load(dir / "faults.txt"), 3 * 150 * 150);
+    EXPECT_EQ(Load(dir / "faults.txt"), 3 * 10 * 150);
     const std::string right = "Értelmezhetetlen utalványozási jog!", date = "Értelmezhetetlen időszak!";
     ASSERT_EQ(messages.size(), 100u + 100u + 2u);
     for (std::size_t i = 0; i < 200; ++i) {
@@ -199,12 +237,12 @@ TEST_F(HostileInput, ProblemsOfOneKindAreBounded) {
         const std::string& what = i < 150 ? (i % 3 == 0 ? right : date) : right;
         EXPECT_EQ(messages[i], what + " (Sor: >>>" + faulty + "<<<") << i;
     }
-    EXPECT_EQ(messages[200], right + " – további ilyen hibák száma: " + std::to_string(150 * 150 - 100));
-    EXPECT_EQ(messages[201], date + " – további ilyen hibák száma: " + std::to_string(2 * 150 * 150 - 100));
+    EXPECT_EQ(messages[200], right + " – további ilyen hibák száma: " + std::to_string(10 * 150 - 100));
+    EXPECT_EQ(messages[201], date + " – további ilyen hibák száma: " + std::to_string(2 * 10 * 150 - 100));
     // The records are all there, as without the bound.
     int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
     doc.Szolgaltato().AddCounts(doctors, exams, relationships, units, statuses, rights);
-    EXPECT_EQ(rights, 150 * 150);
+    EXPECT_EQ(rights, 10 * 150);
 }
 
 // Values the reader had to change are said. In an older report: a date that is no calendar date or has
