@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "app/About.h"
+#include "app/DoctorGrid.h"
 #include "app/Info.h"
 #include "app/Main.h"
 #include "app/Print.h"
