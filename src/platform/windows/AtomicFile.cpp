@@ -179,8 +179,29 @@ bool SameSid(PSID a, PSID b) {
     return a == nullptr || (b != nullptr && ::EqualSid(a, b));
 }
 
-// Gives the temporary (open with READ_CONTROL and WRITE_DAC) the replaced file's ACL and owner. False
-// when a new file cannot have them: the replaced file is then written into instead.
+// The entries of the ACL that the file has of its own, not inherited from its folder, as an ACL (empty
+// when it has none); nullopt when the ACL cannot be read.
+std::optional<std::vector<unsigned char>> OwnEntries(PACL acl) {
+    ACL_SIZE_INFORMATION size{};
+    if (!::GetAclInformation(acl, &size, sizeof size, AclSizeInformation)) return std::nullopt;
+    std::vector<unsigned char> own(std::max<DWORD>(size.AclBytesInUse, sizeof(ACL)));
+    const auto ownAcl = reinterpret_cast<PACL>(own.data());
+    if (!::InitializeAcl(ownAcl, static_cast<DWORD>(own.size()), acl->AclRevision)) return std::nullopt;
+    int count = 0;
+    for (DWORD i = 0; i < size.AceCount; ++i) {
+        void* ace = nullptr;
+        if (!::GetAce(acl, i, &ace)) return std::nullopt;
+        const auto* header = static_cast<const ACE_HEADER*>(ace);
+        if (header->AceFlags & INHERITED_ACE) continue;
+        if (!::AddAce(ownAcl, acl->AclRevision, MAXDWORD, ace, header->AceSize)) return std::nullopt;
+        ++count;
+    }
+    if (count == 0) own.clear();
+    return own;
+}
+
+// Gives the temporary (open with READ_CONTROL and WRITE_DAC, in the replaced file's folder) the replaced
+// file's ACL and owner. False when a new file cannot have them: the replaced file is then written into.
 bool TakeOverSecurity(HANDLE h, const std::wstring& temp, std::vector<unsigned char>& sd) {
     if (sd.empty()) return true;
     const PSECURITY_DESCRIPTOR old = sd.data();
@@ -191,14 +212,21 @@ bool TakeOverSecurity(HANDLE h, const std::wstring& temp, std::vector<unsigned c
     if (!::GetSecurityDescriptorDacl(old, &present, &dacl, &defaulted) ||
         !::GetSecurityDescriptorControl(old, &control, &revision))
         return false;
-    if (present) {
-        // An ACL that inherits from the folder goes on inheriting from it (the temporary is in the same
-        // folder, so the inherited entries come out the same); a protected one is copied as it is.
-        const SECURITY_INFORMATION what =
-            DACL_SECURITY_INFORMATION |
-            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        if (::SetSecurityInfo(h, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) != ERROR_SUCCESS)
+    if (present && (dacl == nullptr || (control & SE_DACL_PROTECTED))) {
+        // An ACL of its own, inheriting nothing (or none at all: everybody may do anything): copied whole.
+        if (::SetSecurityInfo(h, SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, dacl, nullptr) != ERROR_SUCCESS)
+            return false;
+    } else if (present) {
+        // An ACL that inherits from the folder: the temporary, made in the same folder, has inherited the
+        // same entries; the file's own entries are added to them.
+        std::optional<std::vector<unsigned char>> own = OwnEntries(dacl);
+        if (!own) return false;
+        if (!own->empty() &&
+            ::SetSecurityInfo(h, SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, reinterpret_cast<PACL>(own->data()), nullptr) != ERROR_SUCCESS)
             return false;
     }
 
