@@ -385,21 +385,25 @@ TEST(WriteKill, KilledAtRandomMomentsOfSavesOverAndOver) {
     int old = 0, first = 0, second = 0, interrupted = 0;
     for (int i = 0; i < Kills; ++i) {
         ::ResetEvent(started);
+        // Output files of their own: a killed child's handles may close a moment after it has ended.
+        const fs::path io = scratch.path() / ("io-" + std::to_string(i));
+        fs::create_directory(io);
         const testsupport::CliProcess child =
             testsupport::SpawnCli(platform::ExecutableFolder() + "zuv_tests_reliability.exe",
                                   {"--gtest_filter=WriteKill.KilledAtRandomMomentsOfSavesOverAndOver"},
-                                  scratch.path() / "stdout", scratch.path() / "stderr");
-        ASSERT_NE(child, 0u);
-        // From the end of the child's first save, a moment within its next four saves (or just before).
+                                  io / "stdout", io / "stderr");
+        ASSERT_NE(child, 0u) << "kill " << i << ": the child could not be started, error "
+                             << ::GetLastError();
+        // From the end of the child's first save, a moment within its next three saves.
         const bool running = ::WaitForSingleObject(started, 60000) == WAIT_OBJECT_0;
         const auto at = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            save * std::uniform_real_distribution<double>(0.0, 4.0)(random));
+                            save * std::uniform_real_distribution<double>(0.0, 3.0)(random));
         while (std::chrono::steady_clock::now() < at) {
         }
         testsupport::KillCli(child, 137);
         EXPECT_EQ(testsupport::WaitCli(child), 137);
-        ASSERT_TRUE(running) << "the child saved nothing: " << ReadBytes(scratch.path() / "stderr");
+        ASSERT_TRUE(running) << "the child saved nothing: " << ReadBytes(io / "stderr");
 
         const std::string now = ReadBytes(target);
         if (now == OldBytes)

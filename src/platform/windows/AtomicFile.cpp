@@ -179,56 +179,18 @@ bool SameSid(PSID a, PSID b) {
     return a == nullptr || (b != nullptr && ::EqualSid(a, b));
 }
 
-// The entries of the ACL that the file has of its own, not inherited from its folder, as an ACL (empty
-// when it has none); nullopt when the ACL cannot be read.
-std::optional<std::vector<unsigned char>> OwnEntries(PACL acl) {
-    ACL_SIZE_INFORMATION size{};
-    if (!::GetAclInformation(acl, &size, sizeof size, AclSizeInformation)) return std::nullopt;
-    std::vector<unsigned char> own(std::max<DWORD>(size.AclBytesInUse, sizeof(ACL)));
-    const auto ownAcl = reinterpret_cast<PACL>(own.data());
-    if (!::InitializeAcl(ownAcl, static_cast<DWORD>(own.size()), acl->AclRevision)) return std::nullopt;
-    int count = 0;
-    for (DWORD i = 0; i < size.AceCount; ++i) {
-        void* ace = nullptr;
-        if (!::GetAce(acl, i, &ace)) return std::nullopt;
-        const auto* header = static_cast<const ACE_HEADER*>(ace);
-        if (header->AceFlags & INHERITED_ACE) continue;
-        if (!::AddAce(ownAcl, acl->AclRevision, MAXDWORD, ace, header->AceSize)) return std::nullopt;
-        ++count;
-    }
-    if (count == 0) own.clear();
-    return own;
-}
-
 // Gives the temporary (open with READ_CONTROL and WRITE_DAC, in the replaced file's folder) the replaced
-// file's ACL and owner. False when a new file cannot have them: the replaced file is then written into.
+// file's ACL and owner. The ACL is copied as it is, with its control bits: a protected one stays
+// protected, and entries the old file inherited from the folder stay marked inherited (the temporary is
+// in the same folder, so they are what it would inherit itself). False when a new file cannot have them:
+// the replaced file is then written into.
 bool TakeOverSecurity(HANDLE h, const std::wstring& temp, std::vector<unsigned char>& sd) {
     if (sd.empty()) return true;
     const PSECURITY_DESCRIPTOR old = sd.data();
     BOOL present = FALSE, defaulted = FALSE;
     PACL dacl = nullptr;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    if (!::GetSecurityDescriptorDacl(old, &present, &dacl, &defaulted) ||
-        !::GetSecurityDescriptorControl(old, &control, &revision))
-        return false;
-    if (present && (dacl == nullptr || (control & SE_DACL_PROTECTED))) {
-        // An ACL of its own, inheriting nothing (or none at all: everybody may do anything): copied whole.
-        if (::SetSecurityInfo(h, SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, dacl, nullptr) != ERROR_SUCCESS)
-            return false;
-    } else if (present) {
-        // An ACL that inherits from the folder: the temporary, made in the same folder, has inherited the
-        // same entries; the file's own entries are added to them.
-        std::optional<std::vector<unsigned char>> own = OwnEntries(dacl);
-        if (!own) return false;
-        if (!own->empty() &&
-            ::SetSecurityInfo(h, SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, reinterpret_cast<PACL>(own->data()), nullptr) != ERROR_SUCCESS)
-            return false;
-    }
+    if (!::GetSecurityDescriptorDacl(old, &present, &dacl, &defaulted)) return false;
+    if (present && !::SetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, old)) return false;
 
     PSID owner = nullptr, group = nullptr;
     ::GetSecurityDescriptorOwner(old, &owner, &defaulted);
@@ -248,9 +210,7 @@ bool TakeOverSecurity(HANDLE h, const std::wstring& temp, std::vector<unsigned c
                                       OPEN_EXISTING, 0, nullptr));
     const SECURITY_INFORMATION what =
         (sameOwner ? 0 : OWNER_SECURITY_INFORMATION) | (sameGroup ? 0 : GROUP_SECURITY_INFORMATION);
-    if (owning.valid() && ::SetSecurityInfo(owning.get(), SE_FILE_OBJECT, what, sameOwner ? nullptr : owner,
-                                            sameGroup ? nullptr : group, nullptr, nullptr) == ERROR_SUCCESS)
-        return true;
+    if (owning.valid() && ::SetKernelObjectSecurity(owning.get(), what, old)) return true;
     // Windows grants access by owner and ACL, not by the primary group: only another owner must be kept.
     return sameOwner;
 }
