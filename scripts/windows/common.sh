@@ -125,5 +125,12 @@ check_uninstall_entry() {
   for want in "DisplayName +REG_SZ +ZUV \\(Kelvora\\)" "DisplayVersion +REG_SZ +$1" "Publisher +REG_SZ +ZUV"; do
     echo "$entry" | grep -Eq "^ +$want\$" || { echo "uninstall entry $code lacks $want:" >&2; echo "$entry" >&2; return 1; }
   done
-  echo "uninstall entry: ZUV (Kelvora) $1, publisher ZUV"
+  # Apps & features shows the icon Windows Installer keeps for the product (ARPPRODUCTICON).
+  local icon
+  icon=$("$WINE" reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' |
+    awk '/^HKEY_/ { icon = ""; name = "" } /^ +ProductIcon +REG_SZ / { sub(/^ +ProductIcon +REG_SZ +/, ""); icon = $0 }
+         /^ +ProductName +REG_SZ +ZUV \(Kelvora\)$/ { name = 1 } name && icon { print icon; exit }')
+  [ -n "$icon" ] && cmp -s "$("$WINE" winepath -u "$icon" | tr -d '\r')" src/gui/images/zuv.ico ||
+    { echo "the product's icon is not the program's: '$icon'" >&2; return 1; }
+  echo "uninstall entry: ZUV (Kelvora) $1, publisher ZUV, the program's icon"
 }
