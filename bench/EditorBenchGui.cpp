@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "editor/ItemV.h"
-#include "editor/ORVV.h"
 #include "editor/TreeV.h"
+#include "editor/rows/ORVV.h"
 #include "model/ORVM.h"
 #include "platform/DateTime.h"
 

@@ -4,8 +4,8 @@
 // (TEuSzolgM::LoadReport), saves what was read as an XML report, and reports the figures through a pipe.
 //
 // Counters: input_KiB, s_per_MiB (seconds per MiB of input), peak_MiB (memory the load and save added at
-// their peak), peak_MiB_per_MiB, result (that of the load: -1 not read, otherwise problems), out_KiB
-// (the XML file written).
+// their peak), peak_MiB_per_MiB, load_peak_MiB (the peak of the load alone), result (that of the load: -1 not
+// read, otherwise problems), out_KiB (the XML file written), records (those read, the provider included).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,6 +64,14 @@ std::string OlderFanOut(int statuses, int rights,
     return s;
 }
 
+// Distinct attributes " a0=\"\" a1=\"\" …" of about `bytes` bytes in all.
+std::string ManyAttributes(std::size_t bytes) {
+    std::string s;
+    for (int i = 0; s.size() < bytes; ++i)
+        s += " a" + std::to_string(i) + "=\"\"";
+    return s;
+}
+
 std::string XmlOf(const std::string& root, const std::string& inner = {}) {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n" + root + inner + "</zuv>\r\n";
 }
@@ -104,11 +112,27 @@ std::vector<Input> Inputs() {
          }},
         // 284 KB: 3,900 legal statuses and 3,900 right lines would make 15 million rights.
         {"older_rights_to_every_status_284KiB", [] { return OlderFanOut(3900, 3900); }},
-        // Just under the record limit: the most a small older report can make.
-        {"older_rights_at_the_limit_50KiB", [] { return OlderFanOut(700, 700); }},
+        // 49 KB that would make 490,000 rights, just under the report's limit: above the limit for its size.
+        {"older_rights_to_every_status_700x700_49KiB", [] { return OlderFanOut(700, 700); }},
+        // The most records an older report may make for its size (one per 8 bytes): 132,132 records, the
+        // rest of the MiB lines of an unknown type.
+        {"older_rights_at_the_limit_1MiB",
+         [] {
+             std::string s = OlderFanOut(362, 362);
+             const std::string unknown = "000000XYZ001" + std::string(54, 'x') + "\r\n";
+             while (s.size() < 132132 * 8)
+                 s += unknown;
+             return s;
+         }},
+        // The least limit, whatever the size: 9,902 records from 7 KB.
+        {"older_rights_at_the_least_limit_7KiB", [] { return OlderFanOut(100, 96); }},
         // Bad right lines of 1,000 bytes, each quoted once per legal status.
         {"older_bad_rights_quoted_1MiB",
-         [] { return OlderFanOut(200, 1000, "000000OVT003H12345X20030201" + std::string(973, 'x')); }},
+         [] { return OlderFanOut(100, 1000, "000000OVT003H12345X20030201" + std::string(973, 'x')); }},
+        // Right lines with three faults each (right code, start and end date): every fault once per legal
+        // status, 1.47 million problems of which only the first of each kind are written.
+        {"older_faulty_rights_to_every_status_700x700",
+         [] { return OlderFanOut(700, 700, "000000OVT003H12345X2003AB0120040015" + std::string(90, ' ')); }},
         {"older_one_line_1MiB", [] { return OlderHeader() + std::string(MiB, 'A'); }},
         {"older_nul_bytes_1MiB", [] { return std::string(MiB, '\0'); }},
         {"older_unknown_lines_1MiB",
@@ -125,6 +149,21 @@ std::vector<Input> Inputs() {
              for (int i = 0; root.size() < 128 * 1024; ++i)
                  root += " a" + std::to_string(i) + "=\"\"";
              return XmlOf(root + ">");
+         }},
+        // A stray quote in a start tag: no pre-scan may read the rest as one quoted value, and the
+        // parser, which goes on after its error, must not meet the crowded tag that follows.
+        {"xml_stray_quote_then_100000_attributes_1MiB",
+         [] {
+             return XmlOf("<zuv ukakod=\"A123\" idoszak=\"200508\">",
+                          "<orvos kod=\"1\" ' nev=\"x\"/><orvos" + ManyAttributes(MiB) + "/>");
+         }},
+        // A "<" in a value: the parser takes it for the start of a tag, inside what looks like one value.
+        {"xml_tag_inside_a_value_100000_attributes_1MiB",
+         [] {
+             std::string tag = "<x";
+             for (int i = 0; tag.size() < MiB; ++i)
+                 tag += " a" + std::to_string(i) + "=''";
+             return XmlOf("<zuv ukakod=\"A123\" idoszak=\"200508\">", "<orvos kod=\"" + tag + "/>\"/>");
          }},
         {"xml_long_attribute_1MiB",
          [] {
@@ -155,8 +194,10 @@ std::vector<Input> Inputs() {
 struct Figures {
     double seconds = 0;
     double peakMiB = 0;
+    double loadPeakMiB = 0;
     double outKiB = 0;
     int result = 0;
+    int records = 0;
 };
 
 // Loads and saves in a child process; the child's figures.
@@ -180,6 +221,10 @@ Figures MeasureInChild(const std::string& input, const std::string& output) {
             XmlDocument xml;
             TStrings messages;
             f.result = doc.LoadReport(xml, input, messages);
+            int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+            doc.Szolgaltato().AddCounts(doctors, exams, relationships, units, statuses, rights);
+            f.records = 1 + doctors + exams + relationships + units + statuses + rights;
+            f.loadPeakMiB = static_cast<double>(StatusKiB("VmHWM:") - base) / 1024.0;
             if (f.result >= 0) doc.SaveToXML(xml, output, true);
         }
         f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -219,8 +264,10 @@ void BM_HostileInput(benchmark::State& state, const Input& input) {
     state.counters["s_per_MiB"] = last.seconds / inMiB;
     state.counters["peak_MiB"] = last.peakMiB;
     state.counters["peak_MiB_per_MiB"] = last.peakMiB / inMiB;
+    state.counters["load_peak_MiB"] = last.loadPeakMiB;
     state.counters["result"] = last.result;
     state.counters["out_KiB"] = last.outKiB;
+    state.counters["records"] = last.result >= 0 ? last.records : 0;
     fs::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "listing/ListingFile.h"
+#include "listing/ListingText.h"
 #include "model/EuSzolgM.h"
 #include "platform/RegionalSettings.h"
 #include "platform/XmlDocument.h"
@@ -91,5 +92,19 @@ void BM_ListingProduced(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListingProduced)->Unit(benchmark::kMillisecond);
+
+// The listing window's text: the lines straight into one buffer.
+void BM_ListingText(benchmark::State& state) {
+    CurrentRegionalSettings().DecimalSeparator = ',';
+    TEuSzolgM document;
+    XmlDocument xml;
+    TStrings messages;
+    document.LoadFromXML(xml, ReportFile(), messages);
+    for (auto _ : state) {
+        const ListingText text = StatusListingText(document.Szolgaltato());
+        benchmark::DoNotOptimize(text.Count());
+    }
+}
+BENCHMARK(BM_ListingText)->Unit(benchmark::kMillisecond);
 
 } // namespace

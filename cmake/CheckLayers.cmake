@@ -1,6 +1,8 @@
 # Checks that includes only point down the layers of src/:
-#   platform <- model <- formats, listing <- gui <- editor <- app <- zuv;  cli uses the core only.
-# No folder of the core includes a Qt header. Every folder under src/ must be named here.
+#   platform <- model <- formats, listing <- gui <- editor <- editor/rows <- editor/doctor <- app <- zuv;
+#   cli uses the core only.
+# No folder of the core includes a Qt header. Every folder under src/ must be named here; a subfolder that
+# is not named belongs to the layer of the folder around it (src/platform/posix to platform).
 # Usage: cmake -DSRC_DIR=<src> -P CheckLayers.cmake   (fails listing every include that points up)
 cmake_minimum_required(VERSION 3.25)
 if(NOT SRC_DIR)
@@ -8,15 +10,33 @@ if(NOT SRC_DIR)
 endif()
 
 set(core platform model formats listing)
+set(editor_layers editor editor/rows editor/doctor)
 set(allowed_platform platform)
 set(allowed_model platform model)
 set(allowed_formats platform model formats)
 set(allowed_listing platform model listing)
 set(allowed_cli ${core} cli)
 set(allowed_gui ${core} gui)
+# The editor's tree framework; above it the rows, groups and frames of each record kind; above those the
+# doctor window, which builds the doctor row.
 set(allowed_editor ${core} gui editor)
-set(allowed_app ${core} gui editor app)
-set(allowed_zuv ${core} gui editor app zuv)
+set(allowed_editor/rows ${core} gui editor editor/rows)
+set(allowed_editor/doctor ${core} gui ${editor_layers})
+set(allowed_app ${core} gui ${editor_layers} app)
+set(allowed_zuv ${core} gui ${editor_layers} app zuv)
+
+# The layer of a folder path relative to src/: the nearest named folder at or above it; empty for none.
+function(layer_of path out)
+  set(candidate ${path})
+  while(NOT DEFINED allowed_${candidate})
+    if(NOT candidate MATCHES "/")
+      set(${out} "" PARENT_SCOPE)
+      return()
+    endif()
+    string(REGEX REPLACE "/[^/]*$" "" candidate "${candidate}")
+  endwhile()
+  set(${out} ${candidate} PARENT_SCOPE)
+endfunction()
 
 set(violations 0)
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC_DIR} ${SRC_DIR}/*)
@@ -32,12 +52,18 @@ foreach(folder IN LISTS folders)
   file(GLOB_RECURSE files ${SRC_DIR}/${folder}/*.h ${SRC_DIR}/${folder}/*.cpp)
   foreach(f IN LISTS files)
     file(RELATIVE_PATH rel ${SRC_DIR} ${f})
+    get_filename_component(dir ${rel} DIRECTORY)
+    layer_of("${dir}" layer)
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
-      if(line MATCHES "include[ \t]*\"([A-Za-z0-9_]+)/")
-        set(target ${CMAKE_MATCH_1})
-        if(NOT target IN_LIST allowed_${folder})
-          message(SEND_ERROR "src/${rel}: includes a header of ${target}/, above ${folder}/: ${line}")
+      if(line MATCHES "include[ \t]*\"([^\"]*)/[^/\"]*\"")
+        set(included ${CMAKE_MATCH_1})
+        layer_of("${included}" target)
+        if(NOT target)
+          string(REGEX REPLACE "/.*" "" target "${included}")
+        endif()
+        if(NOT target IN_LIST allowed_${layer})
+          message(SEND_ERROR "src/${rel}: includes a header of ${target}/, above ${layer}/: ${line}")
           math(EXPR violations "${violations} + 1")
         endif()
       elseif(line MATCHES "include[ \t]*\"[^/\"]+\"")

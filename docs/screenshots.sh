@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
 # Starts the desktop program on a virtual X display, walks it by keyboard and mouse with xdotool and
 # takes the screenshots of docs/: the main window at start and with the sample report loaded, the doctor
-# window with every group open, and the status listing window; once at the default font and scale, and
+# window with every group open, the status listing window, the problem list over the sample report with
+# two problems, the step to the next month (the list of what goes, and the main window after it), and the
+# doctor grid searched and sorted over a report of 5,000 doctors; once at the default font and scale, and
 # once more at QT_SCALE_FACTOR=2 (files ending in -scale2).
-#   docs/screenshots.sh [program]      (default: build/zuv)
+#   docs/screenshots.sh [program]      (default: build/zuv; ZUV_DISPLAY chooses the X display, default :77)
+# The 5,000-doctor report comes from the benchmarks' generator (build/bench/bench_generate_xml, built with
+# -DZUV_BUILD_BENCH=ON); without it that screenshot is left out.
 # Needs the Debian packages xvfb, xdotool and imagemagick, and the program's font (fonts-liberation2,
 # brought by scripts/install-deps).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/zuv}
-export DISPLAY=:77
-Xvfb :77 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+export DISPLAY=${ZUV_DISPLAY:-:77}
+# A data folder of its own: the walk ends each run by killing the program, whose recovery copy must not be
+# offered to the next run (or to the user).
+export XDG_DATA_HOME=$(mktemp -d)
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 zuv=
-trap 'kill $zuv $xvfb 2>/dev/null || true' EXIT
+big=
+generator=$root/build/bench/bench_generate_xml
+if [ -x "$generator" ]; then
+    big=$(mktemp -d)/orvosok-5000.xml
+    "$generator" 5000 "$big"
+else
+    echo "no $generator: the searched grid is left out" >&2
+fi
+trap 'kill $zuv $xvfb 2>/dev/null || true; [ -z "$big" ] || rm -rf "$(dirname "$big")"' EXIT
 sleep 1
 
 # One walk through the program; $1 is the suffix of the files, $2 the scale factor.
@@ -39,7 +54,7 @@ walk() {
 
     # A click on the first doctor's row gives the window the focus back; Down and Enter open the second
     # doctor in the doctor window, with every group open. Esc cancels.
-    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
     sleep 0.7
     xdotool key Down Return
     sleep 1.5
@@ -48,13 +63,76 @@ walk() {
     sleep 1
 
     # Ctrl+P: the check passes silently and the listing window opens; Esc closes it.
-    xdotool mousemove --window "$main" $((60 * factor)) $((124 * factor)) click 1
+    xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
     sleep 0.5
     xdotool key ctrl+p
     sleep 1.5
     shot listing-window "$(xdotool search --onlyvisible --name '^Állapot nyomtatása$' | tail -1)"
     xdotool key Escape
     sleep 0.5
+
+    # The sample report with two problems and a warning (Ctrl+O as above); Shift+F9 lists them all.
+    xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
+    sleep 0.5
+    xdotool key ctrl+o
+    sleep 1.5
+    xdotool type --delay 20 "$root/tests/data/problems/minta-ket-hiba.xml"
+    xdotool key Return
+    sleep 1.5
+    xdotool key Return
+    sleep 1
+    xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
+    sleep 0.5
+    xdotool key shift+F9
+    sleep 1.5
+    shot problem-list-window "$(xdotool search --onlyvisible --name '^Hibalista$' | tail -1)"
+    xdotool key Escape
+    sleep 0.5
+
+    # The sample report again; Ctrl+M: the list of what goes to the next month, with its question; a click
+    # on "Igen" (left of "Nem" at the bottom right) rolls the report over.
+    xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
+    sleep 0.5
+    xdotool key ctrl+o
+    sleep 1.5
+    xdotool type --delay 20 "$root/examples/minta.xml"
+    xdotool key Return
+    sleep 1.5
+    xdotool key Return
+    sleep 1
+    xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
+    sleep 0.5
+    xdotool key ctrl+m
+    sleep 1.5
+    local list
+    list=$(xdotool search --onlyvisible --name '^ZUV$' | tail -1)
+    shot next-month "$list"
+    eval "$(xdotool getwindowgeometry --shell "$list")"
+    xdotool mousemove $((X + WIDTH - 137 * factor)) $((Y + HEIGHT - 20 * factor)) click 1
+    sleep 1
+    shot main-window-next-month "$main"
+
+    # The 5,000-doctor report: Ctrl+F, a name, and a click on the "Név" caption sorts what is found.
+    if [ -n "$big" ]; then
+        xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
+        sleep 0.5
+        xdotool key ctrl+o
+        sleep 1.5
+        xdotool type --delay 20 "$big"
+        xdotool key Return
+        sleep 4
+        xdotool key Return
+        sleep 1
+        xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
+        sleep 0.5
+        xdotool key ctrl+f
+        sleep 0.3
+        xdotool type --delay 60 "szőke éva 1"
+        sleep 0.5
+        xdotool mousemove --window "$main" $((200 * factor)) $((128 * factor)) click 1
+        sleep 1
+        shot main-window-search "$main"
+    fi
     kill "$zuv" 2>/dev/null || true
     wait "$zuv" 2>/dev/null || true
     zuv=

@@ -92,8 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     h.dialogs.shown = 0;
     const int problems = document.ImportOlderReport(h.path, messages);
 
-    // Every problem counted has its message line, and the migration notice comes at most once.
-    if (problems < 0 || static_cast<std::size_t>(problems) != messages.size()) std::abort();
+    // A file with nothing in it gives one message and leaves the report alone. Otherwise every problem
+    // counted has its message line or is counted in the closing line of its kind, and the migration notice
+    // comes at most once.
+    if (problems == NothingToRead) {
+        if (messages.size() != 1 || document.Szolgaltato().Orvosok.NrOfItems() != 0) std::abort();
+        return 0;
+    }
+    if (problems < 0) std::abort();
+    static const std::string more = " – további ilyen hibák száma: ";
+    std::size_t told = 0;
+    for (const std::string& m : messages) {
+        const std::size_t at = m.find(more);
+        told += at == std::string::npos ? 1 : std::strtoul(m.c_str() + at + more.size(), nullptr, 10);
+    }
+    if (static_cast<std::size_t>(problems) != told) std::abort();
     if (h.dialogs.shown > 1) std::abort();
 
     // The tree is whole: it can be walked, copied and destroyed.

@@ -1,5 +1,6 @@
 #include "ReportGenerator.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/DateTime.h"
@@ -67,6 +68,43 @@ std::unique_ptr<TEUSM> GenerateReport(int doctors) {
                     }
                 }
             }
+        }
+    }
+    return report;
+}
+
+std::unique_ptr<TEUSM> GenerateReportWithProblems(int doctors, int problems) {
+    auto report = GenerateReport(doctors);
+    const int step = problems > 0 ? std::max(1, doctors / problems) : doctors + 1;
+    int made = 0;
+    for (int d = 0; d < doctors && made < problems; d += step, ++made) {
+        TORVM& o = *report->Orvosok.Items(d);
+        switch (made % 4) {
+        case 0: {
+            TSZVM& exam = *o.Szakvizsgak.Items(1);
+            exam.VanErvVege = true;
+            exam.ErvVege = exam.ErvKezd - 1;
+            break;
+        }
+        case 1: {
+            TINTM& rel = *o.Intezmenyek.Items(0);
+            rel.VanErvVege = true;
+            rel.ErvVege = platform::EncodeDate(2024, 6, 15);
+            break;
+        }
+        case 2: {
+            TJOAM& status = *o.Intezmenyek.Items(0)->Egysegek.Items(1)->Jogallasok.Items(0);
+            status.VanErvVege = true;
+            status.ErvVege = status.ErvKezd - 1;
+            break;
+        }
+        default: {
+            TUTJM& right =
+                *o.Intezmenyek.Items(1)->Egysegek.Items(0)->Jogallasok.Items(1)->Utalvanyok.Items(0);
+            right.VanErvVege = true;
+            right.ErvVege = platform::EncodeDate(2024, 4, 30);
+            break;
+        }
         }
     }
     return report;

@@ -9,3 +9,9 @@
 // of 2 units of 2 legal statuses of 3 rights. Every field holds a varied, valid value (Hungarian letters in
 // the names, all codes in turn, some end dates), and the report passes the period check.
 std::unique_ptr<TEUSM> GenerateReport(int doctors);
+
+// The same report with `problems` records that fail the period check, one in every doctors / problems-th
+// doctor, of four kinds in turn: an exam withdrawn before it was reported, a relationship left after the
+// month (its legal statuses and rights, still running, then warn), a legal status ended before its start,
+// a right ended before the month.
+std::unique_ptr<TEUSM> GenerateReportWithProblems(int doctors, int problems);

@@ -4,7 +4,7 @@
 // and the number of grid rows.
 //   bench_load_gui FILE
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <chrono>
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
 
         auto* load = main->findChild<QToolButton*>(QStringLiteral("sbLoad"));
-        auto* grid = main->findChild<QTableWidget*>(QStringLiteral("sgOrvosok"));
+        auto* grid = main->findChild<QTableView*>(QStringLiteral("sgOrvosok"));
         if (load == nullptr || grid == nullptr) return 1;
         const double cpu0 = CpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         const double cpu = CpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        std::printf("cpu_s %.3f wall_s %.3f rows %d\n", cpu, wall, grid->rowCount());
+        std::printf("cpu_s %.3f wall_s %.3f rows %d\n", cpu, wall, grid->model()->rowCount());
     }
     SetDialogBackend(previous);
     return 0;

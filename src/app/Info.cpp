@@ -1,11 +1,15 @@
 #include "app/Info.h"
 
+#include <QFontMetrics>
 #include <QFrame>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -44,6 +48,19 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     bbOk->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
     connect(bbOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 
+    lQuestion = new QLabel(Panel1);
+    lQuestion->setObjectName("lQuestion");
+    lQuestion->setWordWrap(true);
+    bbYes = new QPushButton(QStringLiteral("Igen"), Panel1);
+    bbYes->setObjectName("bbYes");
+    bbYes->resize(scale_.Size(75, 25));
+    connect(bbYes, &QPushButton::clicked, this, [this] { done(mrYes); });
+    bbNo = new QPushButton(QStringLiteral("Nem"), Panel1);
+    bbNo->setObjectName("bbNo");
+    bbNo->resize(scale_.Size(75, 25));
+    connect(bbNo, &QPushButton::clicked, this, [this] { done(mrNo); });
+    SetQuestion({});
+
     resize(scale_.Size(DesignWidth, DesignHeight));
     AlignControls(width(), height());
     PlaceCentredOnScreen(*this, size());
@@ -71,14 +88,53 @@ TStrings TfrmInfo::Lines() const {
     return lines;
 }
 
+void TfrmInfo::SetQuestion(const std::string& question) {
+    const bool wasAsking = asking_;
+    asking_ = !question.empty();
+    if (asking_ && !wasAsking) {
+        // Wide enough for the longest line where the screen allows, so that each line reads whole.
+        plainSize_ = size();
+        const QFontMetrics metrics(Memo->font());
+        int longest = 0;
+        for (const QString& line : Memo->toPlainText().split(QLatin1Char('\n')))
+            longest = std::max(longest, metrics.horizontalAdvance(line));
+        const int chrome = 2 * Memo->frameWidth() + Memo->verticalScrollBar()->sizeHint().width() +
+                           2 * static_cast<int>(Memo->document()->documentMargin()) +
+                           metrics.averageCharWidth();
+        PlaceCentredOnScreen(*this,
+                             QSize(std::max(plainSize_.width(), longest + chrome), plainSize_.height()));
+    } else if (!asking_ && wasAsking) {
+        PlaceCentredOnScreen(*this, plainSize_);
+    }
+    lQuestion->setText(qtconv::Q(question));
+    lQuestion->setVisible(asking_);
+    bbYes->setVisible(asking_);
+    bbYes->setDefault(asking_);
+    bbNo->setVisible(asking_);
+    bbOk->setVisible(!asking_);
+    AlignControls(width(), height());
+}
+
 void TfrmInfo::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     AlignControls(e->size().width(), e->size().height());
 }
 
 void TfrmInfo::AlignControls(int w, int h) {
-    const int bottom = scale_.Y(BottomHeight);
+    // A question stands above the button row, wrapped to the window's width.
+    int question = 0;
+    if (asking_) {
+        const int margin = scale_.X(8);
+        const int width = std::max(1, w - 2 * margin);
+        question = scale_.Y(8) + lQuestion->heightForWidth(width);
+        lQuestion->setGeometry(margin, scale_.Y(8), width, question - scale_.Y(8));
+    }
+    const int bottom = question + scale_.Y(BottomHeight);
     Memo->setGeometry(0, 0, w, std::max(0, h - bottom));
     Panel1->setGeometry(0, h - bottom, w, bottom);
-    bbOk->move(w - scale_.X(OkRight) - bbOk->width(), bbOk->y());
+    const int right = w - scale_.X(OkRight);
+    const int top = question + scale_.Y(8);
+    bbOk->move(right - bbOk->width(), top);
+    bbNo->move(right - bbNo->width(), top);
+    bbYes->move(bbNo->x() - scale_.X(8) - bbYes->width(), top);
 }

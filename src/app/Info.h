@@ -1,12 +1,16 @@
-// The message list window: shows what a load found, one message per line.
+// The message list window: shows what a load found, one message per line; or a list of lines with a
+// question about them, answered Igen or Nem.
 #pragma once
 
 #include <QDialog>
+
+#include <string>
 
 #include "gui/LayoutScale.h"
 #include "platform/Text.h"
 
 class QFrame;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -20,10 +24,17 @@ public:
     // The lines of Memo.
     void SetLines(const TStrings& lines);
     TStrings Lines() const;
+    // With a question, the window asks it under the lines (set before) and closes with mrYes ("Igen") or
+    // mrNo ("Nem") instead of OK; it widens for its longest line as far as the screen allows. An empty
+    // question makes it the plain message list again, at its size before.
+    void SetQuestion(const std::string& question);
 
     QPlainTextEdit* Memo;
     QFrame* Panel1;
     QPushButton* bbOk;
+    QLabel* lQuestion;
+    QPushButton* bbYes;
+    QPushButton* bbNo;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -31,6 +42,8 @@ protected:
 private:
     void AlignControls(int clientWidth, int clientHeight);
     TLayoutScale scale_;
+    bool asking_ = false;
+    QSize plainSize_;
 };
 
 // The window object of the program (set while a message list window exists).

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -24,15 +24,21 @@
 #include <utility>
 
 #include "app/About.h"
+#include "app/DoctorGrid.h"
 #include "app/Info.h"
 #include "app/Print.h"
-#include "editor/Orvos.h"
+#include "app/ProblemList.h"
+#include "app/Recovery.h"
+#include "editor/DatePicker.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
+#include "gui/Hints.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "gui/StartFolder.h"
 #include "model/ORVM.h"
+#include "model/ProblemWalk.h"
 #include "model/Utils.h"
 #include "platform/System.h"
 
@@ -44,14 +50,19 @@ namespace {
 
 // The size the window opens with and never goes below; every position below is given for it.
 constexpr int DesignWidth = 450;
-constexpr int DesignHeight = 350;
+constexpr int DesignHeight = 376;
 constexpr int TopHeight = 61;
 constexpr int HeaderHeight = 32;
+constexpr int SearchHeight = 26; // the search field over the doctor area
 constexpr int BottomHeight = 41;
 constexpr int ButtonsWidth = 98;
-constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - BottomHeight;
+constexpr int DoctorAreaHeight = DesignHeight - TopHeight - HeaderHeight - SearchHeight - BottomHeight;
 const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
+const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
+const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
+const QKeySequence NewDoctorKeys(Qt::Key_Insert);
+const QKeySequence SearchKeys(Qt::CTRL | Qt::Key_F);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -65,7 +76,7 @@ QFrame* Panel(QWidget* parent, const char* name) {
 TLayoutScale MainScale(const QFont& font) {
     TLayoutScale scale = TLayoutScale::ForFont(font);
     const std::pair<const char*, int> captions[] = {
-        {"UKA kód:", 65 - 10}, {"Időszak:", 211 - 160}, {"Állomány:", 92 - 42}};
+        {"UKA kód:", 65 - 10}, {"Időszak:", 211 - 160}, {"Keresés:", 65 - 10}, {"Állomány:", 92 - 42}};
     for (const auto& [caption, room] : captions) {
         QLabel sample(QString::fromUtf8(caption));
         sample.setFont(font);
@@ -109,6 +120,13 @@ QToolButton* PictureButton(const TLayoutScale& scale, QWidget* parent, const cha
     return button;
 }
 
+// The button's command also on these keys; its hint keeps its own text as the first line and names the
+// keys on a second one.
+void GiveKeys(QAbstractButton* button, const QKeySequence& keys) {
+    button->setShortcut(keys);
+    button->setToolTip(HintWithKeys(button->toolTip(), keys.toString(QKeySequence::PortableText)));
+}
+
 QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name,
                                const char* picture, const QString& caption, int left, int top, int width,
                                int height) {
@@ -146,40 +164,72 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     sbLoad =
         PictureButton(s, pTop, "sbLoad", "load", QStringLiteral("Állomány betöltése"), 60, 2, 65, 55, 32);
     sbSave = PictureButton(s, pTop, "sbSave", "save", QStringLiteral("Állomány mentése"), 132, 2, 65, 55, 32);
-    sbSaveAs = PictureButton(s, pTop, "sbSaveAs", "saveas",
-                             QStringLiteral("Állomány mentése más néven (%1)").arg(SaveAsKeys.toString()),
-                             204, 2, 65, 55, 32);
-    sbCheck = PictureButton(s, pTop, "sbCheck", "check",
-                            QStringLiteral("Ellenőrzés (%1)").arg(CheckKeys.toString()), 295, 2, 65, 55, 32);
+    sbSaveAs = PictureButton(s, pTop, "sbSaveAs", "saveas", QStringLiteral("Állomány mentése más néven"), 204,
+                             2, 65, 55, 32);
+    sbCheck = PictureButton(s, pTop, "sbCheck", "check", QStringLiteral("Ellenőrzés"), 295, 2, 65, 55, 32);
     sbPrint = PictureButton(s, pTop, "sbPrint", "print", QStringLiteral("Nyomtatás"), 367, 2, 65, 55, 32);
-    sbNew->setShortcut(QKeySequence::New);
-    sbLoad->setShortcut(QKeySequence::Open);
-    sbSave->setShortcut(QKeySequence::Save);
-    sbSaveAs->setShortcut(SaveAsKeys);
-    sbCheck->setShortcut(CheckKeys);
-    sbPrint->setShortcut(QKeySequence::Print);
+    GiveKeys(sbNew, QKeySequence(QKeySequence::New));
+    GiveKeys(sbLoad, QKeySequence(QKeySequence::Open));
+    GiveKeys(sbSave, QKeySequence(QKeySequence::Save));
+    GiveKeys(sbSaveAs, SaveAsKeys);
+    GiveKeys(sbCheck, CheckKeys);
+    GiveKeys(sbPrint, QKeySequence(QKeySequence::Print));
 
     pEUS = Panel(client, "pEUS");
     lUKAKod = Label(s, pEUS, "lUKAKod", QStringLiteral("UKA kód:"), 10, 8);
     eUKAKod = Place(s, new QLineEdit(pEUS), "eUKAKod", 65, 5, 51, 21);
     eUKAKod->setMaxLength(4);
     lIdoszak = Label(s, pEUS, "lIdoszak", QStringLiteral("Időszak:"), 160, 8);
-    dtpIdoszak = Place(s, new QDateTimeEdit(pEUS), "dtpIdoszak", 211, 5, 75, 20);
+    dtpIdoszak = Place(s, new TDateEntry(pEUS), "dtpIdoszak", 211, 5, 75, 20);
     dtpIdoszak->setTimeSpec(Qt::UTC);
     dtpIdoszak->setDisplayFormat(QStringLiteral("yyyy.MM."));
     // Every period a report may hold, not only the toolkit's default range (from 14 September 1752).
     dtpIdoszak->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                  QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     dtpIdoszak->setCalendarPopup(true);
+    sbNextMonth = PictureButton(s, pEUS, "sbNextMonth", "nextmonth", QStringLiteral("Következő hónap"), 292,
+                                4, 22, 22, 16);
+    GiveKeys(sbNextMonth, NextMonthKeys);
+    // Over the doctor commands, as wide as they are (the next-month button stands beside the period):
+    // every problem of the report at once.
+    bbProblemList = PictureTextButton(s, pEUS, "bbProblemList", "problemlist", QStringLiteral("Hibalista"),
+                                      356, 4, 89, 25);
+    bbProblemList->setToolTip(QStringLiteral("Az összes hiba és figyelmeztetés listája"));
+    GiveKeys(bbProblemList, ProblemListKeys);
 
     Panel1 = Panel(client, "Panel1");
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
     bbModify = PictureTextButton(s, Panel1, "bbModify", "modify", QStringLiteral("Módosítás"), 4, 44, 89, 25);
     bbDelete = PictureTextButton(s, Panel1, "bbDelete", "delete", QStringLiteral("Törlés"), 8, 148, 85, 25);
+    // Insert anywhere in the window (at once, without the button's click animation); Enter and Delete on
+    // a row of the grid.
+    connect(new QShortcut(NewDoctorKeys, this), &QShortcut::activated, this, &TfrmMain::bbNewClick);
+    bbNew->setToolTip(HintWithKeys(bbNew->text(), QStringLiteral("Insert")));
+    bbModify->setToolTip(HintWithKeys(bbModify->text(), QStringLiteral("Enter")));
+    bbDelete->setToolTip(HintWithKeys(bbDelete->text(), QStringLiteral("Delete")));
+    // Enter or Return on a focused button clicks it, as Space does (eventFilter).
+    for (QPushButton* button : {bbProblemList, bbNew, bbModify, bbDelete})
+        button->installEventFilter(this);
 
-    sgOrvosok = new QTableWidget(1, 2, client);
+    // Made before the grid, so that Tab goes from the field into the grid.
+    pKereses = Panel(client, "pKereses");
+    lKereses = Label(s, pKereses, "lKereses", QStringLiteral("Keresés:"), 10, 5);
+    eKereses = Place(s, new QLineEdit(pKereses), "eKereses", 65, 2, 180, 21);
+    eKereses->setPlaceholderText(QStringLiteral("kód vagy név"));
+    eKereses->setToolTip(HintWithKeys(QStringLiteral("Orvos keresése kód vagy név szerint"),
+                                      SearchKeys.toString(QKeySequence::PortableText)));
+    eKereses->setClearButtonEnabled(true);
+    eKereses->installEventFilter(this);
+    lTalalat = Label(s, pKereses, "lTalalat", QString(), 253, 5);
+    lTalalat->setToolTip(QStringLiteral("Látható orvosok / összes orvos"));
+    auto* search = new QShortcut(SearchKeys, this);
+    connect(search, &QShortcut::activated, this, [this] {
+        eKereses->setFocus(Qt::ShortcutFocusReason);
+        eKereses->selectAll();
+    });
+
+    sgOrvosok = new TDoctorGrid(client);
     sgOrvosok->setObjectName("sgOrvosok");
-    sgOrvosok->setHorizontalHeaderLabels({QString(), QString()});
     sgOrvosok->verticalHeader()->hide();
     sgOrvosok->verticalHeader()->setMinimumSectionSize(s.Y(16));
     sgOrvosok->verticalHeader()->setDefaultSectionSize(s.Y(16));
@@ -201,6 +251,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     lFile1 = Label(s, pAlso, "lFile1", QStringLiteral("Állomány:"), 42, 20);
     lFile = Label(s, pAlso, "lFile", QString(), 92, 20);
     bbExit = PictureTextButton(s, pAlso, "bbExit", "exit", QStringLiteral("Kilépés"), 352, 10, 85, 25);
+    bbExit->installEventFilter(this);
 
     Panel2 = Panel(client, "Panel2");
     Panel2->setGeometry(0, 0, 60, 11);
@@ -214,6 +265,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
     anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},
                 {sbPrint, s.X(DesignWidth - 432), -1},
+                {bbProblemList, s.X(DesignWidth - 445), -1},
                 {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
                 {bbExit, s.X(DesignWidth - 437), -1}};
 
@@ -221,12 +273,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbLoad, &QToolButton::clicked, this, &TfrmMain::sbLoadClick);
     connect(sbSave, &QToolButton::clicked, this, &TfrmMain::sbSaveClick);
     connect(sbSaveAs, &QToolButton::clicked, this, &TfrmMain::sbSaveAsClick);
+    connect(sbNextMonth, &QToolButton::clicked, this, &TfrmMain::sbNextMonthClick);
     connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
     connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
+    connect(bbProblemList, &QPushButton::clicked, this, &TfrmMain::bbProblemListClick);
     connect(bbNew, &QPushButton::clicked, this, &TfrmMain::bbNewClick);
     connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);
     connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::sbInfoClick);
+    connect(eKereses, &QLineEdit::textChanged, sgOrvosok, &TDoctorGrid::SetSearchText);
+    connect(sgOrvosok, &TDoctorGrid::ShownChanged, this, &TfrmMain::ShowFoundCount);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
 
     resize(s.Size(DesignWidth, DesignHeight));
@@ -238,20 +294,24 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    if (recovery_ != nullptr) recovery_->Unwatch();
     if (frmMain == this) frmMain = nullptr;
 }
 
 void TfrmMain::AlignControls(int w, int h) {
     const int top = scale_.Y(TopHeight);
     const int header = scale_.Y(HeaderHeight);
+    const int search = scale_.Y(SearchHeight);
     const int bottom = scale_.Y(BottomHeight);
     const int buttons = scale_.X(ButtonsWidth);
-    const int middleHeight = std::max(0, h - top - header - bottom);
+    const int middle = top + header + search;
+    const int middleHeight = std::max(0, h - middle - bottom);
     pTop->setGeometry(0, 0, w, top);
     pEUS->setGeometry(0, top, w, header);
+    pKereses->setGeometry(0, top + header, w, search);
     pAlso->setGeometry(0, h - bottom, w, bottom);
-    Panel1->setGeometry(w - buttons, top + header, buttons, middleHeight);
-    sgOrvosok->setGeometry(0, top + header, std::max(0, w - buttons), middleHeight);
+    Panel1->setGeometry(w - buttons, middle, buttons, middleHeight);
+    sgOrvosok->setGeometry(0, middle, std::max(0, w - buttons), middleHeight);
     for (const Anchor& a : anchors_) {
         const QSize parent = a.control->parentWidget()->size();
         QPoint at = a.control->pos();
@@ -280,15 +340,21 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormActivate() {
     if (!FirstActivation) return;
     Document = std::make_unique<TEuSzolgM>();
-    Document->ListingWindow = [](const TStrings& lines) {
-        if (frmPrint != nullptr) frmPrint->ShowStatusListing(lines);
+    Document->ListingWindow = [](const TEUSM& provider) {
+        if (frmPrint != nullptr) frmPrint->ShowStatusListing(provider);
     };
     ShowHeader();
     FirstActivation = false;
-    if (!StartFile.empty()) {
-        // After the activation has been handled, so that the load's dialogs open over an active window.
+    if (recovery_ != nullptr) WatchReport(*this, *recovery_);
+    if (!StartFile.empty() || recovery_ != nullptr) {
+        // After the activation has been handled, so that the dialogs open over an active window.
         QMetaObject::invokeMethod(
-            this, [this, file = std::move(StartFile)] { LoadReport(file); }, Qt::QueuedConnection);
+            this,
+            [this, file = std::move(StartFile)] {
+                if (recovery_ != nullptr) OfferLeftCopies(*this, *recovery_);
+                if (!file.empty() && SaveChangesFirst()) LoadReport(file);
+            },
+            Qt::QueuedConnection);
         StartFile.clear();
     }
 }
@@ -302,8 +368,18 @@ void TfrmMain::FormResize() {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    return CaptionedMessageDlg("Biztosan kilép?", TMsgDlgType::mtConfirmation,
-                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
+    if (!HasUnsavedChanges())
+        return CaptionedMessageDlg("Biztosan kilép?", TMsgDlgType::mtConfirmation,
+                                   {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
+    // The load command's question: the month's work is not dropped by one Enter.
+    const int answer = CaptionedMessageDlg(
+        "A jelentés nem mentett módosításokat tartalmaz. Menti kilépés előtt?", TMsgDlgType::mtConfirmation,
+        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, {"Igen", "Nem", "Mégse"});
+    if (answer == mrYes) {
+        sbSaveClick();
+        return !HasUnsavedChanges(); // a save that did not write the file keeps the program open
+    }
+    return answer == mrNo;
 }
 
 void TfrmMain::ShowHeader() {
@@ -313,6 +389,9 @@ void TfrmMain::ShowHeader() {
     eUKAKod->setText(Q(provider.UKAKod));
     shownCode_ = eUKAKod->text();
     shownPeriod_ = dtpIdoszak->dateTime();
+    // Another report: every doctor, in the report's order.
+    sgOrvosok->ClearSort();
+    eKereses->clear();
     RefreshGrid();
 }
 
@@ -320,59 +399,27 @@ void TfrmMain::StorePeriod() {
     if (!Document) return;
     // A period the user did not touch stays exactly as the report holds it.
     if (dtpIdoszak->dateTime() == shownPeriod_) return;
-    Document->Szolgaltato().Idoszak = qtconv::FromQDateTime(dtpIdoszak->dateTime());
+    Document->StoreIdoszak(qtconv::FromQDateTime(dtpIdoszak->dateTime()));
     shownPeriod_ = dtpIdoszak->dateTime();
-    Document->Modified = true;
 }
 
 bool TfrmMain::HasUnsavedChanges() const {
     if (!Document) return false;
-    return Document->Modified || eUKAKod->text() != shownCode_ || dtpIdoszak->dateTime() != shownPeriod_;
+    return Document->IsModified() || eUKAKod->text() != shownCode_ || dtpIdoszak->dateTime() != shownPeriod_;
 }
 
 void TfrmMain::MarkSaved() {
     // The check before the save has stored the header.
-    Document->Modified = false;
+    Document->MarkSaved();
 }
-
-namespace {
-void SetCell(QTableWidget& grid, int row, int column, const std::string& text) {
-    QTableWidgetItem* item = grid.item(row, column);
-    if (item == nullptr) {
-        item = new QTableWidgetItem;
-        grid.setItem(row, column, item);
-    }
-    item->setText(Q(text));
-}
-
-void SetRecord(QTableWidget& grid, int row, TORVM* record) {
-    if (QTableWidgetItem* item = grid.item(row, 0))
-        item->setData(Qt::UserRole,
-                      record != nullptr ? QVariant::fromValue(static_cast<void*>(record)) : QVariant());
-}
-} // namespace
 
 void TfrmMain::RefreshGrid() {
     if (!Document) return;
-    for (int r = 0; r < sgOrvosok->rowCount(); ++r)
-        SetRecord(*sgOrvosok, r, nullptr);
-    sgOrvosok->setRowCount(1);
-    int i = 0;
-    for (TORVM& doctor : Document->Szolgaltato().Orvosok) {
-        if (i > 0) sgOrvosok->setRowCount(sgOrvosok->rowCount() + 1);
-        SetCell(*sgOrvosok, i, 0, doctor.Pecset);
-        SetRecord(*sgOrvosok, i, &doctor);
-        SetCell(*sgOrvosok, i, 1, doctor.Nev);
-        ++i;
-    }
-    if (i == 0) {
-        SetCell(*sgOrvosok, 0, 0, {});
-        SetCell(*sgOrvosok, 0, 1, {});
-    }
-    // Shrinking a grid below its current row moves the current row to the first data row.
+    TItemList<TORVM>& doctors = Document->Szolgaltato().Orvosok;
+    sgOrvosok->Fill(doctors);
     sgOrvosok->setCurrentCell(0, 0);
-    bbDelete->setEnabled(i > 0);
-    bbModify->setEnabled(i > 0);
+    bbDelete->setEnabled(doctors.NrOfItems() > 0);
+    bbModify->setEnabled(doctors.NrOfItems() > 0);
     InitGridColumns(*sgOrvosok, OrvosColumns);
     ResizeGridColumns(*sgOrvosok, OrvosColumns);
 }
@@ -380,22 +427,46 @@ void TfrmMain::RefreshGrid() {
 void TfrmMain::RefreshGridAndSelect(const TORVM* record) {
     RefreshGrid();
     if (record == nullptr) return;
-    for (int r = 0; r < sgOrvosok->rowCount(); ++r)
-        if (RowRecord(r) == record) {
-            sgOrvosok->setCurrentCell(r, 0);
-            return;
-        }
+    // Shown even where the search would hide it: a doctor just added or changed stays in sight.
+    const int row = sgOrvosok->ShowRecord(record);
+    if (row >= 0) sgOrvosok->setCurrentCell(row, 0);
 }
 
 TORVM* TfrmMain::RowRecord(int row) const {
-    const QTableWidgetItem* item = sgOrvosok->item(row, 0);
-    if (item == nullptr) return nullptr;
-    return static_cast<TORVM*>(item->data(Qt::UserRole).value<void*>());
+    return sgOrvosok->RowRecord(row);
+}
+
+void TfrmMain::FocusGrid() {
+    // The grid's keys work at once, on its first row (the refill made it the current one).
+    sgOrvosok->setFocus(Qt::OtherFocusReason);
 }
 
 TORVM* TfrmMain::SelectedOrvos() const {
     const int row = sgOrvosok->currentRow();
     return row < 0 ? nullptr : RowRecord(row);
+}
+
+void TfrmMain::ShowFoundCount() {
+    lTalalat->setText(QStringLiteral("%1 / %2").arg(sgOrvosok->ShownDoctors()).arg(sgOrvosok->AllDoctors()));
+    lTalalat->adjustSize();
+}
+
+bool TfrmMain::SearchKey(int key) {
+    switch (key) {
+    case Qt::Key_Escape:
+        eKereses->clear();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (sgOrvosok->rowCount() > 0) {
+            sgOrvosok->setCurrentCell(0, std::max(0, sgOrvosok->currentIndex().column()));
+            sgOrvosok->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfrmMain::sbInfoClick() {
@@ -420,13 +491,31 @@ void TfrmMain::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == eKereses && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            if (SearchKey(key->key())) return true;
+    }
     if (watched == sgOrvosok && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             bbModifyClick();
             return true;
         }
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            bbDeleteClick();
+            return true;
+        }
     }
+    if (e->type() == QEvent::KeyPress)
+        if (auto* button = qobject_cast<QPushButton*>(watched)) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (button->isEnabled()) button->click();
+                return true;
+            }
+        }
     // The grid's client area settles after the window's own resize (and changes with its scroll bar).
     if (watched == sgOrvosok->viewport() && e->type() == QEvent::Resize) FormResize();
     // A double click anywhere in the grid, on a row or below the last one. The press before it has
@@ -444,6 +533,8 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         e->accept();
     else
         e->ignore();
+    // A normal close: nothing of this run is left to recover.
+    if (e->isAccepted() && recovery_ != nullptr) recovery_->Discard();
 }
 
 // ---- The current file ----
@@ -526,12 +617,9 @@ bool TfrmMain::CheckReport(bool Silent) {
         return false;
     }
     StorePeriod();
-    TEUSM& provider = Document->Szolgaltato();
-    provider.UKAKod = qtconv::S(eUKAKod->text());
-    if (eUKAKod->text() != shownCode_) {
-        shownCode_ = eUKAKod->text();
-        Document->Modified = true;
-    }
+    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
+    shownCode_ = eUKAKod->text();
+    const TEUSM& provider = Document->Szolgaltato();
 
     for (TORVM& doctor : provider.Orvosok) {
         const TItemM* failing = nullptr;
@@ -540,7 +628,7 @@ bool TfrmMain::CheckReport(bool Silent) {
         if (frmOrvos != nullptr) {
             frmOrvos->Prepare(doctor, true, provider.Idoszak, false);
             GuiDialogs().ExecModal(*frmOrvos);
-            Document->Modified = true;
+            Document->OrvosEdited(doctor);
         }
         // The name or code may have been corrected in the window.
         RefreshGridAndSelect(&doctor);
@@ -556,6 +644,36 @@ void TfrmMain::sbCheckClick() {
     CheckReport(false);
 }
 
+void TfrmMain::bbProblemListClick() {
+    if (!Document) return;
+    // The header is taken as the check takes it.
+    if (text::Trim(qtconv::S(eUKAKod->text())).empty()) {
+        eUKAKod->setFocus(Qt::OtherFocusReason);
+        CaptionedMessageDlg("Az UKA kód nem lehet üres!", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+        return;
+    }
+    StorePeriod();
+    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
+    shownCode_ = eUKAKod->text();
+    TEUSM& provider = Document->Szolgaltato();
+
+    std::vector<problemwalk::Problem> problems = problemwalk::FindAll(provider);
+    if (problems.empty()) {
+        ShowInformation(problemwalk::CheckPassedText);
+        return;
+    }
+    TfrmProblemList list(
+        provider,
+        [this](TORVM& doctor) {
+            // As after the check's doctor window: whatever was corrected there is in the report.
+            Document->OrvosEdited(doctor);
+            RefreshGridAndSelect(&doctor);
+        },
+        this);
+    list.SetProblems(std::move(problems));
+    GuiDialogs().ExecModal(list);
+}
+
 void TfrmMain::sbNewClick() {
     if (!Document) return;
     const int answer = CaptionedMessageDlg(
@@ -566,22 +684,24 @@ void TfrmMain::sbNewClick() {
     ShowHeader();
     SetCurrentFile("-", "-");
     DefaultNameInUse = false;
+    FocusGrid();
+}
+
+bool TfrmMain::SaveChangesFirst() {
+    if (!HasUnsavedChanges()) return true;
+    const int answer = CaptionedMessageDlg(
+        "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+        {"Igen", "Nem", "Mégse"});
+    if (answer == mrNo) return true;
+    if (answer != mrYes) return false;
+    sbSaveClick();
+    return !HasUnsavedChanges(); // not saved: the command does nothing
 }
 
 void TfrmMain::sbLoadClick() {
     if (!Document) return;
-    if (HasUnsavedChanges()) {
-        const int answer = CaptionedMessageDlg(
-            "A jelentés nem mentett módosításokat tartalmaz. Menti a betöltés előtt?",
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
-            {"Igen", "Nem", "Mégse"});
-        if (answer == mrYes) {
-            sbSaveClick();
-            if (HasUnsavedChanges()) return; // not saved: nothing is loaded
-        } else if (answer != mrNo) {
-            return;
-        }
-    }
+    if (!SaveChangesFirst()) return;
     od.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;
@@ -593,11 +713,8 @@ void TfrmMain::LoadReport(const std::string& file) {
     MessageList.clear();
     // As soon as the new report replaces the open one, the grid must not hand out the discarded doctors.
     // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
-    ReportKind kind = ReportKind::Xml;
-    const int result = Document->LoadReport(
-        xmlDoc, file, MessageList, [this] { RefreshGrid(); }, &kind);
-    // Only a report read whole from its own XML file is what a file holds.
-    if (result >= 0) Document->Modified = kind != ReportKind::Xml || result != 0;
+    // The document sets the unsaved state by what was read.
+    const int result = Document->LoadReport(xmlDoc, file, MessageList, [this] { RefreshGrid(); });
     if (result != 0) {
         MessageList.insert(MessageList.begin(), "");
         MessageList.insert(MessageList.begin(),
@@ -618,6 +735,7 @@ void TfrmMain::LoadReport(const std::string& file) {
     DefaultNameInUse = ReportFileName(provider.UKAKod.str(), provider.Idoszak) == name;
     SetCurrentFile(name, file);
     ShowHeader();
+    FocusGrid();
 }
 
 void TfrmMain::sbSaveClick() {
@@ -688,8 +806,7 @@ void TfrmMain::bbNewClick() {
     frmOrvos->Prepare(*doctor, false, Document->Szolgaltato().Idoszak, true);
     if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return; // the new record goes with `doctor`
     const TORVM* added = doctor.get();
-    Document->Szolgaltato().Orvosok.Add(std::move(doctor));
-    Document->Modified = true;
+    Document->AddOrvos(std::move(doctor));
     RefreshGridAndSelect(added);
 }
 
@@ -705,10 +822,8 @@ void TfrmMain::bbModifyClick() {
     std::unique_ptr<TORVM> copy = TItemM::CloneOf(*original);
     frmOrvos->Prepare(*copy, false, Document->Szolgaltato().Idoszak, true);
     if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return;
-    TItemList<TORVM>& doctors = Document->Szolgaltato().Orvosok;
     const TORVM* changed = copy.get();
-    if (doctors.ModifyI(doctors.IndexOf(original), std::move(copy)) != 0) return;
-    Document->Modified = true;
+    if (Document->ReplaceOrvos(original, std::move(copy)) != 0) return;
     RefreshGridAndSelect(changed);
 }
 
@@ -727,6 +842,6 @@ void TfrmMain::bbDeleteClick() {
         CaptionedMessageDlg("Biztosan törölni akarja a kiválasztott orvost?", TMsgDlgType::mtConfirmation,
                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Ok"});
     if (answer != mrYes) return;
-    if (Document->Szolgaltato().Orvosok.Remove(doctor) == 0) Document->Modified = true;
+    Document->RemoveOrvos(doctor);
     RefreshGridAndSelect(nullptr);
 }

@@ -21,9 +21,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
+class TDoctorGrid;
 class TORVM;
+class TRecovery;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -38,10 +39,12 @@ public:
     void RefreshGrid();
     void RefreshGridAndSelect(const TORVM* record);
 
-    // The doctor record of a grid row (0 is the first data row), or none.
+    // The doctor record of a grid row (0 is the first data row shown), or none.
     TORVM* RowRecord(int row) const;
     // The doctor record of the grid's current row, or none.
     TORVM* SelectedOrvos() const;
+    // The keyboard focus to the grid, on its current row (after a load, an import or a new report).
+    void FocusGrid();
     // The current file: its name in lFile, its full path in lFile's hint ("-" for both: no file).
     void SetCurrentFile(const std::string& caption, const std::string& hint);
     std::string FileCaption() const;
@@ -61,12 +64,21 @@ public:
     // the file is read, its outcome told, the file label set.
     void LoadReport(const std::string& file);
     // A report named on the command line: loaded as LoadReport loads it, right after the first activation
-    // has created the document.
+    // has created the document (and a recovery copy has been offered).
     void OpenAtStart(const std::string& file);
+    // The recovery copy of unsaved work (set before the window is shown; it must outlive the window): it
+    // follows the document from its creation, its left copies are offered right after the first
+    // activation, and a normal close removes this run's copy.
+    void SetRecovery(TRecovery* recovery) { recovery_ = recovery; }
     void sbSaveClick();
     void sbSaveAsClick();
     void sbCheckClick();
+    // The problem list: the header stored as the check stores it, then every problem and warning of the
+    // report in one window; with none, the check's success message.
+    void bbProblemListClick();
     void sbPrintClick();
+    // "Következő hónap": the report rolled over to the next month, after the user saw what goes.
+    void sbNextMonthClick();
     void bbNewClick();
     void bbModifyClick();
     void bbDeleteClick();
@@ -104,11 +116,17 @@ public:
     QLineEdit* eUKAKod;
     QLabel* lIdoszak;
     QDateTimeEdit* dtpIdoszak;
+    QToolButton* sbNextMonth;
+    QPushButton* bbProblemList;
     QFrame* Panel1;
     QPushButton* bbNew;
     QPushButton* bbModify;
     QPushButton* bbDelete;
-    QTableWidget* sgOrvosok;
+    QFrame* pKereses; // the search over the doctor grid
+    QLabel* lKereses;
+    QLineEdit* eKereses;
+    QLabel* lTalalat; // doctors shown / all doctors
+    TDoctorGrid* sgOrvosok;
     QFrame* pAlso;
     QToolButton* sbInfo;
     QLabel* lVerzio;
@@ -143,6 +161,13 @@ private:
     };
     // After a save: the report and the header as typed are what the file holds.
     void MarkSaved();
+    // Before a command that replaces the report or moves it to another month: when it holds unsaved
+    // changes, the load command's question. True when the command may go on (the report was saved, or the
+    // user gave the changes up).
+    bool SaveChangesFirst();
+    // The search field's keys: Esc clears it, Down or Enter goes into the grid on the first row shown.
+    bool SearchKey(int key);
+    void ShowFoundCount();
 
     std::vector<Anchor> anchors_;
     TLayoutScale scale_;
@@ -152,6 +177,7 @@ private:
     QString shownCode_;
     QDateTime shownPeriod_;
     std::string StartFile; // the report named on the command line, until it is loaded
+    TRecovery* recovery_ = nullptr;
 };
 
 // The window object of the program (set while a main window exists).

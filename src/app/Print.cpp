@@ -1,23 +1,27 @@
 #include "app/Print.h"
 
+#include <QCoreApplication>
 #include <QFrame>
-#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "gui/GuiDialogs.h"
 #include "gui/LayoutScale.h"
+#include "gui/ListingView.h"
 #include "gui/QtConvert.h"
 #include "gui/QtPrinterDevice.h"
 #include "gui/StartFolder.h"
 #include "listing/ListingFile.h"
 #include "listing/PrintStrings.h"
+#include "model/EUSM.h"
 #include "model/Utils.h"
 
 TfrmPrint* frmPrint = nullptr;
@@ -45,6 +49,11 @@ void ShowError(const std::exception& e) {
     CaptionedMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
 }
 
+// A print job runs in steps of at most this many pages and this long; between them the program handles
+// its events (the progress window, its "Mégse", repainting).
+constexpr int PagesPerStep = 20;
+constexpr std::chrono::milliseconds StepTime(50);
+
 } // namespace
 
 TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent), Printer(std::make_unique<QPrinter>()) {
@@ -56,10 +65,8 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent), Printer(std::make_uniqu
     const TLayoutScale& s = scale_;
     setMinimumSize(s.Size(DesignWidth, DesignHeight));
 
-    memo = new QPlainTextEdit(this);
+    memo = new ListingView(this);
     memo->setObjectName("memo");
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -84,30 +91,87 @@ TfrmPrint::~TfrmPrint() {
     if (frmPrint == this) frmPrint = nullptr;
 }
 
+const ListingText& TfrmPrint::Listing() const {
+    return memo->Listing();
+}
+
 void TfrmPrint::SetLines(const TStrings& lines) {
-    lines_ = lines;
-    QStringList text;
-    text.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines)
-        text.append(qtconv::Q(line));
-    memo->setPlainText(text.join(QLatin1Char('\n')));
+    memo->SetListing(ListingText(lines));
+}
+
+void TfrmPrint::ShowStatusListing(const TEUSM& provider) {
+    memo->SetListing(StatusListingText(provider));
+    ShowFilled();
 }
 
 void TfrmPrint::ShowStatusListing(const TStrings& lines) {
     SetLines(lines);
+    ShowFilled();
+}
+
+void TfrmPrint::ShowFilled() {
+    memo->setFocus();
     GuiDialogs().ExecModal(*this);
+    memo->Clear();
+}
+
+QString TfrmPrint::ProgressText(int page, int pages) {
+    return QStringLiteral("Nyomtatás… %1. oldal / %2").arg(page).arg(pages);
+}
+
+void TfrmPrint::reject() {
+    if (!printing_) QDialog::reject();
 }
 
 void TfrmPrint::bbPrintClick() {
+    if (printing_) return;
     if (!GuiDialogs().ExecPrintDialog(*Printer)) return;
+    printing_ = true;
+    bool cancelled = false;
     try {
         QtPrinterDevice device(*Printer);
         const platform::PrinterFont font = PrinterFontOf(memo->font());
-        PrintString(device, lines_, &font, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, PrintPageHeader,
-                    PrintPageFooter);
+        TPrintJob job(device, memo->Listing(), &font, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, PrintPageHeader,
+                      PrintPageFooter);
+        job.Start();
+
+        // Over this window, which it keeps from input while it is shown.
+        QProgressDialog progress(this);
+        progress.setObjectName("PrintProgress");
+        progress.setWindowTitle(QStringLiteral("Nyomtatás"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setCancelButtonText(QStringLiteral("Mégse"));
+        progress.setLabelText(ProgressText(1, job.PageCount()));
+        progress.setRange(0, job.PageCount());
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        progress.setMinimumDuration(0);
+        progress.setValue(0);
+        progress.show();
+
+        for (bool more = true; more;) {
+            const auto until = std::chrono::steady_clock::now() + StepTime;
+            for (int pages = 0; more && pages < PagesPerStep && std::chrono::steady_clock::now() < until;
+                 ++pages)
+                more = job.PrintPage();
+            progress.setLabelText(ProgressText(job.Page(), job.PageCount()));
+            progress.setValue(more ? job.Page() - 1 : job.Page());
+            QCoreApplication::processEvents();
+            if (progress.wasCanceled()) {
+                job.Abort();
+                cancelled = true;
+                break;
+            }
+        }
+        if (!cancelled) job.Finish();
     } catch (const std::exception& e) {
+        printing_ = false;
         ShowError(e);
     }
+    printing_ = false;
+    if (cancelled)
+        CaptionedMessageDlg("A nyomtatás megszakítva.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
+                            {"Ok"});
 }
 
 void TfrmPrint::bbSaveClick() {
@@ -116,7 +180,7 @@ void TfrmPrint::bbSaveClick() {
     const std::optional<std::string> chosen = Dialogs().SaveFileName(SaveDialog);
     if (!chosen) return;
     try {
-        WriteListingFile(*chosen, lines_);
+        WriteListingTextFile(*chosen, memo->Listing());
     } catch (const std::exception& e) {
         ShowError(e);
     }

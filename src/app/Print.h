@@ -7,13 +7,15 @@
 #include <memory>
 
 #include "gui/LayoutScale.h"
+#include "listing/ListingText.h"
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
 
+class ListingView;
 class QFrame;
-class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
+class TEUSM;
 
 class TfrmPrint : public QDialog {
     Q_OBJECT
@@ -22,19 +24,27 @@ public:
     explicit TfrmPrint(QWidget* parent = nullptr);
     ~TfrmPrint() override;
 
-    // Replaces the listing in the memo by these lines and shows the window modally.
+    // Fills the memo with the provider's status listing (the lines of its WriteStatus) and shows the
+    // window modally. Once it is closed, the memo is emptied and the listing's memory given back.
+    void ShowStatusListing(const TEUSM& provider);
+    // The same with these lines.
     void ShowStatusListing(const TStrings& lines);
     // Replaces the listing in the memo by these lines.
     void SetLines(const TStrings& lines);
-    // The lines of the memo.
-    const TStrings& Lines() const { return lines_; }
+    // The lines of the memo: what is shown, printed and saved.
+    const ListingText& Listing() const;
+    TStrings Lines() const { return Listing().ToStrings(); }
 
-    // Prints the listing after the print dialog; a printer error is shown and the window stays open.
+    // Prints the listing after the print dialog, a step of pages at a time under a progress window whose
+    // "Mégse" stops the job (the printer aborts it and the user is told). A printer error is shown and
+    // the window stays open.
     void bbPrintClick();
     // Saves the listing as a Windows-1250 text file with CR LF line ends, after the save dialog.
     void bbSaveClick();
+    // True while a print job runs.
+    bool Printing() const { return printing_; }
 
-    QPlainTextEdit* memo;
+    ListingView* memo;
     QFrame* pAlso;
     QPushButton* bbPrint;
     QPushButton* bbSave;
@@ -43,14 +53,21 @@ public:
     std::unique_ptr<QPrinter> Printer;
     FileDialogOptions SaveDialog;
 
+    // The text of the progress window while page `page` of `pages` prints.
+    static QString ProgressText(int page, int pages);
+
+public slots:
+    // The window does not close while it prints (the progress window stops the job).
+    void reject() override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void ShowFilled();
     void AlignControls(int clientWidth, int clientHeight);
     TLayoutScale scale_;
-
-    TStrings lines_;
+    bool printing_ = false;
 };
 
 // The window object of the program (set while a status listing window exists).

@@ -13,11 +13,24 @@
 #include "app/Info.h"
 #include "app/Main.h"
 #include "app/Print.h"
-#include "editor/Orvos.h"
+#include "app/Recovery.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/Font.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"
+
+// Built with AddressSanitizer or LeakSanitizer (GCC defines the first macro, Clang answers __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUV_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ZUV_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef ZUV_LEAK_CHECKED
+#define ZUV_LEAK_CHECKED 0
+#endif
 
 StartArguments ParseStartArguments(const std::vector<std::string>& args) {
     StartArguments start;
@@ -64,9 +77,30 @@ const char* StartHelpText() {
            "  zuv --help       ez a leírás\n"
            "  zuv --version    a program verziója\n"
            "\n"
-           "A FÁJL XML jelentésként olvasódik, ha a kiterjesztése .XML (kis- vagy nagybetűvel),\n"
-           "minden más fájl korábbi formátumú szöveges jelentésként.\n"
-           "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n";
+           "A FÁJL a tartalma szerint olvasódik: XML jelentés, ha a neve .XML-re végződik\n"
+           "(kis- vagy nagybetűvel), vagy ha az első nem üres karaktere (egy esetleges\n"
+           "bájtsorrend-jel után) \"<\"; minden más fájl korábbi formátumú szöveges jelentés.\n"
+           "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n"
+           "\n"
+           "Billentyűk a főablakban:\n"
+           "  Ctrl+N új állomány, Ctrl+O betöltés, Ctrl+S mentés, Ctrl+Shift+S mentés más néven,\n"
+           "  F9 ellenőrzés, Shift+F9 hibalista, Ctrl+P nyomtatás, Insert új orvos,\n"
+           "  Ctrl+M következő hónap, Ctrl+F keresés (a keresőmezőben Esc törli a szöveget,\n"
+           "  Le vagy Enter a lista első látható sorára lép);\n"
+           "  az orvosok listájában Enter módosítás, Delete törlés (kérdés után); a begépelt\n"
+           "  karakterek az aktuális oszlopban (kód vagy név) a velük kezdődő sorra ugranak;\n"
+           "  betöltés, import és új állomány után a lista első sora kapja a fókuszt;\n"
+           "  Enter vagy szóköz a kijelölt gombon megnyomja a gombot.\n"
+           "Billentyűk az orvos ablakában:\n"
+           "  Tab és Shift+Tab a képernyő sorrendjében járja be a mezőket és a csoportok fejléceit\n"
+           "  (név, kód, majd soronként balról jobbra, végül OK és Mégsem);\n"
+           "  Enter: OK (az ellenőrzéssel), Esc: Mégsem;\n"
+           "  egy sor mezőjében Insert új elemet ad a sor csoportjához, Ctrl+Insert az alatta lévő\n"
+           "  csoporthoz, Ctrl+Delete törli a sort (kérdés után);\n"
+           "  csoport fejlécén szóköz vagy Enter kinyitja vagy becsukja, + kinyitja, - becsukja,\n"
+           "  Insert új elemet ad hozzá;\n"
+           "  dátummezőben a dátum úgy gépelhető, ahogy írjuk (2011.09.01.), a pont a mező\n"
+           "  következő részére lép, a beillesztett dátum egészben kerül be.\n";
 }
 
 bool AnswerInformationOptions(const StartArguments& start, std::FILE* out) {
@@ -113,7 +147,12 @@ void SetUpToolkit(QApplication& app) {
 int RunProgram(QApplication& app, const std::string& file) {
     QtDialogs dialogs;
     dialogs.Install();
+    return RunWindows(app, file);
+}
 
+int RunWindows(QApplication& app, const std::string& file) {
+    // Outlives the windows: after a normal close its last removal is done before the program ends.
+    TRecovery recovery(TRecovery::DefaultFolder());
     const auto main = std::make_unique<TfrmMain>();
     const auto about = std::make_unique<TfrmAbout>();
     const auto print = std::make_unique<TfrmPrint>();
@@ -121,8 +160,16 @@ int RunProgram(QApplication& app, const std::string& file) {
     const auto orvos = std::make_unique<TfrmOrvos>();
 
     // The file manager passes full paths; a name typed in a terminal is taken from the current folder.
+    main->SetRecovery(&recovery);
     if (!file.empty()) main->OpenAtStart(FullStartPath(file));
     main->show();
     main->activateWindow();
-    return app.exec();
+    const int result = app.exec();
+#if !ZUV_LEAK_CHECKED
+    // The report is memory only, which the system takes back with the process at once: freeing its
+    // hundreds of thousands of records one by one would only keep the closing program on the screen.
+    // (Built with a leak checker, the program frees everything, so that the checker sees every leak.)
+    static_cast<void>(main->Document.release());
+#endif
+    return result;
 }

@@ -38,7 +38,10 @@ bool LoadToolkitTranslations(QCoreApplication& app);
 // The toolkit speaks Hungarian and uses the program's font; the user's regional settings are read.
 void SetUpToolkit(QApplication& app);
 
-// Installs the Qt dialog back end, creates the windows in their order (the main window first), shows the
-// main window and runs the event loop until it closes. A report file given is loaded, as the load command
-// loads a chosen file, once the main window has been activated for the first time.
+// Installs the Qt dialog back end and runs the windows (RunWindows).
 int RunProgram(QApplication& app, const std::string& file = {});
+
+// Creates the windows in their order (the main window first), shows the main window and runs the event
+// loop until it closes, with the dialog back ends the caller has installed. A report file given is loaded,
+// as the load command loads a chosen file, once the main window has been activated for the first time.
+int RunWindows(QApplication& app, const std::string& file = {});

@@ -33,7 +33,7 @@ TRealWidths GetRealWidths(int clientWidth, const TColumnsData& columns) {
     return widths;
 }
 
-void InitGridColumns(QTableWidget& grid, const TColumnsData& columns) {
+void InitGridColumns(QTableView& grid, const TColumnsData& columns) {
     grid.setShowGrid(true);
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -43,20 +43,30 @@ void InitGridColumns(QTableWidget& grid, const TColumnsData& columns) {
     grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid.verticalHeader()->setSectionsMovable(false);
 
-    grid.setColumnCount(static_cast<int>(columns.size()));
-    for (int i = 0; i < grid.columnCount(); ++i) {
-        QTableWidgetItem* caption = grid.horizontalHeaderItem(i);
-        if (caption == nullptr) {
-            caption = new QTableWidgetItem;
-            grid.setHorizontalHeaderItem(i, caption);
+    if (auto* table = qobject_cast<QTableWidget*>(&grid)) {
+        table->setColumnCount(static_cast<int>(columns.size()));
+        for (int i = 0; i < table->columnCount(); ++i) {
+            QTableWidgetItem* caption = table->horizontalHeaderItem(i);
+            if (caption == nullptr) {
+                caption = new QTableWidgetItem;
+                table->setHorizontalHeaderItem(i, caption);
+            }
+            caption->setText(qtconv::Q(columns[static_cast<std::size_t>(i)].Caption));
         }
-        caption->setText(qtconv::Q(columns[static_cast<std::size_t>(i)].Caption));
+        return;
     }
+    // A grid over a model of its own shows the model's columns and takes the captions into it.
+    QAbstractItemModel* model = grid.model();
+    if (model == nullptr) return;
+    const int n = std::min(model->columnCount(), static_cast<int>(columns.size()));
+    for (int i = 0; i < n; ++i)
+        model->setHeaderData(i, Qt::Horizontal, qtconv::Q(columns[static_cast<std::size_t>(i)].Caption));
 }
 
-void ResizeGridColumns(QTableWidget& grid, const TColumnsData& columns) {
+void ResizeGridColumns(QTableView& grid, const TColumnsData& columns) {
     const TRealWidths widths = GetRealWidths(grid.viewport()->width(), columns);
-    const int n = std::min(grid.columnCount(), static_cast<int>(widths.size()));
+    const int count = grid.model() != nullptr ? grid.model()->columnCount() : 0;
+    const int n = std::min(count, static_cast<int>(widths.size()));
     // A grid column cannot be narrower than nothing.
     for (int i = 0; i < n; ++i)
         grid.setColumnWidth(i, std::max(0, widths[static_cast<std::size_t>(i)]));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class QTableWidget;
+class QTableView;
 
 struct TColumnData {
     std::string Caption;       // in the fixed caption row
@@ -22,8 +22,9 @@ using TRealWidths = std::vector<std::int32_t>;
 TRealWidths GetRealWidths(int clientWidth, const TColumnsData& columns);
 
 // Grid lines, column resizing by the user and whole-row selection (no editing, no range selection, no
-// row resizing, no moving); the column count; the captions in the caption row.
-void InitGridColumns(QTableWidget& grid, const TColumnsData& columns);
+// row resizing, no moving); the column count (of a table widget; any other grid shows the columns of its
+// model); the captions in the caption row.
+void InitGridColumns(QTableView& grid, const TColumnsData& columns);
 
 // The widths of GetRealWidths over the grid's client width.
-void ResizeGridColumns(QTableWidget& grid, const TColumnsData& columns);
+void ResizeGridColumns(QTableView& grid, const TColumnsData& columns);

@@ -8,10 +8,13 @@
 #include <malloc.h>
 #endif
 #include <optional>
+#include <string_view>
 
+#include "cli/CheckAll.h"
 #include "cli/CliDialogs.h"
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"
+#include "model/NextMonth.h"
 #include "model/RowRules.h"
 #include "model/Utils.h"
 #include "platform/AtomicFile.h"
@@ -31,7 +34,16 @@ const char* const HelpText =
     "      a heti óraszámok tizedesjele a területi beállításoké, vagy a C karakter\n"
     "  zuv-cli check BEMENET\n"
     "      ellenőrzi a jelentést, ahogy az ellenőrzés gomb: az UKA kódot, és minden orvos\n"
-    "      kezdő- és végdátumait a jelentés időszakához\n"
+    "      kezdő- és végdátumait a jelentés időszakához; az első hibánál megáll\n"
+    "  zuv-cli check --all BEMENET\n"
+    "      a jelentés minden hibáját, majd minden figyelmeztetését kiírja, soronként egyet\n"
+    "      (orvos kódja, neve, a rekord helye, üzenet; tabulátorral elválasztva), végül egy\n"
+    "      összesítő sort a hibák és az érintett orvosok számával; figyelmeztetés: azonos\n"
+    "      kódú orvosok, a tárgyhó utáni kezdet, véget ért rekord alatt tovább tartó rekord\n"
+    "  zuv-cli next-month [--force] BEMENET KIMENET\n"
+    "      a BEMENET jelentést a következő hónapra lépteti, és XML jelentésként a KIMENET fájlba írja:\n"
+    "      az időszak egy hónappal továbblép, és kikerül minden tétel, amelynek vége az új hónap előtt\n"
+    "      van, az alatta levőkkel együtt; a kikerülő tételeket a szabványos kimenetre írja\n"
     "  zuv-cli --help       ez a leírás\n"
     "  zuv-cli --version    a program verziója\n"
     "\n"
@@ -44,9 +56,10 @@ const char* const HelpText =
     "Kilépési kód:\n"
     "  0  a BEMENET hiba nélkül beolvasva, a parancs sikerült (check: az ellenőrzés sikeres)\n"
     "  1  a beolvasás hibákat talált, vagy az ellenőrzés nem sikerült (a kimenet elkészül, de\n"
-    "     egy már létező KIMENET --force nélkül változatlan marad)\n"
+    "     egy már létező KIMENET --force nélkül változatlan marad); figyelmeztetés önmagában\n"
+    "     nem számít hibának; üres BEMENET (sem fejlécsor, sem rekord) esetén semmi sem íródik ki\n"
     "  2  hibás használat, olvashatatlan BEMENET, a BEMENET-tel azonos vagy nem írható KIMENET,\n"
-    "     vagy nem írható szabványos kimenet vagy hibakimenet\n";
+    "     nem írható szabványos kimenet vagy hibakimenet, vagy (next-month) a 9999.12 időszak\n";
 
 const char* const HelpHint = " (segítség: zuv-cli --help)";
 
@@ -54,10 +67,45 @@ struct UsageError {
     std::string Message;
 };
 
-void WriteLine(std::FILE* f, const std::string& text) {
-    const std::string shown = platform::IsTerminal(f) ? ForTerminal(text, false) : text;
-    std::fwrite(shown.data(), 1, shown.size(), f);
-    std::fputc('\n', f);
+// A standard stream that keeps the reason of its first failed write: errno is gone by the time the
+// failure is reported (a later isatty, for one, leaves "Inappropriate ioctl for device" in it).
+class Stream {
+public:
+    explicit Stream(std::FILE* f) : file_(f), terminal_(platform::IsTerminal(f)) {}
+
+    void Write(std::string_view bytes) {
+        if (error_ != 0) return;
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::ferror(file_)) Failed();
+    }
+
+    // Lines come from the input: on a terminal, control characters are shown escaped.
+    void WriteLine(const std::string& text) {
+        Write(terminal_ ? ForTerminal(text, false) : text);
+        Write("\n");
+    }
+
+    // True when everything written so far reached the stream.
+    bool Flush() {
+        if (error_ == 0) {
+            errno = 0;
+            if (std::fflush(file_) != 0 || std::ferror(file_)) Failed();
+        }
+        return error_ == 0;
+    }
+
+    std::string Reason() const { return std::strerror(error_); }
+
+private:
+    void Failed() { error_ = errno != 0 ? errno : EIO; }
+
+    std::FILE* file_;
+    bool terminal_;
+    int error_ = 0;
+};
+
+void WriteLine(Stream& s, const std::string& text) {
+    s.WriteLine(text);
 }
 
 // The positional arguments of a command and the value of --decimal-separator where it is allowed.
@@ -65,10 +113,11 @@ struct Arguments {
     std::vector<std::string> Files;
     std::optional<std::string> DecimalSeparator;
     bool Force = false;
+    bool All = false; // check: every problem, not only the first
 };
 
 Arguments Parse(const std::string& command, const std::vector<std::string>& args, bool separatorAllowed,
-                bool forceAllowed, std::size_t minFiles, std::size_t maxFiles) {
+                bool forceAllowed, std::size_t minFiles, std::size_t maxFiles, bool allAllowed = false) {
     Arguments parsed;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -80,6 +129,8 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
             parsed.DecimalSeparator = args[++i];
         } else if (options && forceAllowed && a == "--force") {
             parsed.Force = true;
+        } else if (options && allAllowed && a == "--all") {
+            parsed.All = true;
         } else if (options && a.size() > 1 && a[0] == '-') {
             throw UsageError{"Ismeretlen kapcsoló a(z) " + command + " parancsnál: " + a};
         } else {
@@ -94,11 +145,12 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
     return parsed;
 }
 
-enum class ReadOutcome { Clean, Problems, Unreadable };
+// Nothing: the input holds no header line and no record, so there is nothing to write or check.
+enum class ReadOutcome { Clean, Problems, Unreadable, Nothing };
 
 // Reads the report the way the load command reads a chosen file, into a new report. Problems go to
 // `err`, one message per line.
-ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE* err) {
+ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, Stream& err) {
     TStrings messages;
     XmlDocument xml;
     ReportKind kind = ReportKind::Older;
@@ -106,6 +158,8 @@ ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE*
     ReadOutcome outcome;
     if (result == 0)
         outcome = ReadOutcome::Clean;
+    else if (result == NothingToRead)
+        outcome = ReadOutcome::Nothing;
     else if (result < 0)
         outcome = ReadOutcome::Unreadable;
     else if (kind == ReportKind::Xml &&
@@ -122,7 +176,7 @@ ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, std::FILE*
 }
 
 // Refuses an OUTPUT that is the INPUT; true when refused.
-bool RefuseSameFile(const Arguments& a, std::FILE* err) {
+bool RefuseSameFile(const Arguments& a, Stream& err) {
     if (a.Files.size() < 2 || !platform::SameFile(a.Files[0], a.Files[1])) return false;
     WriteLine(err, "A KIMENET (" + a.Files[1] + ") ugyanaz a fájl, mint a BEMENET; semmi sem íródott ki.");
     return true;
@@ -130,7 +184,7 @@ bool RefuseSameFile(const Arguments& a, std::FILE* err) {
 
 // After a read with problems an existing OUTPUT file is replaced only with --force, so that a partly read
 // report never replaces a good one unasked. Devices and pipes lose nothing and are written.
-bool KeepExistingOutput(const Arguments& a, ReadOutcome read, std::FILE* err) {
+bool KeepExistingOutput(const Arguments& a, ReadOutcome read, Stream& err) {
     if (read != ReadOutcome::Problems || a.Force) return false;
     if (!platform::PathExists(a.Files[1]) || platform::IsDeviceOrPipe(a.Files[1])) return false;
     WriteLine(err, "A beolvasás hibákat talált, ezért a már létező KIMENET (" + a.Files[1] +
@@ -142,11 +196,21 @@ int StatusOf(ReadOutcome read) {
     return read == ReadOutcome::Clean ? ExitOk : ExitProblems;
 }
 
-int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
+// An input with nothing in it: a problem, and nothing is written, so that an empty file never replaces a
+// report (not even with --force).
+int NothingRead(const Arguments& a, Stream& err) {
+    if (a.Files.size() == 2)
+        WriteLine(err,
+                  "A BEMENET nem tartalmaz jelentést, ezért a KIMENET (" + a.Files[1] + ") nem íródott ki.");
+    return ExitProblems;
+}
+
+int Convert(const Arguments& a, CliDialogs& dialogs, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
     dialogs.ClearErrors();
 #ifdef __GLIBC__
@@ -163,11 +227,12 @@ int Convert(const Arguments& a, CliDialogs& dialogs, std::FILE* err) {
     return StatusOf(read);
 }
 
-int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
+int Listing(const Arguments& a, Stream& out, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
     if (a.Files.size() == 2 && KeepExistingOutput(a, read, err)) return ExitProblems;
 
     // Only the listing takes the separator given; the report was read with the user's own.
@@ -182,13 +247,38 @@ int Listing(const Arguments& a, std::FILE* out, std::FILE* err) {
     } else {
         TStrings lines;
         document.Szolgaltato().WriteStatus(lines);
+        // A failed write is reported once, with its reason, when the command ends.
         for (const std::string& line : lines)
             WriteLine(out, line);
-        if (std::fflush(out) != 0 || std::ferror(out)) {
-            WriteLine(err, "A listát nem lehetett a szabványos kimenetre írni.");
-            return ExitFailure;
-        }
     }
+    return StatusOf(read);
+}
+
+// Rolls the report over to the next month and writes it as convert writes; the lines of what was taken out
+// go to `out` once the output is written.
+int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err) {
+    if (RefuseSameFile(a, err)) return ExitFailure;
+    TEuSzolgM document;
+    const ReadOutcome read = ReadReport(document, a.Files[0], err);
+    if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
+    const std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
+    if (!plan) {
+        WriteLine(err, nextmonth::NoNextMonthMessage(document.Szolgaltato().Idoszak));
+        return ExitFailure;
+    }
+    if (KeepExistingOutput(a, read, err)) return ExitProblems;
+    const TStrings lines = nextmonth::PlanLines(*plan);
+    nextmonth::RollOver(document, *plan);
+    dialogs.ClearErrors();
+    XmlDocument xml;
+    document.SaveToXML(xml, a.Files[1], true);
+    if (!dialogs.Errors().empty()) {
+        WriteLine(err, dialogs.Errors().front());
+        return ExitFailure;
+    }
+    for (const std::string& line : lines)
+        WriteLine(out, line);
     return StatusOf(read);
 }
 
@@ -198,12 +288,18 @@ std::string RowMessage(const TItemM& failing, TDateTime period) {
     return failure ? failure->message : std::string();
 }
 
-int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
+int Check(const Arguments& a, Stream& out, Stream& err) {
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
+    if (read == ReadOutcome::Nothing) return NothingRead(a, err);
 
     const TEUSM& eus = document.Szolgaltato();
+    if (a.All) {
+        const bool problems =
+            WriteAllProblems(eus, [&out](const std::string& line) { WriteLine(out, line); });
+        return problems ? ExitProblems : StatusOf(read);
+    }
     if (text::Trim(eus.UKAKod.str()).empty()) {
         WriteLine(out, "Az UKA kód nem lehet üres!");
         return ExitProblems;
@@ -226,21 +322,23 @@ int Check(const Arguments& a, std::FILE* out, std::FILE* err) {
 
 namespace {
 
-int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
+int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, Stream& out, Stream& err) {
     try {
         if (args.empty()) throw UsageError{"Hiányzik a parancs."};
         const std::string& command = args[0];
         if (command == "--help" || command == "--version") {
             if (args.size() != 1) throw UsageError{"A(z) " + command + " után nem állhat más."};
             if (command == "--help")
-                std::fputs(HelpText, out);
+                out.Write(HelpText);
             else
                 WriteLine(out, ProgramVersionText());
-            return std::fflush(out) == 0 ? ExitOk : ExitFailure;
+            return ExitOk;
         }
         if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), dialogs, err);
         if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
-        if (command == "check") return Check(Parse(command, args, false, false, 1, 1), out, err);
+        if (command == "check") return Check(Parse(command, args, false, false, 1, 1, true), out, err);
+        if (command == "next-month")
+            return NextMonth(Parse(command, args, false, true, 2, 2), dialogs, out, err);
         throw UsageError{"Ismeretlen parancs: " + command};
     } catch (const UsageError& e) {
         WriteLine(err, e.Message + HelpHint);
@@ -251,19 +349,16 @@ int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, std::F
     }
 }
 
-// A stream that cannot take what was written (a full disk, a closed pipe) makes the command fail.
-bool Flushed(std::FILE* f) {
-    return std::fflush(f) == 0 && !std::ferror(f);
-}
-
 } // namespace
 
+// A stream that cannot take what was written (a full disk, a closed pipe) makes the command fail.
 int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
-    const int status = RunCommand(args, dialogs, out, err);
-    if (!Flushed(out)) {
-        WriteLine(err, "A szabványos kimenetre nem lehetett írni: " + std::string(std::strerror(errno)));
-        Flushed(err);
+    Stream output(out), errors(err);
+    const int status = RunCommand(args, dialogs, output, errors);
+    if (!output.Flush()) {
+        WriteLine(errors, "A szabványos kimenetre nem lehetett írni: " + output.Reason());
+        errors.Flush();
         return ExitFailure;
     }
-    return Flushed(err) ? status : ExitFailure;
+    return errors.Flush() ? status : ExitFailure;
 }

@@ -44,5 +44,5 @@ private:
 
 // The scale under which every control of every frame shows its longest text whole: the given ratio,
 // widened by building each frame once and measuring its captions, list items, dates in the pickers and
-// code fields filled to capacity.
+// code fields filled to capacity. Defined beside the record kinds' frames (editor/rows/EditorScale.cpp).
 TLayoutScale FittingEditorScale(const TLayoutScale& ratio);

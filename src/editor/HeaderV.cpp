@@ -1,27 +1,24 @@
 #include "editor/HeaderV.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <cmath>
 
 #include "editor/EditorSupport.h"
 #include "editor/Image.h"
-#include "editor/TreeV.h"
+#include "gui/EditorPictures.h"
+#include "gui/Hints.h"
 
-namespace {
-// round((header height - height) / 2), a half to the even neighbour.
-int CentredTop(int height) {
-    return static_cast<int>(std::nearbyint((THeaderV::Height() - height) / 2.0));
-}
-} // namespace
-
-THeaderV::THeaderV(TTreeV& tree, QWidget* parent) : QFrame(parent), tree_(tree) {
+THeaderV::THeaderV(const TEditorPictures& pictures, QWidget* parent) : QFrame(parent), pictures_(pictures) {
     setObjectName(QStringLiteral("Header"));
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::TabFocus);
     resize(185, Height());
 
-    const TEditorPictures& pictures = tree.Pictures();
     ExpandImage = new TImage(this);
     ExpandImage->setObjectName(QStringLiteral("ExpandImage"));
     ExpandImage->SetPicture(pictures.iExpand);
@@ -36,13 +33,13 @@ THeaderV::THeaderV(TTreeV& tree, QWidget* parent) : QFrame(parent), tree_(tree) 
     DeleteTrigger = new QPushButton(this);
     DeleteTrigger->setObjectName(QStringLiteral("DeleteTrigger"));
     DeleteTrigger->setVisible(false);
+    DeleteTrigger->setFocusPolicy(Qt::NoFocus);
+    DeleteTrigger->setAutoDefault(false);
 
     TitleLabel = new QLabel(this);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     TitleLabel->move(24, EditorScale().Y(4));
     TitleLabel->adjustSize();
-
-    tree.AttachWheelHandler(this);
 
     connect(ExpandImage, &TImage::clicked, this, [this] {
         if (onToggle_) onToggle_();
@@ -59,17 +56,58 @@ int THeaderV::Height() {
     return EditorScale().Y(HeaderHeight);
 }
 
+int THeaderV::CentredTop(int pictureHeight) {
+    return static_cast<int>(std::nearbyint((Height() - pictureHeight) / 2.0));
+}
+
 void THeaderV::SetTitle(const std::string& title) {
     TitleLabel->setText(QString::fromStdString(title));
     TitleLabel->adjustSize();
 }
 
 void THeaderV::SetAddHint(const std::string& hint) {
-    AddImage->setToolTip(QString::fromStdString(hint));
+    AddImage->setToolTip(HintWithKeys(QString::fromStdString(hint), QStringLiteral("Insert")));
 }
 
 void THeaderV::SetState(bool expanded, bool empty) {
     Expanded = expanded;
-    const TEditorPictures& pictures = tree_.Pictures();
-    ExpandImage->SetPicture(empty ? pictures.iEmpty : expanded ? pictures.iCollapse : pictures.iExpand);
+    ExpandImage->SetPicture(empty ? pictures_.iEmpty : expanded ? pictures_.iCollapse : pictures_.iExpand);
+}
+
+void THeaderV::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool plain = modifiers == Qt::NoModifier || (modifiers == Qt::ShiftModifier && key == Qt::Key_Plus);
+    const auto run = [event](const std::function<void()>& handler) {
+        event->accept();
+        if (handler) handler();
+    };
+    if (plain) {
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) return run(onToggle_);
+        if (key == Qt::Key_Plus) return run(Expanded ? std::function<void()>() : onToggle_);
+        if (key == Qt::Key_Minus) return run(Expanded ? onToggle_ : std::function<void()>());
+        if (key == Qt::Key_Insert) return run(onAdd_);
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void THeaderV::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (!hasFocus()) return;
+    // The focus frame around the title, as a focused check box shows it around its text.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = TitleLabel->geometry().adjusted(-2, -1, 2, 1);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
+void THeaderV::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void THeaderV::focusOutEvent(QFocusEvent* event) {
+    QFrame::focusOutEvent(event);
+    update();
 }

@@ -1,5 +1,8 @@
 // The header strip of a group: the open/close marker, the title, the add picture anchored to the right
-// edge, and a hidden button whose click carries out a confirmed deletion.
+// edge, and a hidden button whose click carries out a confirmed deletion. It knows only the pictures it
+// shows; the group that creates it attaches the tree's wheel handler. Tab reaches the header: Space or
+// Enter opens or closes the group as the marker does, + opens and - closes it, Insert adds a record as
+// the add picture does.
 #pragma once
 
 #include <QFrame>
@@ -10,7 +13,7 @@
 class QLabel;
 class QPushButton;
 class TImage;
-class TTreeV;
+struct TEditorPictures;
 
 class THeaderV : public QFrame {
     Q_OBJECT
@@ -18,10 +21,15 @@ public:
     // The designed height; shown scaled to the program's font (Height).
     static constexpr int HeaderHeight = 22;
     static int Height();
+    // The top of a picture centred in a strip of the header's height: round((height of the strip -
+    // picture height) / 2), a half to the even neighbour. The rows' remove picture stands by the same rule.
+    static int CentredTop(int pictureHeight);
 
-    THeaderV(TTreeV& tree, QWidget* parent);
+    // The pictures are shared, not copied: they must outlive the header (the tree's own set does).
+    THeaderV(const TEditorPictures& pictures, QWidget* parent);
 
     void SetTitle(const std::string& title);
+    // The add picture's hint; the key that adds goes on a second line.
     void SetAddHint(const std::string& hint);
     // The marker: iEmpty for an empty group (whatever `expanded` says), else iCollapse when open,
     // else iExpand.
@@ -38,7 +46,13 @@ public:
     QPushButton* DeleteTrigger;
     bool Expanded = false;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
-    TTreeV& tree_;
+    const TEditorPictures& pictures_;
     std::function<void()> onToggle_, onAdd_, onDelete_;
 };

@@ -1,10 +1,7 @@
 #include "editor/ItemV.h"
 
 #include <QCheckBox>
-#include <QMetaObject>
-#include <QPushButton>
-
-#include <cmath>
+#include <QKeyEvent>
 
 #include "editor/DatePicker.h"
 #include "editor/EditFrame.h"
@@ -14,6 +11,7 @@
 #include "editor/ListV.h"
 #include "editor/TreePanel.h"
 #include "editor/TreeV.h"
+#include "gui/Hints.h"
 #include "model/Utils.h"
 
 TItemV::TItemV(TTreeV& tree, int level, TListV* ownerList, TItemM& data, QWidget* parentControl)
@@ -47,10 +45,56 @@ void TItemV::SetFrame(QWidget* frame) {
     TTreeV::AlignChildrenLeft(frame, 2);
 }
 
+namespace {
+
+// Hands the row keys of the frame's fields to the row before the field sees them (a text field would
+// take Ctrl+Insert as copy and Ctrl+Delete as deleting a word).
+class RowKeyFilter : public QObject {
+public:
+    RowKeyFilter(TItemV& row, QObject* parent) : QObject(parent), row_(row) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return row_.RowKey(key->key(), key->modifiers());
+    }
+
+private:
+    TItemV& row_;
+};
+
+} // namespace
+
 void TItemV::PlaceFrame() {
     frame_->setParent(panel_.get());
     frame_->show();
     tree_.AttachWheelHandler(frame_.get());
+    if (auto* frame = dynamic_cast<TEditFrame*>(frame_.get())) {
+        auto* filter = new RowKeyFilter(*this, frame);
+        for (QWidget* control : frame->TabControls())
+            control->installEventFilter(filter);
+    }
+}
+
+bool TItemV::RowKey(int key, Qt::KeyboardModifiers modifiers) {
+    modifiers &= ~Qt::KeypadModifier;
+    if (key == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+        if (!ownerList_) return false;
+        ownerList_->AddClick();
+        return true;
+    }
+    if (key == Qt::Key_Insert && modifiers == Qt::ControlModifier) {
+        if (lists_.NrOfItems() != 1) return false;
+        lists_.Items(0)->AddClick();
+        return true;
+    }
+    if (key == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+        if (!ownerList_ || !removeImage_) return false;
+        RemoveClick();
+        return true;
+    }
+    return false;
 }
 
 void TItemV::AddList(std::unique_ptr<TListV> list) {
@@ -73,10 +117,10 @@ void TItemV::AddRemoveImage(const std::string& hint) {
     auto* image = new TImage(frame_.get());
     image->setObjectName(QStringLiteral("RemoveImage"));
     image->SetPicture(tree_.Pictures().iRemove);
-    const int top = static_cast<int>(std::nearbyint((THeaderV::Height() - image->height()) / 2.0));
-    image->move(frame_->width() - image->width() - 2, top);
+    image->move(frame_->width() - image->width() - 2, THeaderV::CentredTop(image->height()));
     AnchorRight(image);
-    image->setToolTip(QString::fromStdString(hint));
+    image->setToolTip(HintWithKeys(QString::fromStdString(hint), QStringLiteral("Ctrl+Delete")));
+    removeHint_ = hint;
     image->raise();
     QObject::connect(image, &TImage::clicked, image, [this] { RemoveClick(); });
     removeImage_ = image;
@@ -84,15 +128,10 @@ void TItemV::AddRemoveImage(const std::string& hint) {
 
 void TItemV::RemoveClick() {
     if (!ownerList_ || !removeImage_) return;
-    const std::string text = removeImage_->toolTip().toStdString() + "\r\nBiztos benne?";
+    const std::string text = removeHint_ + "\r\nBiztos benne?";
     const int answer = CaptionedMessageDlg(text, TMsgDlgType::mtConfirmation,
                                            {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
-    if (answer != mrYes) return;
-    ownerList_->PendingDelete = this;
-    // Deleting now would destroy the picture inside its own click handler; the hidden button of the
-    // header carries the deletion out once this handler has returned.
-    QMetaObject::invokeMethod(ownerList_->Header()->DeleteTrigger, &QAbstractButton::click,
-                              Qt::QueuedConnection);
+    if (answer == mrYes) ownerList_->RequestDelete(this);
 }
 
 void TItemV::ExpandAll() {
@@ -154,7 +193,9 @@ void TItemV::ArrangeHorizontally(int width) {
 void TItemV::CollectTabStops(std::vector<QWidget*>& stops) const {
     if (auto* frame = dynamic_cast<TEditFrame*>(frame_.get()))
         stops.insert(stops.end(), frame->TabControls().begin(), frame->TabControls().end());
-    for (const TListV& list : lists_)
+    for (const TListV& list : lists_) {
+        stops.push_back(list.Header());
         for (const TItemV& row : list.Views())
             row.CollectTabStops(stops);
+    }
 }

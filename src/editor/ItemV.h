@@ -40,9 +40,11 @@ public:
     // The control that receives the focus first.
     virtual QWidget* FirstControl() = 0;
 
-    // The remove picture on the frame, 2 pixels from its right edge; its click asks and deletes.
+    // The remove picture on the frame, 2 pixels from its right edge; its click asks and deletes. Its hint
+    // names the key that does the same.
     void AddRemoveImage(const std::string& hint);
-    // Asks for confirmation; on "Igen" the owner group deletes this row after the click has been handled.
+    // Asks for confirmation (the remove picture's hint, then "Biztos benne?"); on "Igen" the owner group
+    // deletes this row after the click has been handled.
     void RemoveClick();
     // Opens every group beneath the row; the tree is laid out once at the end.
     void ExpandAll();
@@ -58,8 +60,12 @@ public:
     void ArrangeHorizontally(int width);
 
     // The focusable controls of the row and of every row beneath it, in tab order: the frame's own,
-    // then those of each group's rows, in display order.
+    // then each group's header followed by the controls of its rows, in display order.
     void CollectTabStops(std::vector<QWidget*>& stops) const;
+    // The keys of a row, in any of its fields: Insert adds a record to the row's own group, Ctrl+Insert
+    // one to the group beneath the row (a row with one group), Ctrl+Delete deletes the row; each exactly
+    // as the picture does. True when the key was one of them.
+    bool RowKey(int key, Qt::KeyboardModifiers modifiers);
 
     TTreeV& Tree() const { return tree_; }
     TTreePanel* Panel() const { return panel_.get(); }
@@ -93,5 +99,6 @@ private:
     std::unique_ptr<TTreePanel> panel_;
     std::unique_ptr<QWidget> frame_;
     QPointer<TImage> removeImage_; // a child of the frame
+    std::string removeHint_;       // its hint without the key
     TItemList<TListV> lists_;
 };

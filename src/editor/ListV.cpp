@@ -1,5 +1,10 @@
 #include "editor/ListV.h"
 
+#include <QMetaObject>
+#include <QPushButton>
+
+#include <algorithm>
+
 #include "editor/EditorSupport.h"
 #include "editor/HeaderV.h"
 #include "editor/ItemV.h"
@@ -13,7 +18,8 @@ TListV::TListV(TTreeV& tree, int level, TItemV* rootView, std::unique_ptr<TDataL
       panel_(std::make_unique<TTreePanel>(parentControl)) {
     panel_->Borders = 12;
     panel_->move(0, 0); // shown by the row that adds the group
-    header_ = std::make_unique<THeaderV>(tree, panel_.get());
+    header_ = std::make_unique<THeaderV>(tree.Pictures(), panel_.get());
+    tree.AttachWheelHandler(header_.get());
     header_->SetState(false, dataList_->NrOfItems() == 0);
     header_->show();
     header_->SetOnToggle([this] { ToggleClick(); });
@@ -102,8 +108,29 @@ void TListV::DeleteTriggerClick() {
     PendingDelete = nullptr;
     // The row may have gone meanwhile (the group closed); then there is nothing left to delete.
     if (!row || views_.IndexOf(row) < 0) return;
+    // The focus in the deleted row (Ctrl+Delete there) goes on to the row that takes its place, else the
+    // one before it, else the group's header. The window's own focus: right after the question closed,
+    // the window may not be active again yet.
+    QWidget* focus = tree_.window()->focusWidget();
+    const bool focusInRow = focus && row->Panel()->isAncestorOf(focus);
+    const int index = views_.IndexOf(row);
     RemoveView(row);
     Relayout();
+    if (!focusInRow) return;
+    QWidget* next = header_.get();
+    if (views_.NrOfItems() > 0) {
+        TItemV* neighbour = views_.Items(std::min(index, views_.NrOfItems() - 1));
+        if (QWidget* first = neighbour->FirstControl()) next = first;
+    }
+    tree_.ScrollInView(next);
+    next->setFocus(Qt::OtherFocusReason);
+}
+
+void TListV::RequestDelete(TItemV* row) {
+    PendingDelete = row;
+    // Deleting now would destroy the remove picture inside its own click handler; the hidden button
+    // carries the deletion out once that handler has returned.
+    QMetaObject::invokeMethod(header_->DeleteTrigger, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
 void TListV::AddNew() {

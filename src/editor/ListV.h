@@ -79,6 +79,9 @@ public:
     void ToggleClick();
     void AddClick();
     void DeleteTriggerClick();
+    // Deletes the row once the click being handled has returned: the row becomes PendingDelete, and the
+    // header's hidden button is clicked through the event queue (DeleteTriggerClick).
+    void RequestDelete(TItemV* row);
 
     void AddNew();
     void RemoveView(TItemV* row);

@@ -5,6 +5,7 @@
 // and converted to UTF-8 afterwards, and so is a whole line quoted in a message.
 #include "formats/OlderReport.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -85,9 +86,87 @@ std::string LineMessage(std::string_view what, const std::string& line) {
     return message;
 }
 
+// The line that follows the written problems of a kind: how many more of it were found.
+constexpr std::string_view HiddenCountText = " – további ilyen hibák száma: ";
+
+// The messages of one import, while it runs. A right line is read once for every legal status of its
+// doctor, so a small file can make a great many problems: of each kind (the text before the quoted line)
+// only the first PerKind are written out, the rest are counted, and one line per kind gives their number
+// at the end. A problem beyond the bound costs a counter, not a message. A character that the report
+// cannot hold is reported once per import. A record read outside an import reports every problem.
+class ImportMessages {
+public:
+    static constexpr std::size_t PerKind = 100;
+
+    ImportMessages() : previous_(active_) { active_ = this; }
+    ~ImportMessages() { active_ = previous_; }
+    ImportMessages(const ImportMessages&) = delete;
+    ImportMessages& operator=(const ImportMessages&) = delete;
+
+    static ImportMessages* Active() { return active_; }
+
+    // Counts a problem of the kind; true while its line is still to be written.
+    bool Admit(std::string_view what) {
+        for (Kind& k : kinds_)
+            if (k.what == what) return ++k.count <= PerKind;
+        kinds_.push_back({what, 1});
+        return true;
+    }
+
+    // One line for each kind of which more problems were found than written.
+    void AppendCounts(TStrings& messages) const {
+        for (const Kind& k : kinds_)
+            if (k.count > PerKind) {
+                std::string line(k.what);
+                line += HiddenCountText;
+                line += std::to_string(k.count - PerKind);
+                messages.push_back(std::move(line));
+            }
+    }
+
+    bool unheldReported = false;
+
+private:
+    struct Kind {
+        std::string_view what; // the kinds are the texts below, which live as long as the program
+        std::size_t count;
+    };
+    std::vector<Kind> kinds_;
+    ImportMessages* previous_;
+    static inline thread_local ImportMessages* active_ = nullptr;
+};
+
 int Problem(std::string_view what, const std::string& line, TStrings& messages) {
-    messages.push_back(LineMessage(what, line));
+    ImportMessages* bound = ImportMessages::Active();
+    if (bound == nullptr || bound->Admit(what)) messages.push_back(LineMessage(what, line));
     return 1;
+}
+
+// A character in a text field that the report cannot hold: a control character that no XML file can
+// carry (any below the blank except tab; a field never holds a line end), which the XML report writes as
+// "?", or a character of a UTF-8 file that Windows-1250 has not, which was read as "?".
+constexpr std::string_view UnheldCharacter =
+    "Tárolhatatlan karakter (vezérlőkarakter vagy a Windows-1250 kódlapon kívüli betű): a mentett "
+    "jelentésben „?” áll a helyén; a fájl további ilyen karaktereiről nincs külön üzenet!";
+
+int ReportUnheld(const std::string& line, TStrings& messages) {
+    ImportMessages* import = ImportMessages::Active();
+    if (import != nullptr) {
+        if (import->unheldReported) return 0;
+        import->unheldReported = true;
+    }
+    messages.push_back(LineMessage(UnheldCharacter, line));
+    return 1;
+}
+
+// A problem when a text field, as it is stored (trimmed), holds a control character no XML file can carry.
+int CheckHeld(const std::string& line, std::initializer_list<Columns> fields, TStrings& messages) {
+    for (const Columns c : fields)
+        for (const char ch : text::Trim(Field(line, c))) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b < 0x20 && b != '\t') return ReportUnheld(line, messages);
+        }
+    return 0;
 }
 
 // The moment that stands for "now" in every required date the import cannot read: taken once per import,
@@ -134,8 +213,12 @@ int RefuseOtherKind(const std::string& line, TStrings& messages) {
     return Problem("Csak státuszjelentést lehet beolvasni!", line, messages);
 }
 
-int DateProblem(int status, const std::string& line, TStrings& messages) {
-    return status == 0 ? 0 : Problem("Értelmezhetetlen időszak!", line, messages);
+// Only a blank date field means "no date" without a word. One that holds anything else but a date is a
+// problem: a part that is no number or 0, a day the calendar has not (20060231), fewer than eight digits.
+int DateProblem(int status, bool hasDate, std::string_view field, const std::string& line,
+                TStrings& messages) {
+    if (status == 0 && (hasDate || IsBlank(field))) return 0;
+    return Problem("Értelmezhetetlen időszak!", line, messages);
 }
 
 // A required date: the date of the field, or the import's moment when it holds none. The digits are read
@@ -143,19 +226,21 @@ int DateProblem(int status, const std::string& line, TStrings& messages) {
 int ReadDate(const std::string& line, Columns c, TDateTime& out, TStrings& messages) {
     TDateTime date;
     bool hasDate;
-    const int status = ParseCompactDate(Field(line, c), date, hasDate);
+    const std::string_view field = Field(line, c);
+    const int status = ParseCompactDate(field, date, hasDate);
     out = hasDate ? date : Now();
-    return DateProblem(status, line, messages);
+    return DateProblem(status, hasDate, field, line, messages);
 }
 
 // An end date: without a date (blank, no calendar date or unreadable) the record has no end.
 int ReadEndDate(const std::string& line, Columns c, bool& hasEnd, TDateTime& end, TStrings& messages) {
     TDateTime date;
     bool hasDate;
-    const int status = ParseCompactDate(Field(line, c), date, hasDate);
+    const std::string_view field = Field(line, c);
+    const int status = ParseCompactDate(field, date, hasDate);
     hasEnd = hasDate;
     if (hasDate) end = date;
-    return DateProblem(status, line, messages);
+    return DateProblem(status, hasDate, field, line, messages);
 }
 
 // The index of the code letter in a code table, compared exactly.
@@ -313,20 +398,22 @@ std::string LoadError(const std::string& fileName, const char* reason) {
 int TEUSM::ImportLine(const std::string& line, TStrings& messages) {
     if (OtherReportKind(line, kHeaderKindColumn)) return RefuseOtherKind(line, messages);
     UKAKod = TextField(line, {13, 16});
-    return ReadDate(line, {17, 24}, Idoszak, messages);
+    const int problems = CheckHeld(line, {{13, 16}}, messages);
+    return problems + ReadDate(line, {17, 24}, Idoszak, messages);
 }
 
 int TORVM::ImportLine(const std::string& line, TStrings& messages) {
     if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
     Pecset = TextField(line, kDoctorCode);
     Nev = TextField(line, {19, 68});
-    return 0;
+    return CheckHeld(line, {kDoctorCode, {19, 68}}, messages);
 }
 
 int TSZVM::ImportLine(const std::string& line, TStrings& messages) {
     if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
     MOKKod = TextField(line, {19, 21});
-    int problems = ReadDate(line, {22, 29}, Megszerzes, messages);
+    int problems = CheckHeld(line, {{19, 21}}, messages);
+    problems += ReadDate(line, {22, 29}, Megszerzes, messages);
     problems += ReadDate(line, {30, 37}, ErvKezd, messages);
     problems += ReadEndDate(line, {38, 45}, VanErvVege, ErvVege, messages);
     return problems;
@@ -342,7 +429,7 @@ int TINTM::ImportLine(const std::string& line, TStrings& messages) {
 int TSZEM::ImportLine(const std::string& line, TStrings& messages) {
     if (OtherReportKind(line, kKindColumn)) return RefuseOtherKind(line, messages);
     FINKod = TextField(line, {19, 27});
-    return 0;
+    return CheckHeld(line, {{19, 27}}, messages);
 }
 
 int TJOAM::ImportLine(const std::string& line, TStrings& messages) {
@@ -414,24 +501,83 @@ std::uint64_t RecordsToCreate(const std::vector<std::string_view>& lines, const 
 
 } // namespace
 
-int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_view>& lines,
-                           TStrings& messages, const std::function<void()>& replaced) {
+namespace {
+
+// The lines of the file. A file that begins with a UTF-8 byte-order mark holds UTF-8 text of the same
+// layout (an editor saved it so): each line is converted to Windows-1250 into `storage`, a character
+// Windows-1250 cannot hold becoming "?", and `firstUnheld` is set to the first line where that happened.
+std::vector<std::string_view> LinesOf(std::string_view bytes, std::string& storage,
+                                      std::optional<std::size_t>& firstUnheld) {
+    constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+    if (!bytes.starts_with(utf8Mark)) return platform::SplitLines(bytes);
+    const std::vector<std::string_view> utf8 = platform::SplitLines(bytes.substr(utf8Mark.size()));
+    storage.reserve(bytes.size());
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    spans.reserve(utf8.size());
+    for (const std::string_view line : utf8) {
+        const std::string converted = codepage::Utf8ToCp1250(line);
+        const auto marks = [](std::string_view t) { return std::count(t.begin(), t.end(), '?'); };
+        if (!firstUnheld && marks(converted) > marks(line)) firstUnheld = spans.size();
+        spans.emplace_back(storage.size(), converted.size());
+        storage += converted;
+    }
+    std::vector<std::string_view> lines;
+    lines.reserve(spans.size());
+    for (const auto& [at, size] : spans)
+        lines.push_back(std::string_view(storage).substr(at, size));
+    return lines;
+}
+
+} // namespace
+
+bool HoldsNoReport(std::string_view bytes) {
+    for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (bytes.starts_with(mark)) {
+            bytes.remove_prefix(mark.size());
+            break;
+        }
+    return IsBlank(bytes);
+}
+
+std::size_t OlderReportRecordLimit(std::size_t fileBytes) {
+    constexpr std::size_t bytesPerRecord = 8, floor = 10000;
+    return std::min(MaxReportRecords, std::max(floor, fileBytes / bytesPerRecord));
+}
+
+std::string TooManyOlderRecordsMessage(std::size_t limit) {
+    if (limit >= MaxReportRecords) return TooManyRecordsMessage();
+    return "A fájl nem olvasható be: ebből a korábbi formátumú jelentésből több mint " +
+           std::to_string(limit) +
+           " rekord keletkezne, mert minden utalványozási jog az orvos minden jogállásához hozzá lesz "
+           "rendelve; ez egy ekkora fájlnál messze meghaladja bármely valódi szolgáltató adatait. A "
+           "megnyitott "
+           "jelentés változatlan maradt.";
+}
+
+int ImportOlderReportText(TEuSzolgM& document, std::string_view bytes, TStrings& messages,
+                          const std::function<void()>& replaced) {
+    std::string converted;
+    std::optional<std::size_t> firstUnheld;
+    const std::vector<std::string_view> lines = LinesOf(bytes, converted, firstUnheld);
     std::vector<LineType> types;
     types.reserve(lines.size());
     for (const std::string_view line : lines)
         types.push_back(TypeOf(line));
     // A report beyond the limit is not read at all, and the open report stays as it is.
-    if (RecordsToCreate(lines, types, MaxReportRecords) > MaxReportRecords) {
-        messages.push_back(TooManyRecordsMessage());
+    const std::size_t limit = OlderReportRecordLimit(bytes.size());
+    if (RecordsToCreate(lines, types, limit) > limit) {
+        messages.push_back(TooManyOlderRecordsMessage(limit));
         return -1;
     }
 
     const ImportMomentScope moment(CurrentDateTime());
+    ImportMessages bound;
     document.NewReport();
     if (replaced) replaced();
     TEUSM& report = document.Szolgaltato();
     report.Idoszak = Now(); // the same moment until a header line gives the period
     int problems = 0;
+    if (firstUnheld) problems += ReportUnheld(std::string(lines[*firstUnheld]), messages);
 
     // Pass 1: the header and the doctors. A doctor is kept whatever its line reported.
     std::string line;
@@ -507,6 +653,7 @@ int ImportOlderReportLines(TEuSzolgM& document, const std::vector<std::string_vi
                 }
     }
 
+    bound.AppendCounts(messages);
     int unknown = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (types[i] == LineType::Unknown && !IsBlank(lines[i])) ++unknown;
@@ -528,11 +675,34 @@ int TEuSzolgM::ImportOlderReport(const std::string& fileName, TStrings& messages
         messages.push_back(LoadError(fileName, e.what()));
         return -1;
     }
+    if (HoldsNoReport(bytes)) {
+        messages.push_back(LoadError(fileName, NoReportReason));
+        return NothingToRead;
+    }
     try {
-        return ImportOlderReportLines(*this, platform::SplitLines(bytes), messages);
+        return ImportOlderText(bytes, messages, {});
     } catch (const std::exception& e) {
         // Only running out of memory gets here; the report stays as far as it was built.
         messages.push_back(LoadError(fileName, e.what()));
         return -1;
     }
+}
+
+int TEuSzolgM::ImportOlderText(std::string_view bytes, TStrings& messages,
+                               const std::function<void()>& replaced) {
+    bool replacedReport = false;
+    const auto onReplaced = [&] {
+        replacedReport = true;
+        if (replaced) replaced();
+    };
+    int result = 0;
+    try {
+        result = ImportOlderReportText(*this, bytes, messages, onReplaced);
+    } catch (...) {
+        // Stopped part of the way: what was built of the new report is not saved anywhere either.
+        if (replacedReport) MarkChanged();
+        throw;
+    }
+    if (replacedReport) MarkChanged();
+    return result;
 }

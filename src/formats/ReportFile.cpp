@@ -65,6 +65,10 @@ int TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStr
     }
     const ReportKind kind = ReportKindOf(fileName, bytes);
     if (kindRead != nullptr) *kindRead = kind;
+    if (HoldsNoReport(bytes)) {
+        cannotRead(NoReportReason);
+        return NothingToRead;
+    }
     if (kind == ReportKind::Xml) {
         if (StartTags(bytes) > MaxReportRecords) {
             messages.push_back(TooManyRecordsMessage());
@@ -72,10 +76,13 @@ int TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStr
         }
         NewReport();
         if (replaced) replaced();
-        return ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages);
+        const int result = ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages);
+        // Only a report read whole from its own XML file is what a file holds.
+        if (result != 0) MarkChanged();
+        return result;
     }
     try {
-        return ImportOlderReportLines(*this, platform::SplitLines(bytes), messages, replaced);
+        return ImportOlderText(bytes, messages, replaced);
     } catch (const std::exception& e) {
         // Only running out of memory gets here; the report stays as far as it was built.
         return cannotRead(e.what());

@@ -16,13 +16,17 @@
 #include "model/EuSzolgM.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"
+#include "platform/TextFile.h"
 #include "platform/XmlDocument.h"
 
 namespace {
 
-// The most attributes an element of the report carries (vizsga and jogallas have four); a file with an
-// element of more is refused before the parser reads that element.
-constexpr int MostAttributes = 4;
+// The most attributes (namespace declarations included) a start tag may hold. An element of the report
+// carries four at most, and attributes the format does not name are ignored, so a tool may add its own
+// (xmlns:xsi with a schema location, say); no real file comes near this many. A file with a tag of more
+// is refused before the parser reads that tag: the parser compares every attribute of a tag with every
+// other, which this keeps small.
+constexpr int MostAttributes = 64;
 
 // The error of reading a missing attribute as text; it ends the load.
 class VariantTypeError : public std::runtime_error {
@@ -31,6 +35,11 @@ public:
 };
 
 // ---- reading ----
+
+// The line that ends a load which read nothing, or stopped on an error.
+std::string LoadErrorLine(const std::string& fileName, const char* reason) {
+    return "Hiba történt a " + fileName + " nevű XML file betöltése közben : " + reason;
+}
 
 // The start of every record's reader: the name check and the progress line.
 bool Expect(const XmlElement& node, std::string_view expected, TStrings& messages) {
@@ -52,6 +61,26 @@ std::string Text(const XmlElement& node, std::string_view attribute) {
 
 std::string TrimmedText(const XmlElement& node, std::string_view attribute) {
     return text::Trim(Text(node, attribute));
+}
+
+// The longest value quoted in a message; a longer one is cut there and marked with "…".
+constexpr std::size_t QuotedValueLength = 120;
+
+// A text attribute into a field of fixed capacity: trimmed, then cut to the capacity. A value that had to
+// be cut is a problem: the message names the attribute, what the field holds and the value read.
+template <std::size_t N>
+int ReadText(const XmlElement& node, std::string_view element, std::string_view attribute,
+             ShortString<N>& field, TStrings& messages) {
+    const std::string value = TrimmedText(node, attribute);
+    field = value;
+    if (text::CharCount(value) <= N) return 0;
+    std::string quoted = text::CutToChars(value, QuotedValueLength);
+    if (quoted.size() < value.size()) quoted += "…";
+    messages.push_back("A " + std::string(element) + " node " + std::string(attribute) +
+                       " attribútumának feldolgozása közben hiba történt: a beolvasott érték hosszabb " +
+                       std::to_string(N) + " karakternél, a jelentésbe csak „" + field.str() +
+                       "” került :" + quoted);
+    return 1;
 }
 
 std::string DateMessage(std::string_view element, std::string_view attribute) {
@@ -143,7 +172,7 @@ namespace {
 // The provider's own attributes, ahead of its doctors: false when the element is not the provider's.
 bool ReadProviderAttributes(TEUSM& eus, const XmlElement& node, TStrings& messages, int& errors) {
     if (!Expect(node, "zuv", messages)) return false;
-    eus.UKAKod = TrimmedText(node, "ukakod");
+    errors += ReadText(node, "zuv", "ukakod", eus.UKAKod, messages);
     const auto period = node.Attribute("idoszak");
     if (!period || !xmlforms::ReadPeriod(*period, eus.Idoszak)) {
         messages.push_back(
@@ -179,8 +208,8 @@ void TEUSM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
 int TORVM::LoadFromNode(const XmlElement& node, TStrings& messages) {
     if (!Expect(node, "orvos", messages)) return 1;
     int errors = 0;
-    Pecset = TrimmedText(node, "kod");
-    Nev = TrimmedText(node, "nev");
+    errors += ReadText(node, "orvos", "kod", Pecset, messages);
+    errors += ReadText(node, "orvos", "nev", Nev, messages);
     // Exams come inside any number of szakvizsga containers, relationships directly; other elements are
     // skipped. Each list keeps the order of its elements in the file.
     for (XmlElement child = node.FirstChild(); child; child = child.NextSibling()) {
@@ -213,7 +242,7 @@ void TORVM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
 int TSZVM::LoadFromNode(const XmlElement& node, TStrings& messages) {
     if (!Expect(node, "vizsga", messages)) return 1;
     int errors = 0;
-    MOKKod = TrimmedText(node, "mokkod");
+    errors += ReadText(node, "vizsga", "mokkod", MOKKod, messages);
     errors += ReadRequiredDate(node, "vizsga", "megszerezve", Megszerzes, messages);
     errors += ReadRequiredDate(node, "vizsga", "kezd", ErvKezd, messages);
     errors += ReadEndDate(node, "vizsga", "veg", VanErvVege, ErvVege, messages);
@@ -250,9 +279,9 @@ void TINTM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
 
 int TSZEM::LoadFromNode(const XmlElement& node, TStrings& messages) {
     if (!Expect(node, "egyseg", messages)) return 1;
-    FINKod = TrimmedText(node, "finkod");
+    int errors = ReadText(node, "egyseg", "finkod", FINKod, messages);
     Szakorvos = TrimmedText(node, "szakorvos") == "I";
-    return ReadChildren(Jogallasok, node, messages);
+    return errors + ReadChildren(Jogallasok, node, messages);
 }
 
 void TSZEM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
@@ -313,7 +342,18 @@ void TUTJM::SaveToNode(XmlDocument& doc, XmlElement* parent) const {
 // ---- the document ----
 
 int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages) {
-    return ReadXmlReport(xmlDoc, fileName, std::string(), messages);
+    // Read once, as the load command reads every file (a regular file within the size limit); the parse
+    // then takes the bytes over.
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileBytes(fileName);
+    } catch (const std::exception& e) {
+        xmlDoc.Deactivate();
+        xmlDoc.SetFileName(fileName);
+        messages.push_back(LoadErrorLine(fileName, e.what()));
+        return 1;
+    }
+    return ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages);
 }
 
 int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
@@ -351,8 +391,7 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
     } readerReset{xmlDoc};
     try {
         xmlDoc.Deactivate();
-        xmlDoc.SetFileName(fileName);
-        if (!bytes.empty()) xmlDoc.TakeXml(std::move(bytes));
+        xmlDoc.TakeXml(std::move(bytes)); // an empty file is refused by the parse
         xmlDoc.SetAttributeLimit(MostAttributes);
         xmlDoc.SetChildReader([&](const XmlElement& root, const XmlElement& child) {
             if (!begun) begin(root);
@@ -376,7 +415,7 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
             eus.UKAKod = codeBefore;
             eus.Idoszak = periodBefore;
         }
-        messages.push_back("Hiba történt a " + fileName + " nevű XML file betöltése közben : " + e.what());
+        messages.push_back(LoadErrorLine(fileName, e.what()));
         result = 1;
     }
     xmlDoc.Deactivate();

@@ -217,6 +217,8 @@ std::optional<std::string> QtDialogs::SaveFileName(const FileDialogOptions& opti
 }
 
 int QtDialogs::ExecModal(QDialog& window) {
+    // A window already shown without modality (the message list with a note) is shown again, modal.
+    if (window.isVisible()) window.hide();
     const int result = window.exec();
     return result == QDialog::Rejected ? int(mrCancel) : result;
 }

@@ -84,10 +84,14 @@ void QtPrinterDevice::BeginDoc() {
         temp_ = temp.fileName();
         printer_.setOutputFileName(temp_);
     }
+    keepFreed_ = std::make_unique<platform::KeepFreedMemory>();
     if (!painter_.begin(&printer_)) {
         EndJob();
         throw platform::PrinterError("A nyomtatás nem indítható el: a nyomtató nem érhető el.");
     }
+    // A new painter: its font and pen are the default ones.
+    painterFont_ = SIZE_MAX;
+    painterPen_ = painter_.pen();
 }
 
 void QtPrinterDevice::NewPage() {
@@ -120,22 +124,27 @@ void QtPrinterDevice::EndJob() {
     if (!target_.isEmpty()) printer_.setOutputFileName(target_);
     target_.clear();
     temp_.clear();
+    keepFreed_.reset();
 }
 
 void QtPrinterDevice::SetFont(const platform::PrinterFont& font) {
+    if (font_ < fonts_.size() && fonts_[font_].Asked == font) return;
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i].Asked == font) {
+            font_ = i;
+            return;
+        }
     // The name is a family list, separated by commas, taken in order; a face that stands for Arial brings
     // the faces with its metrics along.
     QStringList families;
     for (const QString& family : FromUtf8(font.Name).split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!family.trimmed().isEmpty()) families << family.trimmed();
-    font_ = QFont();
-    font_.setFamilies(WithMetricCompatibleFaces(families));
-    font_.setStyleHint(QFont::SansSerif);
-    font_.setPointSizeF(font.Size > 0 ? font.Size : 1);
-    fontColor_ = ToQColor(font.Color);
-    const QFontMetrics metrics(font_, &printer_);
-    ascent_ = metrics.ascent();
-    height_ = metrics.height();
+    QFont qfont;
+    qfont.setFamilies(WithMetricCompatibleFaces(families));
+    qfont.setStyleHint(QFont::SansSerif);
+    qfont.setPointSizeF(font.Size > 0 ? font.Size : 1);
+    fonts_.push_back({font, qfont, QFontMetrics(qfont, &printer_), ToQColor(font.Color)});
+    font_ = fonts_.size() - 1;
 }
 
 void QtPrinterDevice::SetPen(const platform::PrinterPen& pen) {
@@ -143,23 +152,36 @@ void QtPrinterDevice::SetPen(const platform::PrinterPen& pen) {
 }
 
 int QtPrinterDevice::TextWidth(const std::string& text) {
-    return QFontMetrics(font_, &printer_).horizontalAdvance(FromUtf8(text));
+    return fonts_[font_].Metrics.horizontalAdvance(FromUtf8(text));
 }
 
 int QtPrinterDevice::TextHeight(const std::string&) {
-    return height_;
+    return fonts_[font_].Metrics.height();
 }
 
 void QtPrinterDevice::TextOut(int x, int y, const std::string& text) {
-    painter_.setFont(font_);
-    painter_.setPen(fontColor_);
+    const ResolvedFont& font = fonts_[font_];
+    PaintWithFont(font_);
+    PaintWith(QPen(font.Color));
     // Qt writes at the baseline; the canvas takes the top of the character cell.
-    painter_.drawText(QPoint(x, y + ascent_), FromUtf8(text));
+    painter_.drawText(QPoint(x, y + font.Metrics.ascent()), FromUtf8(text));
 }
 
 void QtPrinterDevice::DrawLine(int x1, int y1, int x2, int y2) {
-    painter_.setPen(pen_);
+    PaintWith(pen_);
     painter_.drawLine(x1, y1, x2, y2);
+}
+
+void QtPrinterDevice::PaintWithFont(std::size_t font) {
+    if (painterFont_ == font) return;
+    painter_.setFont(fonts_[font].Font);
+    painterFont_ = font;
+}
+
+void QtPrinterDevice::PaintWith(const QPen& pen) {
+    if (painterPen_ == pen) return;
+    painter_.setPen(pen);
+    painterPen_ = pen;
 }
 
 platform::PrinterFont PrinterFontOf(const QFont& font, QColor color) {

@@ -3,11 +3,17 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "platform/PrinterDevice.h"
+#include "platform/System.h"
 
 class QPrinter;
 
@@ -44,17 +50,31 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2) override;
 
 private:
+    // A font as the printer resolves it, kept for the job: a listing selects the same few fonts again and
+    // again (the text font after every page decoration).
+    struct ResolvedFont {
+        platform::PrinterFont Asked;
+        QFont Font;
+        QFontMetrics Metrics;
+        QColor Color;
+    };
+
     void EndJob();
+    // The painter gets the font or pen only when it changes, so that a page of text is one state.
+    void PaintWithFont(std::size_t font);
+    void PaintWith(const QPen& pen);
 
     QPrinter& printer_;
     QPainter painter_;
-    QFont font_;
-    QColor fontColor_;
-    int ascent_ = 0;
-    int height_ = 0;
+    std::vector<ResolvedFont> fonts_;
+    std::size_t font_ = 0; // the current one of fonts_
     QPen pen_;
+    std::size_t painterFont_ = SIZE_MAX; // of fonts_; none yet
+    QPen painterPen_;
     QString target_; // the PDF file asked for while a temporary one is written
     QString temp_;
+    // While a job runs: the PDF engine's buffers of each page are reused, not mapped anew.
+    std::unique_ptr<platform::KeepFreedMemory> keepFreed_;
 };
 
 // A widget's font as the printer takes it: its whole family list, separated by commas, and its size in

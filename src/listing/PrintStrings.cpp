@@ -25,39 +25,124 @@ int Round(double value) {
     return static_cast<int>(value);
 }
 
-struct PageLayout {
-    TRect Text;
-    TRect Header;
-    TRect Footer;
-    int LineStep = 0;
-};
+} // namespace
 
-PageLayout MeasurePage(const PrinterDevice& printer, float left, float right, float top, float bottom,
-                       float linesPerInch) {
-    const int dpiX = printer.DpiX();
-    const int dpiY = printer.DpiY();
-    const int offX = printer.OffsetX();
-    const int offY = printer.OffsetY();
+TPrintJob::TPrintJob(PrinterDevice& printer, const ListingText& aLines, const PrinterFont* aFont,
+                     bool aMeasureOnly, float aLeftMargin, float aRightMargin, float aTopMargin,
+                     float aBottomMargin, float aLinesPerInch, THeaderFooterProc aHeaderProc,
+                     THeaderFooterProc aFooterProc)
+    : printer_(printer), lines_(aLines), font_(aFont), measureOnly_(aMeasureOnly), left_(aLeftMargin),
+      right_(aRightMargin), top_(aTopMargin), bottom_(aBottomMargin), linesPerInch_(aLinesPerInch),
+      header_(std::move(aHeaderProc)), footer_(std::move(aFooterProc)) {}
 
-    PageLayout page;
-    TRect& r = page.Text;
-    r.Left = std::max(Round(double(dpiX) * left), offX);
-    r.Top = std::max(Round(double(dpiY) * top), offY);
-    r.Right = std::min(printer.PhysicalWidth() - Round(double(dpiX) * right), printer.PageWidth() + offX);
-    r.Bottom = std::min(printer.PhysicalHeight() - Round(double(dpiY) * bottom), printer.PageHeight() + offY);
-    if (r.Left >= r.Right || r.Top >= r.Bottom) throw platform::PrinterError(NoAreaLeft);
-
-    // From the physical page to the canvas, whose origin is the printable area's corner.
-    r.Left -= offX;
-    r.Right -= offX;
-    r.Top -= offY;
-    r.Bottom -= offY;
-
-    page.Header = {r.Left, 0, r.Right, r.Top};
-    page.Footer = {r.Left, r.Bottom, r.Right, printer.PageHeight()};
-    page.LineStep = Round(double(dpiY) / double(linesPerInch));
-    return page;
+TPrintJob::~TPrintJob() {
+    if (running_) Abort();
 }
+
+void TPrintJob::Start() {
+    if (font_ == nullptr)
+        throw EAssertionFailed("PrintString: requires a valid aFont parameter!", "PrintStrings");
+
+    page_ = 1;
+    index_ = 0;
+    continue_ = true;
+    printer_.BeginDoc();
+    running_ = true;
+    try {
+        const int dpiX = printer_.DpiX();
+        const int dpiY = printer_.DpiY();
+        const int offX = printer_.OffsetX();
+        const int offY = printer_.OffsetY();
+
+        TRect& r = layout_.Text;
+        r.Left = std::max(Round(double(dpiX) * left_), offX);
+        r.Top = std::max(Round(double(dpiY) * top_), offY);
+        r.Right =
+            std::min(printer_.PhysicalWidth() - Round(double(dpiX) * right_), printer_.PageWidth() + offX);
+        r.Bottom =
+            std::min(printer_.PhysicalHeight() - Round(double(dpiY) * bottom_), printer_.PageHeight() + offY);
+        if (r.Left >= r.Right || r.Top >= r.Bottom) throw platform::PrinterError(NoAreaLeft);
+
+        // From the physical page to the canvas, whose origin is the printable area's corner.
+        r.Left -= offX;
+        r.Right -= offX;
+        r.Top -= offY;
+        r.Bottom -= offY;
+
+        layout_.Header = {r.Left, 0, r.Right, r.Top};
+        layout_.Footer = {r.Left, r.Bottom, r.Right, printer_.PageHeight()};
+        layout_.LineStep = Round(double(dpiY) / double(linesPerInch_));
+
+        printer_.SetFont(*font_);
+        textHeight_ = printer_.TextHeight("Äy");
+
+        // Every page takes the same number of lines: those whose top lies between Top and Bottom - TH.
+        const long long room = static_cast<long long>(r.Bottom) - textHeight_ - r.Top;
+        const long long lines = static_cast<long long>(lines_.Count());
+        pageCount_ = 1;
+        if (room >= 0 && layout_.LineStep > 0 && lines > 0) {
+            const long long perPage = room / layout_.LineStep + 1;
+            pageCount_ = static_cast<int>(std::min<long long>((lines + perPage - 1) / perPage, INT_MAX));
+        }
+    } catch (...) {
+        Abort();
+        throw;
+    }
+}
+
+bool TPrintJob::PrintPage() {
+    if (!running_ || index_ >= lines_.Count() || !continue_) return false;
+    try {
+        if (header_) {
+            header_(printer_, page_, layout_.Header, continue_);
+            printer_.SetFont(*font_);
+        }
+        if (!continue_) return false;
+
+        const std::size_t first = index_;
+        for (int y = layout_.Text.Top; index_ < lines_.Count() && y <= layout_.Text.Bottom - textHeight_;
+             y += layout_.LineStep)
+            printer_.TextOut(layout_.Text.Left, y, std::string(lines_.Line(index_++)));
+
+        if (footer_) {
+            footer_(printer_, page_, layout_.Footer, continue_);
+            printer_.SetFont(*font_);
+        }
+        // A text area lower than one line would never take a line: the job could not end.
+        if (index_ == first && continue_) throw platform::PrinterError(NoAreaLeft);
+        if (index_ < lines_.Count() && continue_) {
+            ++page_;
+            printer_.NewPage();
+            return true;
+        }
+        return false;
+    } catch (...) {
+        // An interrupted job is thrown away rather than printed in part.
+        Abort();
+        throw;
+    }
+}
+
+int TPrintJob::Finish() {
+    if (!running_) return continue_ ? page_ : 0;
+    running_ = false;
+    if (!continue_ || measureOnly_)
+        printer_.Abort();
+    else
+        printer_.EndDoc();
+    return continue_ ? page_ : 0;
+}
+
+void TPrintJob::Abort() {
+    if (!running_) return;
+    running_ = false;
+    try {
+        printer_.Abort();
+    } catch (...) {
+    }
+}
+
+namespace {
 
 PrinterPen GreyRule(const PrinterDevice& canvas) {
     return {platform::TPenStyle::psSolid, platform::clGray, Round(double(canvas.DpiY()) / 72.0)};
@@ -71,56 +156,20 @@ int PrintString(PrinterDevice& printer, const TStrings& aLines, const PrinterFon
                 float aLeftMargin, float aRightMargin, float aTopMargin, float aBottomMargin,
                 float aLinesPerInch, const THeaderFooterProc& aHeaderProc,
                 const THeaderFooterProc& aFooterProc) {
-    if (aFont == nullptr)
-        throw EAssertionFailed("PrintString: requires a valid aFont parameter!", "PrintStrings");
+    return PrintString(printer, ListingText(aLines), aFont, aMeasureOnly, aLeftMargin, aRightMargin,
+                       aTopMargin, aBottomMargin, aLinesPerInch, aHeaderProc, aFooterProc);
+}
 
-    int page = 1;
-    std::size_t index = 0;
-    bool Continue = true;
-    printer.BeginDoc();
-    try {
-        const PageLayout layout =
-            MeasurePage(printer, aLeftMargin, aRightMargin, aTopMargin, aBottomMargin, aLinesPerInch);
-        printer.SetFont(*aFont);
-        const int TH = printer.TextHeight("Äy");
-
-        while (index < aLines.size() && Continue) {
-            if (aHeaderProc) {
-                aHeaderProc(printer, page, layout.Header, Continue);
-                printer.SetFont(*aFont);
-            }
-            if (!Continue) break;
-
-            const std::size_t first = index;
-            for (int y = layout.Text.Top; index < aLines.size() && y <= layout.Text.Bottom - TH;
-                 y += layout.LineStep)
-                printer.TextOut(layout.Text.Left, y, aLines[index++]);
-
-            if (aFooterProc) {
-                aFooterProc(printer, page, layout.Footer, Continue);
-                printer.SetFont(*aFont);
-            }
-            // A text area lower than one line would never take a line: the job could not end.
-            if (index == first && Continue) throw platform::PrinterError(NoAreaLeft);
-            if (index < aLines.size() && Continue) {
-                ++page;
-                printer.NewPage();
-            }
-        }
-    } catch (...) {
-        // An interrupted job is thrown away rather than printed in part.
-        try {
-            printer.Abort();
-        } catch (...) {
-        }
-        throw;
+int PrintString(PrinterDevice& printer, const ListingText& aLines, const PrinterFont* aFont,
+                bool aMeasureOnly, float aLeftMargin, float aRightMargin, float aTopMargin,
+                float aBottomMargin, float aLinesPerInch, const THeaderFooterProc& aHeaderProc,
+                const THeaderFooterProc& aFooterProc) {
+    TPrintJob job(printer, aLines, aFont, aMeasureOnly, aLeftMargin, aRightMargin, aTopMargin, aBottomMargin,
+                  aLinesPerInch, aHeaderProc, aFooterProc);
+    job.Start();
+    while (job.PrintPage()) {
     }
-
-    if (!Continue || aMeasureOnly)
-        printer.Abort();
-    else
-        printer.EndDoc();
-    return Continue ? page : 0;
+    return job.Finish();
 }
 
 void PrintPageHeader(PrinterDevice& canvas, int, const TRect& area, bool&) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "listing/ListingText.h"
 #include "platform/PrinterDevice.h"
 #include "platform/Text.h"
 
@@ -35,6 +36,62 @@ int PrintString(platform::PrinterDevice& printer, const TStrings& aLines, const 
                 bool aMeasureOnly, float aLeftMargin, float aRightMargin, float aTopMargin,
                 float aBottomMargin, float aLinesPerInch, const THeaderFooterProc& aHeaderProc = {},
                 const THeaderFooterProc& aFooterProc = {});
+int PrintString(platform::PrinterDevice& printer, const ListingText& aLines,
+                const platform::PrinterFont* aFont, bool aMeasureOnly, float aLeftMargin, float aRightMargin,
+                float aTopMargin, float aBottomMargin, float aLinesPerInch,
+                const THeaderFooterProc& aHeaderProc = {}, const THeaderFooterProc& aFooterProc = {});
+
+// One job of PrintString, page by page, so that a window can print a long listing in steps, handling its
+// events and showing the progress in between, and stop it. PrintString is Start, PrintPage until it
+// answers false, and Finish. The lines must stay unchanged while the job runs.
+class TPrintJob {
+public:
+    TPrintJob(platform::PrinterDevice& printer, const ListingText& aLines, const platform::PrinterFont* aFont,
+              bool aMeasureOnly, float aLeftMargin, float aRightMargin, float aTopMargin, float aBottomMargin,
+              float aLinesPerInch, THeaderFooterProc aHeaderProc = {}, THeaderFooterProc aFooterProc = {});
+    // A job started and neither finished nor aborted is aborted.
+    ~TPrintJob();
+    TPrintJob(const TPrintJob&) = delete;
+    TPrintJob& operator=(const TPrintJob&) = delete;
+
+    // Starts the job and measures the page; raises what PrintString raises (the job is then aborted).
+    void Start();
+    // The pages the whole listing takes (known after Start): for a progress display.
+    int PageCount() const { return pageCount_; }
+    // The number of the page being printed (from 1).
+    int Page() const { return page_; }
+    // Prints the next page; false when nothing is left to print (every line, or a decoration cleared
+    // `Continue`). An error aborts the job and passes on.
+    bool PrintPage();
+    // Ends the job as PrintString does: finished, or aborted when `Continue` was cleared or the job
+    // only measures. The page count, or 0 when a decoration stopped the job.
+    int Finish();
+    // Stops the job: it is aborted and nothing is printed.
+    void Abort();
+
+private:
+    struct Layout {
+        platform::TRect Text;
+        platform::TRect Header;
+        platform::TRect Footer;
+        int LineStep = 0;
+    };
+
+    platform::PrinterDevice& printer_;
+    const ListingText& lines_;
+    const platform::PrinterFont* font_;
+    bool measureOnly_;
+    float left_, right_, top_, bottom_, linesPerInch_;
+    THeaderFooterProc header_, footer_;
+
+    bool running_ = false;
+    Layout layout_;
+    int textHeight_ = 0;
+    int page_ = 1;
+    int pageCount_ = 1;
+    std::size_t index_ = 0;
+    bool continue_ = true;
+};
 
 // The status listing's page decorations: the maker and the program version above a rule, and a rule
 // with the page number right-aligned below it.

@@ -1,13 +1,14 @@
 // The status listing: every record writes its own lines and then asks its children, list by list,
-// so that the provider record yields the whole listing in depth-first order. The lines go either into a
-// list of lines or, for the file, straight into one text with CR LF after each line: a report of
-// thousands of doctors has close to a million lines, and a string of its own for each one costs more
-// than writing them.
+// so that the provider record yields the whole listing in depth-first order. The lines go into a list of
+// lines, into a ListingText (the listing window's one buffer) or, for the file, straight into one text
+// with CR LF after each line: a report of thousands of doctors has close to a million lines, and a
+// string of its own for each one costs more than writing them.
 #include <charconv>
 #include <string>
 #include <string_view>
 
 #include "listing/ListingFile.h"
+#include "listing/ListingText.h"
 #include "model/EUSM.h"
 #include "model/Utils.h"
 #include "platform/CodePage.h"
@@ -22,15 +23,19 @@ class ListingOut {
 public:
     explicit ListingOut(TStrings& lines) : lines_(&lines) {}
     explicit ListingOut(std::string& text) : text_(&text) {}
+    explicit ListingOut(ListingText& listing) : listing_(&listing) {}
 
     std::string& Begin() {
         if (text_ != nullptr) return *text_;
+        if (listing_ != nullptr) return listing_->Tail();
         line_.clear();
         return line_;
     }
     void End() {
         if (text_ != nullptr)
             text_->append("\r\n", 2);
+        else if (listing_ != nullptr)
+            listing_->EndLine();
         else
             lines_->push_back(line_);
     }
@@ -42,6 +47,7 @@ public:
 private:
     TStrings* lines_ = nullptr;
     std::string* text_ = nullptr;
+    ListingText* listing_ = nullptr;
     std::string line_;
 };
 
@@ -99,18 +105,17 @@ void AppendDateOrDash(std::string& out, bool flag, TDateTime date) {
         out += '-';
 }
 
-// A text value as one listing line shows it: every control character (C0, DEL, C1) and the Unicode line
-// and paragraph separators stand as a blank, so that a value read from a hand-made file can never break
-// a listing line into two.
+// A text value as one listing line shows it: each character that breaks a line (CR, LF, VT, FF, NEL and
+// the Unicode line and paragraph separators) stands as a blank, so that a value read from a hand-made file
+// can never break a listing line into two; every other character, TAB included, stays as held.
 void AppendOneLine(std::string& out, std::string_view value) {
     const std::size_t i0 = out.size();
     out.append(value);
     for (std::size_t i = i0; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
-        if (c < 0x20 || c == 0x7F) {
+        if (c >= 0x0A && c <= 0x0D) {
             out[i] = ' ';
-        } else if (c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
+        } else if (c == 0xC2 && i + 1 < out.size() && out[i + 1] == '\x85') {
             out.replace(i, 2, " ");
         } else if (c == 0xE2 && i + 2 < out.size() && out[i + 1] == '\x80' &&
                    (out[i + 2] == '\xA8' || out[i + 2] == '\xA9')) {
@@ -297,19 +302,42 @@ void TUTJM::WriteStatus(TStrings& lines) const {
     Write(*this, out);
 }
 
+namespace {
+
+// The bytes of each record's lines with room to spare (a status takes some 230 bytes, a right 150), so
+// that the text is written in place once; pages never written cost no memory.
+std::size_t TextBytesToReserve(const TEUSM& provider) {
+    int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+    provider.AddCounts(doctors, exams, relationships, units, statuses, rights);
+    return 4096 + 256 * static_cast<std::size_t>(doctors + exams + relationships + units) +
+           320 * static_cast<std::size_t>(statuses) + 192 * static_cast<std::size_t>(rights);
+}
+
+} // namespace
+
 std::string StatusListingFileBytes(const TEUSM& provider) {
     std::string text;
-    {
-        // The lines of each record with room to spare (a status takes some 230 bytes, a right 150), so
-        // that the text is written in place once; pages never written cost no memory.
-        int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
-        provider.AddCounts(doctors, exams, relationships, units, statuses, rights);
-        text.reserve(4096 + 256 * static_cast<std::size_t>(doctors + exams + relationships + units) +
-                     320 * static_cast<std::size_t>(statuses) + 192 * static_cast<std::size_t>(rights));
-    }
+    text.reserve(TextBytesToReserve(provider));
     ListingOut out(text);
     Write(provider, out);
     // CR and LF are the same in both encodings, so the text is converted in one piece.
     codepage::Utf8ToCp1250InPlace(text);
     return text;
+}
+
+ListingText StatusListingText(const TEUSM& provider) {
+    ListingText listing;
+    {
+        int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+        provider.AddCounts(doctors, exams, relationships, units, statuses, rights);
+        // At most five lines a record, and the header and the closing block.
+        listing.Reserve(
+            64 + 5 * static_cast<std::size_t>(doctors + exams + relationships + units + statuses + rights),
+            TextBytesToReserve(provider));
+    }
+    // What the reservation took beyond the lines is never touched and costs no memory; shrinking it would
+    // copy the text into the heap, which may keep it after the listing is freed.
+    ListingOut out(listing);
+    Write(provider, out);
+    return listing;
 }

@@ -3,6 +3,7 @@
 // names are UTF-8 everywhere in the program; the Windows side converts them to UTF-16 at every call.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,5 +40,23 @@ bool RenameOver(const std::string& from, const std::string& to);
 // The system's text for the error code of a failed file call (POSIX: errno; Windows: GetLastError(), in
 // Hungarian where the system has that language).
 std::string ErrorText(int code);
+
+// A hint that a large buffer is about to be filled: where the system can, it backs the buffer with large
+// pages (Linux: transparent huge pages), so that filling it takes a page fault every 2 MiB instead of
+// every 4 KiB. Nothing else changes; where the system has no such pages, nothing happens.
+void AdviseLargeBuffer(void* data, std::size_t bytes);
+
+// While an object of this class lives, memory the program frees stays with it for reuse instead of going
+// back to the system at once; when the last one ends, what is free goes back. For work that allocates and
+// frees the same large buffers over and over: Qt's PDF engine takes two buffers of 10 MB for each page it
+// writes, which the C library would otherwise get from the system and give back again page after page.
+// (glibc; elsewhere nothing changes.) For the user-interface thread.
+class KeepFreedMemory {
+public:
+    KeepFreedMemory();
+    ~KeepFreedMemory();
+    KeepFreedMemory(const KeepFreedMemory&) = delete;
+    KeepFreedMemory& operator=(const KeepFreedMemory&) = delete;
+};
 
 } // namespace platform

@@ -21,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-struct _xmlTextWriter;
 struct XmlBuiltTree;
 
 namespace platform {
@@ -76,14 +75,16 @@ private:
     int index_ = -1;
 };
 
-// The document: inactive (no tree) until Activate, which parses the text set by SetXml, else the file
-// named by SetFileName, else starts an empty document.
+// The document: inactive (no tree) until Activate, which parses the text set by SetXml or TakeXml, else
+// the file named by SetFileName, else starts an empty document.
 //
 // Both a parsed document and one started empty live in a compact tree of the wrapper's own (names stored
 // once, values back to back in one buffer, elements and attributes in two arrays), since a libxml2 tree
 // costs two allocations and some 250 bytes per attribute. A parse streams through libxml2's SAX2
 // interface into that tree, with no libxml2 tree in between; a parsed document is read-only. Both are
-// written by libxml2's xmlTextWriter.
+// written by libxml2's xmlTextWriter. The pieces are in platform/xml/: the tree (ElementTree.h), the
+// parse (Parser, after the start-tag pre-scan of StartTagScan), the writing (Writer, SafeText) and the
+// memory of the large arrays (BulkMemory).
 class XmlDocument {
 public:
     XmlDocument();
@@ -91,15 +92,18 @@ public:
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // The file that Activate reads; setting it clears the text set by SetXml.
+    // The file that Activate reads (through platform::ReadFileBytes, with its checks and size limit);
+    // setting it clears the text set by SetXml.
     void SetFileName(std::string fileName);
     const std::string& FileName() const { return fileName_; }
     // Text (the bytes of a whole file) that Activate parses instead of a file; setting it clears the
     // file name. An empty text means none.
     void SetXml(std::string bytes);
     const std::string& Xml() const { return xml_; }
-    // The same for text of which the next Activate is the only reader: it takes the text over and
-    // gives its memory back as the parser reads through it (Xml() is empty from then on).
+    // The whole content of a file already read, of which the next Activate is the only reader: it takes
+    // the text over and gives its memory back as the parser reads through it (Xml() is empty from then
+    // on). Clears the file name. An empty text is an empty file, which Activate refuses as it refuses one
+    // it reads itself.
     void TakeXml(std::string bytes);
 
     // Builds the tree: parses the text or the file, or starts an empty document with version "1.0" and
@@ -157,8 +161,6 @@ public:
 
 private:
     void RequireActive() const;
-    static bool WriteElement(_xmlTextWriter* writer, const XmlElement& element);
-    template <class Out> void Write(Out& out) const;
 
     std::unique_ptr<XmlBuiltTree> built_; // parsed (read-only) or built in memory
     std::string version_, encoding_;

@@ -75,6 +75,7 @@ struct BadFile {
     std::size_t size;
     bool loadsCleanly; // the success dialog rather than the message list window
     bool failsCheck;   // the check stops save and print in the doctor window
+    bool noReport;     // nothing in it: the open report (here the empty one at start) and its file stay
 };
 
 void PrintTo(const BadFile& file, std::ostream* out) {
@@ -82,11 +83,14 @@ void PrintTo(const BadFile& file, std::ostream* out) {
 }
 
 constexpr BadFile Data(const char* name, bool clean) {
-    return {name, nullptr, 0, clean, false};
+    return {name, nullptr, 0, clean, false, false};
 }
 constexpr BadFile Generated(const char* name, const char* content, std::size_t size, bool clean,
                             bool failsCheck = false) {
-    return {name, content, size, clean, failsCheck};
+    return {name, content, size, clean, failsCheck, false};
+}
+constexpr BadFile NoReport(const char* name, const char* content = nullptr, std::size_t size = 0) {
+    return {name, content, size, false, false, true};
 }
 
 const char kTruncated[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<zuv verzio=\"2.02\" "
@@ -143,6 +147,7 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
     user.SaveAs = Path("mentett.xml");
     user.Pdf = Path("lista.pdf");
 
+    const QString fileBefore = main.lFile->toolTip();
     user.AnswerOpenFile(file);
     Click(main, "sbLoad");
     const bool listed = user.Shown("frmInfo");
@@ -154,7 +159,13 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
     } else {
         EXPECT_EQ(user.Last().Text, "A " + file + " állomány betöltése sikeresen megtörtént.");
     }
-    EXPECT_EQ(main.lFile->toolTip().toStdString(), file);
+    if (GetParam().noReport) {
+        EXPECT_NE(user.Listed.back().find("A fájl üres: nincs benne sem fejlécsor, sem rekord."),
+                  std::string::npos);
+        EXPECT_EQ(main.lFile->toolTip(), fileBefore);
+    } else {
+        EXPECT_EQ(main.lFile->toolTip().toStdString(), file);
+    }
     // The header and the grid show what was loaded.
     EXPECT_EQ(main.eUKAKod->text().toStdString(), Provider().UKAKod.str());
     ASSERT_EQ(main.sgOrvosok->rowCount(), std::max(1, Doctors().NrOfItems()));
@@ -200,7 +211,7 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
 }
 
 const BadFile kFiles[] = {
-    Data("reliability/bom-only.xml", false),
+    NoReport("reliability/bom-only.xml"),
     Data("reliability/bom-twice.xml", false),
     Data("reliability/bom-utf16be.xml", true),
     Data("reliability/bom-utf16le-declared-latin2.xml", true),
@@ -216,7 +227,7 @@ const BadFile kFiles[] = {
     Data("reliability/invalid-character-reference.xml", false),
     Data("reliability/undeclared-entity.xml", false),
     Data("xml/bom-utf8.xml", true),
-    Data("xml/empty.xml", false),
+    NoReport("xml/empty.xml"),
     Data("xml/entity-bomb.xml", false),
     Data("xml/example.xml", true),
     Data("xml/external-dtd.xml", false),
@@ -228,8 +239,10 @@ const BadFile kFiles[] = {
     Data("xml/windows1250.xml", true),
     Data("older/pelda.txt", true),
     Generated("truncated.xml", kTruncated, sizeof kTruncated - 1, false),
-    Generated("empty.xml", "", 0, false),
-    Generated("empty.txt", "", 0, true),
+    NoReport("empty.xml", "", 0),
+    NoReport("empty.txt", "", 0),
+    NoReport("blank-lines.txt", " \r\n\r\n\t\r\n", 7),
+    NoReport("nul-bytes.txt", "\0\0\0\0\0\0\0\0", 8),
     // (Not "nul.xml": Windows reserves NUL with any extension for its null device.)
     Generated("nul-byte.xml", kNul, sizeof kNul - 1, false),
     Generated("nul-byte.txt", kOlderNul, sizeof kOlderNul - 1, false),
@@ -246,5 +259,35 @@ std::string CaseName(const ::testing::TestParamInfo<BadFile>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBadFile, BadInputGui, ::testing::ValuesIn(kFiles), CaseName);
+
+// A file with nothing in it never replaces the open report: it stays, with its file and its saved state.
+TEST_F(Commands, AFileWithNothingInItKeepsTheOpenReport) {
+    Start();
+    const std::string good = Path("K0420405.XML"), empty = Path("ures.txt");
+    std::filesystem::copy_file(ZUV_TEST_DATA "/xml/example.xml", good);
+    std::ofstream(empty, std::ios::binary) << "\r\n\r\n";
+    dialogs.AnswerOpenFile(good);
+    dialogs.AnswerMessage(mrOk);
+    Click(main, "sbLoad");
+    const int doctors = Doctors().NrOfItems();
+    ASSERT_GT(doctors, 0);
+    ASSERT_FALSE(main.Document->IsModified());
+
+    dialogs.AnswerOpenFile(empty);
+    TStrings listed;
+    dialogs.ExpectWindow("frmInfo", [&](QDialog& w) {
+        listed = static_cast<TfrmInfo&>(w).Lines();
+        Click(w, "bbOk");
+    });
+    Click(main, "sbLoad");
+    EXPECT_EQ(listed,
+              TStrings({"A " + empty + " állomány betöltése során a következő hibák történtek:", "",
+                        "Hiba történt a " + empty +
+                            " nevű file betöltése közben : A fájl üres: nincs benne sem fejlécsor, sem "
+                            "rekord."}));
+    EXPECT_EQ(Doctors().NrOfItems(), doctors);
+    EXPECT_EQ(main.lFile->toolTip().toStdString(), good);
+    EXPECT_FALSE(main.Document->IsModified());
+}
 
 } // namespace

@@ -231,8 +231,9 @@ TEST_F(MainCommands, AFileThatCannotBeReadKeepsTheOpenReport) {
         Click(main, "sbLoad");
         ASSERT_EQ(shown.size(), 3u) << file;
         EXPECT_EQ(shown[0], "A " + file + " állomány betöltése során a következő hibák történtek:");
-        EXPECT_EQ(shown[2].rfind(file == huge ? "A fájl nem olvasható be: a jelentés több mint"
-                                              : "Hiba történt a " + file + " nevű XML file betöltése közben",
+        EXPECT_EQ(shown[2].rfind(file == huge
+                                     ? "A fájl nem olvasható be: ebből a korábbi formátumú jelentésből"
+                                     : "Hiba történt a " + file + " nevű XML file betöltése közben",
                                  0),
                   0u)
             << shown[2];

@@ -1,19 +1,23 @@
 #include <QApplication>
 #include <QFrame>
-#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
 #include "app/Print.h"
+#include "gui/ListingView.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
 #include "listing/ListingFile.h"
@@ -36,6 +40,38 @@ std::string ReadBytes(const std::filesystem::path& file) {
 
 using testsupport::PdfPages;
 
+// A listing of some fifty pages: a print job of several steps.
+TStrings ManyPages() {
+    TStrings lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back("Sor " + std::to_string(i) + ": árvíztűrő tükörfúrógép");
+    return lines;
+}
+
+// The page and the page count that the progress window's text names.
+std::pair<int, int> ProgressPages(const QString& text) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Nyomtatás… (\\d+)\\. oldal / (\\d+)$")).match(text);
+    EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+    return {m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+// Runs `step` once the print job's first step has printed: the program handles its events while it
+// prints.
+void WhilePrinting(QDialog& window, std::function<void(QProgressDialog&)> step) {
+    QMetaObject::invokeMethod(
+        &window,
+        [&window, step = std::move(step)] {
+            auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
+            if (progress == nullptr) {
+                ADD_FAILURE() << "no progress window while printing";
+                return;
+            }
+            step(*progress);
+        },
+        Qt::QueuedConnection);
+}
+
 class ListingWindow : public ::testing::Test {
 protected:
     ListingWindow() {
@@ -55,7 +91,7 @@ protected:
             AddTo(AddTo(AddTo(AddTo(d.Intezmenyek).Egysegek).Jogallasok).Utalvanyok);
         }
         eus.WriteStatus(listing);
-        document.ListingWindow = [](const TStrings& lines) { frmPrint->ShowStatusListing(lines); };
+        document.ListingWindow = [](const TEUSM& provider) { frmPrint->ShowStatusListing(provider); };
     }
     ~ListingWindow() override { std::filesystem::remove_all(dir); }
 
@@ -80,8 +116,6 @@ TEST_F(ListingWindow, Layout) {
     EXPECT_EQ(window.size(), QSize(400, 400));
     EXPECT_EQ(window.minimumSize(), QSize(400, 400));
     EXPECT_EQ(window.memo->geometry(), QRect(0, 0, 400, 359));
-    EXPECT_TRUE(window.memo->isReadOnly());
-    EXPECT_EQ(window.memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(window.memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(window.memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(window.pAlso->geometry(), QRect(0, 359, 400, 41));
@@ -103,23 +137,33 @@ TEST_F(ListingWindow, Layout) {
     window.hide();
 }
 
-TEST_F(ListingWindow, EachShowingHoldsTheWholeListingOnly) {
+TEST_F(ListingWindow, EachShowingHoldsTheWholeListingOnlyUntilItCloses) {
     dialogs.ExpectWindow("frmPrint", [&](QDialog& w) { Click(w, "bbKilepes"); });
     document.ShowStatusListing();
     TStrings shorter{"egy", "", "két sor"};
     QString shown;
+    TStrings held;
     dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
-        shown = Find<QPlainTextEdit>(w, "memo").toPlainText();
+        shown = Find<ListingView>(w, "memo").toPlainText();
+        held = window.Lines();
         CloseByTitleBar(w);
     });
     window.ShowStatusListing(shorter);
     EXPECT_EQ(shown, "egy\n\nkét sor");
-    EXPECT_EQ(window.Lines(), shorter);
+    EXPECT_EQ(held, shorter);
 
-    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) { Click(w, "bbKilepes"); });
+    std::size_t lines = 0;
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
+        held = window.Lines();
+        lines = window.memo->Listing().Count();
+        Click(w, "bbKilepes");
+    });
     document.ShowStatusListing();
-    EXPECT_EQ(window.Lines(), listing);
-    EXPECT_EQ(window.memo->document()->blockCount(), static_cast<int>(listing.size()));
+    EXPECT_EQ(held, listing);
+    EXPECT_EQ(lines, listing.size());
+    // Closed, the window gives the listing's memory back.
+    EXPECT_EQ(window.Listing().MemoryBytes(), 0u);
+    EXPECT_TRUE(window.memo->toPlainText().isEmpty());
 }
 
 TEST_F(ListingWindow, PrintsTheWholeListingEachTime) {
@@ -136,6 +180,68 @@ TEST_F(ListingWindow, PrintsTheWholeListingEachTime) {
     dialogs.AnswerPrintDialog(false);
     window.bbPrintClick();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+}
+
+TEST_F(ListingWindow, PrintingShowsItsProgressAndKeepsTheWindowOpen) {
+    const std::filesystem::path pdf = dir / "lista.pdf";
+    std::pair<int, int> during;
+    bool shown = false;
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
+        PrintTo(pdf);
+        WhilePrinting(w, [&](QProgressDialog& progress) {
+            shown = progress.isVisible() && progress.windowModality() == Qt::WindowModal;
+            during = ProgressPages(progress.labelText());
+            EXPECT_EQ(progress.maximum(), during.second);
+            EXPECT_TRUE(window.Printing());
+            w.reject(); // Esc or the title bar: the window waits for the job
+            EXPECT_TRUE(w.isVisible());
+        });
+        Click(w, "bbPrint");
+        EXPECT_FALSE(window.Printing());
+        EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr);
+        EXPECT_TRUE(w.isVisible());
+        Click(w, "bbKilepes");
+    });
+    window.ShowStatusListing(ManyPages());
+    EXPECT_TRUE(shown);
+    const int pages = PdfPages(pdf);
+    EXPECT_GE(pages, 40);
+    EXPECT_EQ(during.second, pages);
+    EXPECT_GE(during.first, 1);
+    EXPECT_LT(during.first, pages);
+}
+
+TEST_F(ListingWindow, MegseStopsThePrintJobAndSaysSo) {
+    const std::filesystem::path pdf = dir / "lista.pdf";
+    {
+        std::ofstream old(pdf);
+        old << "régi";
+    }
+    std::pair<int, int> stopped;
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
+        PrintTo(pdf);
+        WhilePrinting(w, [&](QProgressDialog& progress) {
+            stopped = ProgressPages(progress.labelText());
+            EXPECT_EQ(progress.findChild<QPushButton*>()->text(), "Mégse");
+            progress.findChild<QPushButton*>()->click();
+        });
+        dialogs.AnswerMessage(mrOk);
+        Click(w, "bbPrint");
+        EXPECT_EQ(dialogs.Last().Text, "A nyomtatás megszakítva.");
+        EXPECT_EQ(dialogs.Last().Type, TMsgDlgType::mtInformation);
+        EXPECT_TRUE(w.isVisible());
+        // The aborted job wrote nothing: the old file stays, and no temporary is left.
+        EXPECT_EQ(ReadBytes(pdf), "régi");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+        // A new print goes to the end.
+        PrintTo(pdf);
+        Click(w, "bbPrint");
+        Click(w, "bbKilepes");
+    });
+    window.ShowStatusListing(ManyPages());
+    EXPECT_LT(stopped.first, stopped.second);
+    EXPECT_EQ(PdfPages(pdf), stopped.second);
 }
 
 TEST_F(ListingWindow, APrinterErrorIsShownAndTheWindowStaysOpen) {

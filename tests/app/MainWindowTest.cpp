@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app/About.h"
+#include "app/DoctorGrid.h"
 #include "app/Main.h"
-#include "editor/Orvos.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/EditorPictures.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
@@ -78,10 +78,10 @@ TEST_F(MainWindowTest, FirstActivationCreatesTheDocumentLaterOnesDoNot) {
 
 TEST_F(MainWindowTest, GridWithoutDoctors) {
     Start();
-    const QTableWidget& grid = *w.sgOrvosok;
+    const TDoctorGrid& grid = *w.sgOrvosok;
     ASSERT_EQ(grid.rowCount(), 1);
-    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "Kód");
-    EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "Név");
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Kód");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "Név");
     EXPECT_EQ(CellText(grid, 0, 0), "");
     EXPECT_EQ(CellText(grid, 0, 1), "");
     EXPECT_EQ(w.RowRecord(0), nullptr);
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, GridWithThreeDoctors) {
     TORVM* doctors[] = {&AddDoctor("11111", "Első Éva"), &AddDoctor("22222", "Második Ödön"),
                         &AddDoctor("33333", "Harmadik Ő")};
     w.RefreshGrid();
-    const QTableWidget& grid = *w.sgOrvosok;
+    const TDoctorGrid& grid = *w.sgOrvosok;
     ASSERT_EQ(grid.rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(CellText(grid, i, 0).toStdString(), doctors[i]->Pecset.str());
@@ -173,21 +173,22 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
     ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     Start();
     EXPECT_EQ(w.windowTitle(), "ZUV - Kelvora");
-    EXPECT_EQ(w.size(), QSize(450, 350));
-    EXPECT_EQ(w.minimumSize(), QSize(450, 350));
+    EXPECT_EQ(w.size(), QSize(450, 376));
+    EXPECT_EQ(w.minimumSize(), QSize(450, 376));
     struct Place {
         const char* name;
         QRect rect; // an empty size: only the position is fixed
     };
     const Place places[] = {
-        {"pTop", {0, 0, 450, 61}},      {"sbNew", {8, 2, 45, 55}},        {"sbLoad", {60, 2, 65, 55}},
-        {"sbSave", {132, 2, 65, 55}},   {"sbSaveAs", {204, 2, 65, 55}},   {"sbCheck", {295, 2, 65, 55}},
-        {"sbPrint", {367, 2, 65, 55}},  {"pEUS", {0, 61, 450, 32}},       {"lUKAKod", {10, 8, 0, 0}},
-        {"eUKAKod", {65, 5, 51, 21}},   {"lIdoszak", {160, 8, 0, 0}},     {"dtpIdoszak", {211, 5, 75, 20}},
-        {"Panel1", {352, 93, 98, 216}}, {"bbNew", {4, 0, 89, 25}},        {"bbModify", {4, 44, 89, 25}},
-        {"bbDelete", {8, 148, 85, 25}}, {"sgOrvosok", {0, 93, 352, 216}}, {"pAlso", {0, 309, 450, 41}},
-        {"sbInfo", {10, 10, 20, 20}},   {"lVerzio", {42, 7, 0, 0}},       {"lFile1", {42, 20, 0, 0}},
-        {"lFile", {92, 20, 0, 0}},      {"bbExit", {352, 10, 85, 25}},
+        {"pTop", {0, 0, 450, 61}},      {"sbNew", {8, 2, 45, 55}},       {"sbLoad", {60, 2, 65, 55}},
+        {"sbSave", {132, 2, 65, 55}},   {"sbSaveAs", {204, 2, 65, 55}},  {"sbCheck", {295, 2, 65, 55}},
+        {"sbPrint", {367, 2, 65, 55}},  {"pEUS", {0, 61, 450, 32}},      {"lUKAKod", {10, 8, 0, 0}},
+        {"eUKAKod", {65, 5, 51, 21}},   {"lIdoszak", {160, 8, 0, 0}},    {"dtpIdoszak", {211, 5, 75, 20}},
+        {"pKereses", {0, 93, 450, 26}}, {"lKereses", {10, 5, 0, 0}},     {"eKereses", {65, 2, 180, 21}},
+        {"lTalalat", {253, 5, 0, 0}},   {"Panel1", {352, 119, 98, 216}}, {"bbNew", {4, 0, 89, 25}},
+        {"bbModify", {4, 44, 89, 25}},  {"bbDelete", {8, 148, 85, 25}},  {"sgOrvosok", {0, 119, 352, 216}},
+        {"pAlso", {0, 335, 450, 41}},   {"sbInfo", {10, 10, 20, 20}},    {"lVerzio", {42, 7, 0, 0}},
+        {"lFile1", {42, 20, 0, 0}},     {"lFile", {92, 20, 0, 0}},       {"bbExit", {352, 10, 85, 25}},
     };
     for (const Place& p : places) {
         const QWidget& c = Find(w, p.name);
@@ -208,10 +209,11 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
     EXPECT_EQ(w.bbDelete->text(), "Törlés");
     EXPECT_EQ(w.bbExit->text(), "Kilépés");
 
+    // The hint's first line is the command's own text; its keys on the second.
     const std::pair<const char*, const char*> hints[] = {
-        {"sbNew", "Új állomány"},       {"sbLoad", "Állomány betöltése"},
-        {"sbSave", "Állomány mentése"}, {"sbSaveAs", "Állomány mentése más néven (Ctrl+Shift+S)"},
-        {"sbCheck", "Ellenőrzés (F9)"}, {"sbPrint", "Nyomtatás"}};
+        {"sbNew", "Új állomány\nCtrl+N"},       {"sbLoad", "Állomány betöltése\nCtrl+O"},
+        {"sbSave", "Állomány mentése\nCtrl+S"}, {"sbSaveAs", "Állomány mentése más néven\nCtrl+Shift+S"},
+        {"sbCheck", "Ellenőrzés\nF9"},          {"sbPrint", "Nyomtatás\nCtrl+P"}};
     for (const auto& [name, hint] : hints) {
         EXPECT_EQ(Find<QToolButton>(w, name).toolTip(), QString::fromUtf8(hint)) << name;
         EXPECT_TRUE(Find<QToolButton>(w, name).text().isEmpty()) << name;
@@ -250,15 +252,15 @@ TEST_F(MainWindowTest, ResizingKeepsAnchorsAndWidensOnlyTheNameColumn) {
     EXPECT_EQ(w.sbPrint->pos(), QPoint(517, 2));
     EXPECT_EQ(w.sbNew->pos(), QPoint(8, 2));
     EXPECT_EQ(w.bbExit->pos(), QPoint(502, 10));
-    EXPECT_EQ(w.bbDelete->pos(), QPoint(8, 298));
+    EXPECT_EQ(w.bbDelete->pos(), QPoint(8, 272));
     EXPECT_EQ(w.bbModify->pos(), QPoint(4, 44));
-    EXPECT_EQ(w.sgOrvosok->geometry(), QRect(0, 93, 502, 366));
+    EXPECT_EQ(w.sgOrvosok->geometry(), QRect(0, 119, 502, 340));
     EXPECT_EQ(w.pAlso->geometry(), QRect(0, 459, 600, 41));
     EXPECT_EQ(w.sgOrvosok->columnWidth(0), 40);
     EXPECT_EQ(w.sgOrvosok->columnWidth(1), nameWidth + 150);
 
     w.resize(300, 200);
-    EXPECT_EQ(w.size(), QSize(450, 350));
+    EXPECT_EQ(w.size(), QSize(450, 376));
 }
 
 TEST_F(MainWindowTest, KeyboardLeavesTheGridAndModifiesOnEnter) {
@@ -288,6 +290,59 @@ TEST_F(MainWindowTest, KeyboardLeavesTheGridAndModifiesOnEnter) {
         QApplication::sendEvent(w.sgOrvosok, &enter);
         EXPECT_NE(name.find("Második"), std::string::npos) << name;
     }
+}
+
+TEST_F(MainWindowTest, DoctorCommandsHaveKeysAndFocusedButtonsTakeEnter) {
+    TfrmOrvos orvos;
+    Start();
+    AddDoctor("11111", "Első");
+    AddDoctor("22222", "Második");
+    w.RefreshGrid();
+
+    // The doctor buttons' hints: the caption, then the key.
+    EXPECT_EQ(w.bbNew->toolTip(), "Új orvos\nInsert");
+    EXPECT_EQ(w.bbModify->toolTip(), "Módosítás\nEnter");
+    EXPECT_EQ(w.bbDelete->toolTip(), "Törlés\nDelete");
+    // Insert anywhere in the window: a new doctor.
+    w.eUKAKod->setFocus();
+    dialogs.ExpectWindow("frmOrvos", [](QDialog& window) { Click(window, "bbCancel"); });
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(w.eUKAKod, &insert);
+
+    // Delete on a row: the delete command, its question first.
+    w.sgOrvosok->setFocus();
+    w.sgOrvosok->setCurrentCell(1, 0);
+    dialogs.AnswerMessage(mrNo);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(w.sgOrvosok, &del);
+    EXPECT_EQ(dialogs.Last().Text, "Biztosan törölni akarja a kiválasztott orvost?");
+    EXPECT_EQ(Provider().Orvosok.NrOfItems(), 2);
+    dialogs.AnswerMessage(mrYes);
+    QApplication::sendEvent(w.sgOrvosok, &del);
+    ASSERT_EQ(Provider().Orvosok.NrOfItems(), 1);
+    EXPECT_EQ(Provider().Orvosok.Items(0)->Nev, "Első");
+
+    // Enter and Return on a focused button click it.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        w.bbNew->setFocus();
+        dialogs.ExpectWindow("frmOrvos", [](QDialog& window) { Click(window, "bbCancel"); });
+        QKeyEvent enter(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.bbNew, &enter);
+        EXPECT_EQ(dialogs.Last().Text, "frmOrvos");
+    }
+    w.bbExit->setFocus();
+    dialogs.AnswerMessage(mrCancel);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.bbExit, &enter);
+    EXPECT_EQ(dialogs.Last().Text, "A jelentés nem mentett módosításokat tartalmaz. Menti kilépés előtt?");
+    EXPECT_TRUE(w.isVisible());
+
+    // A new report puts the focus on the grid's first row.
+    w.eUKAKod->setFocus();
+    dialogs.AnswerMessage(mrYes);
+    Click(w, "sbNew");
+    EXPECT_EQ(QApplication::focusWidget(), w.sgOrvosok);
+    EXPECT_EQ(w.sgOrvosok->currentRow(), 0);
 }
 
 } // namespace

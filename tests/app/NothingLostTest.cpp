@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "CommandsFixture.h"
+#include "gui/ListingView.h"
 #include "listing/ListingFile.h"
 #include "support/Files.h"
 #include "support/Pdf.h"
@@ -149,6 +150,137 @@ TEST_F(NothingLost, LoadAsksAboutUnsavedChangesAndEachAnswerDoesItsPart) {
     EXPECT_EQ(dialogs.Log()[1].Text.rfind("A kiválasztott időszakban (2006.03) érvényes", 0), 0u);
     EXPECT_EQ(ReadBytes(mine), withThird);
     EXPECT_EQ(Names(), std::vector<std::string>{"Másik Orvos"});
+}
+
+TEST_F(NothingLost, ClosingWithUnsavedChangesAsksToSaveAndEachAnswerDoesItsPart) {
+    const auto expectCloseQuestion = [&](const RecordedDialog& d) {
+        EXPECT_EQ(d.Text, "A jelentés nem mentett módosításokat tartalmaz. Menti kilépés előtt?");
+        EXPECT_EQ(d.Type, TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(d.Buttons, (std::vector<DialogButton>{{TMsgDlgBtn::mbYes, "Igen"},
+                                                        {TMsgDlgBtn::mbNo, "Nem"},
+                                                        {TMsgDlgBtn::mbCancel, "Mégse"}}));
+    };
+    // Unsaved: only the header typed (not yet stored), then a doctor.
+    Type(main, "eUKAKod", "1234");
+    ASSERT_TRUE(main.HasUnsavedChanges());
+    const std::array<std::function<void()>, 3> ways = {[&] { Click(main, "bbExit"); },
+                                                       [&] { CloseByTitleBar(main); }, [&] { main.close(); }};
+    for (const auto& close : ways) {
+        dialogs.ClearLog();
+        dialogs.AnswerMessage(mrCancel);
+        close();
+        ASSERT_EQ(dialogs.Log().size(), 1u);
+        expectCloseQuestion(dialogs.Last());
+        EXPECT_TRUE(main.isVisible());
+    }
+    main.dtpIdoszak->setDate(QDate(2006, 3, 1));
+    AddDoctor(Doctor("Új Orvos", "11111"));
+
+    // Igen, but the save as dialog cancelled: nothing written, the program stays open.
+    dialogs.ClearLog();
+    dialogs.AnswerMessage(mrYes);
+    dialogs.AnswerSaveFile(std::nullopt);
+    Click(main, "bbExit");
+    ASSERT_EQ(dialogs.Log().size(), 2u);
+    expectCloseQuestion(dialogs.Log().front());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.HasUnsavedChanges());
+
+    // Igen: saved (through save as, the report has no file yet), then closed.
+    const std::string file = Path("12340603.XML");
+    dialogs.ClearLog();
+    dialogs.AnswerMessage(mrYes);
+    dialogs.AnswerSaveFile(file);
+    dialogs.AnswerMessage(mrOk); // the save summary
+    CloseByTitleBar(main);
+    EXPECT_EQ(dialogs.Log().size(), 3u);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(main.HasUnsavedChanges());
+    const std::string saved = ReadBytes(file);
+    EXPECT_NE(saved.find("11111"), std::string::npos); // the doctor's code
+
+    // Saved: the plain question stays, Nem keeps the program, Igen closes it.
+    Start();
+    dialogs.ClearLog();
+    dialogs.AnswerMessage(mrNo);
+    Click(main, "bbExit");
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, "Biztosan kilép?");
+    EXPECT_EQ(dialogs.Last().Buttons,
+              (std::vector<DialogButton>{{TMsgDlgBtn::mbYes, "Igen"}, {TMsgDlgBtn::mbNo, "Nem"}}));
+    EXPECT_TRUE(main.isVisible());
+
+    // Nem to the unsaved question: closed without saving.
+    AddDoctor(Doctor("Második Orvos", "22222"));
+    dialogs.ClearLog();
+    dialogs.AnswerMessage(mrNo);
+    Click(main, "bbExit");
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    expectCloseQuestion(dialogs.Last());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(ReadBytes(file), saved);
+}
+
+TEST_F(NothingLost, AfterMegsemEnterInANewDoctorStoresItWithItsChecks) {
+    SetHeader("1234", QDate(2006, 3, 1));
+    // Mégsem clicked by the mouse: the button had the focus when the window closed.
+    dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
+        W(w).bbCancel->setFocus(Qt::MouseFocusReason);
+        Click(w, "bbCancel");
+    });
+    Click(main, "bbNew");
+    ASSERT_EQ(Doctors().NrOfItems(), 0);
+
+    dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
+        EXPECT_TRUE(W(w).bbOk->isDefault());
+        EXPECT_FALSE(W(w).bbCancel->isDefault());
+        // Enter with the name empty: the checks refuse, the window stays open on the name.
+        dialogs.AnswerMessage(mrOk);
+        PressKey(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(dialogs.Last().Text, "Az orvos neve nem lehet üres!");
+        EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->eNev);
+
+        FillTemplate(w, Doctor("Enter Orvos", "44444"));
+        // Enter on Mégsem still confirms with OK: only Esc and the button's own click cancel.
+        W(w).bbCancel->setFocus(Qt::TabFocusReason);
+        EXPECT_FALSE(W(w).bbCancel->isDefault());
+        const TORVM& d = W(w).Editor->Doctor();
+        TfrUTJDA& right =
+            *RowOf<TUTJV>(
+                 w, *d.Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(0)->Utalvanyok.Items(0))
+                 .Fr;
+        right.dtpErvKezd->setFocus(Qt::TabFocusReason);
+        PressKey(QApplication::focusWidget(), Qt::Key_Enter);
+        EXPECT_FALSE(w.isVisible());
+    });
+    Click(main, "bbNew");
+    ASSERT_EQ(Doctors().NrOfItems(), 1);
+    EXPECT_EQ(Doctors().Items(0)->Nev, "Enter Orvos");
+    EXPECT_EQ(Doctors().Items(0)->Szakvizsgak.Items(0)->MOKKod, "A1");
+
+    // From every kind of control of a window the focus can be in, Enter confirms.
+    for (const char* control : {"eNev", "cbJogallas", "cbSzakorvos", "bbCancel", "bbOk"}) {
+        dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
+            FillTemplate(w, Doctor("Orvos", "55555"));
+            QWidget& c = Find<QWidget>(w, control);
+            c.setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), &c) << control;
+            PressKey(&c, Qt::Key_Return);
+            EXPECT_FALSE(w.isVisible()) << control;
+            if (w.isVisible()) w.reject();
+        });
+        Click(main, "bbNew");
+    }
+    EXPECT_EQ(Doctors().NrOfItems(), 6);
+
+    // Esc cancels.
+    dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
+        FillTemplate(w, Doctor("Orvos", "66666"));
+        PressKey(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    Click(main, "bbNew");
+    EXPECT_EQ(Doctors().NrOfItems(), 6);
 }
 
 TEST_F(NothingLost, EveryCommandThatChangesTheReportMarksItAndSaveLoadAndNewClearIt) {
@@ -332,9 +464,9 @@ TEST_F(NothingLost, ALineBreakInANameKeepsEveryListingLineOneLine) {
     const std::string file = Path("kezi.xml");
     WriteBytes(file, "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n"
                      "<zuv verzio=\"1\" ukakod=\"1234\" idoszak=\"200603\">"
-                     "<orvos kod=\"1&#13;2\" nev=\"Els\xF5&#10;M\xE1sodik&#9;Harmadik\"/></zuv>\r\n");
+                     "<orvos kod=\"1&#13;2\" nev=\"Els\xF5&#10;M\xE1sodik&#13;Harmadik\"/></zuv>\r\n");
     Load(file);
-    ASSERT_EQ(Doctors().Items(0)->Nev, "Első\nMásodik\tHarmadik");
+    ASSERT_EQ(Doctors().Items(0)->Nev, "Első\nMásodik\rHarmadik");
 
     TStrings listed;
     int blocks = 0;
@@ -343,7 +475,7 @@ TEST_F(NothingLost, ALineBreakInANameKeepsEveryListingLineOneLine) {
     dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
         auto& window = static_cast<TfrmPrint&>(w);
         listed = window.Lines();
-        blocks = window.memo->document()->blockCount();
+        blocks = static_cast<int>(window.memo->toPlainText().split(QLatin1Char('\n')).size());
         dialogs.AnswerPrintDialog(true, [&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf));
@@ -355,7 +487,7 @@ TEST_F(NothingLost, ALineBreakInANameKeepsEveryListingLineOneLine) {
     });
     Click(main, "sbPrint");
 
-    // The window: one block per line, the name on its line with blanks for the breaks.
+    // The window: one shown line per listing line, the name on its line with blanks for the breaks.
     EXPECT_EQ(blocks, static_cast<int>(listed.size()));
     EXPECT_EQ(listed.size(), 36u); // header 8, doctor 4, closing 24
     EXPECT_EQ(listed[9], "Orvosi bélyegző száma: 1 2");

@@ -13,7 +13,8 @@
 #include "app/Info.h"
 #include "app/Main.h"
 #include "app/Print.h"
-#include "editor/Orvos.h"
+#include "app/ProblemList.h"
+#include "editor/doctor/Orvos.h"
 #include "gui/Font.h"
 #include "gui/LayoutScale.h"
 #include "guisupport/GuiTest.h"
@@ -78,10 +79,13 @@ TEST(ProgramFont, EveryWindowTakesItKeepsItsTextWholeAndStaysOnTheScreen) {
         TfrmInfo info;
         TfrmPrint print;
         TfrmOrvos orvos;
+        TEUSM report;
+        TfrmProblemList problems(report, {});
         main.show();
         guitest::Activate(main);
         const QRect area = main.screen()->availableGeometry();
-        for (QWidget* window : std::initializer_list<QWidget*>{&main, &about, &info, &print, &orvos}) {
+        for (QWidget* window :
+             std::initializer_list<QWidget*>{&main, &about, &info, &print, &orvos, &problems}) {
             const std::string name = window->objectName().toStdString();
             EXPECT_EQ(window->font(), font) << name;
             EXPECT_TRUE(area.contains(window->geometry())) << name << " " << points << " pt";

@@ -223,7 +223,7 @@ TEST(ProgramCommandLine, HelpAndVersionAnswerWithoutAWindow) {
     const testsupport::CliResult help = testsupport::RunCli(ZUV_PROGRAM_PATH, {"--help"}, dir.path());
     EXPECT_EQ(help.Status, 0);
     EXPECT_EQ(help.Out, StartHelpText());
-    for (const char* line : {"Használat:", "zuv [FÁJL]", "zuv --help", "zuv --version"})
+    for (const char* line : {"Használat:", "zuv [FÁJL]", "zuv --help", "zuv --version", "a tartalma szerint"})
         EXPECT_NE(help.Out.find(line), std::string::npos) << line;
     EXPECT_EQ(help.Err, "");
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "CommandsFixture.h"
+#include "gui/ListingView.h"
 #include "listing/ListingFile.h"
 #include "support/Pdf.h"
 
@@ -35,7 +36,7 @@ const RecordedDialog* LastOfKind(const ScriptedDialogs& dialogs, RecordedDialog:
 class UserMonth : public Commands {};
 
 TEST_F(UserMonth, FromStartToThePrintedListing) {
-    const QTableWidget& grid = *main.sgOrvosok;
+    const TDoctorGrid& grid = *main.sgOrvosok;
 
     // Start: an empty report; the user types the code and picks April 2006.
     Start();
@@ -249,7 +250,8 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
     dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
         auto& window = static_cast<TfrmPrint&>(w);
         EXPECT_EQ(window.Lines(), listing);
-        EXPECT_EQ(window.memo->document()->blockCount(), static_cast<int>(listing.size()));
+        EXPECT_EQ(window.memo->toPlainText().split(QLatin1Char('\n')).size(),
+                  static_cast<int>(listing.size()));
         dialogs.AnswerPrintDialog(true, [&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf));

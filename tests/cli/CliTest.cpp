@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "listing/ListingFile.h"
 #include "model/Utils.h"
 #include "support/CliRun.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -40,15 +43,9 @@ const std::string CheckPassed =
     "Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak megfelelőek!\n";
 
 struct ZuvCli : ::testing::Test {
-    fs::path dir;
-
-    ZuvCli() {
-        dir = fs::temp_directory_path() /
-              ("zuv-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~ZuvCli() override { fs::remove_all(dir); }
+    // A folder of this run's own: two runs of the suite at once never share one.
+    testsupport::ScratchDir scratch{"zuv-cli"};
+    fs::path dir = scratch.path();
 
     // Runs zuv-cli with the arguments in the C.UTF-8 locale (decimal point ".").
     Result Run(const std::vector<std::string>& args) const {
@@ -496,6 +493,41 @@ TEST_F(ZuvCli, ReadWithProblemsKeepsAnExistingOutput) {
     EXPECT_EQ(Run({"check", "--force", (Cli / "example.xml").string()}).Status, 2);
 }
 
+// An input with nothing in it (empty, blank lines, NUL bytes) is no report: status 1 with its message, and
+// an existing OUTPUT stays, even with --force (convert, next-month, listing); no listing is written to
+// standard output either.
+TEST_F(ZuvCli, InputWithNothingInItWritesNothing) {
+    const fs::path good = dir / "K0420405.XML", listing = dir / "zuv.txt";
+    fs::copy_file(Cli / "example.xml", good);
+    WriteBytes(listing, "old listing");
+    const std::string before = ReadBytes(good);
+    for (const std::string& bytes : {std::string(), std::string("\r\n  \r\n\n"), std::string(1000, '\0')})
+        for (const char* name : {"jelentes.txt", "ures.xml"}) {
+            SCOPED_TRACE(::testing::PrintToString(bytes) + " " + name);
+            const fs::path input = dir / name;
+            WriteBytes(input, bytes);
+            const std::string noReport =
+                "Hiba történt a " + input.string() +
+                (fs::path(name).extension() == ".xml" ? " nevű XML file" : " nevű file") +
+                " betöltése közben : A fájl üres: nincs benne sem fejlécsor, sem rekord.\n";
+            const Result convert = Run({"convert", "--force", input.string(), good.string()});
+            EXPECT_EQ(convert.Status, 1);
+            EXPECT_EQ(convert.Err, noReport + "A BEMENET nem tartalmaz jelentést, ezért a KIMENET (" +
+                                       good.string() + ") nem íródott ki.\n");
+            EXPECT_EQ(ReadBytes(good), before);
+            EXPECT_EQ(Run({"next-month", "--force", input.string(), good.string()}).Err, convert.Err);
+            EXPECT_EQ(ReadBytes(good), before);
+            EXPECT_EQ(Run({"listing", input.string(), listing.string()}).Status, 1);
+            EXPECT_EQ(ReadBytes(listing), "old listing");
+            const Result toOut = Run({"listing", input.string()});
+            EXPECT_EQ(toOut.Status, 1);
+            EXPECT_EQ(toOut.Out, "");
+            const Result check = Run({"check", input.string()});
+            EXPECT_EQ(check.Status, 1);
+            EXPECT_EQ(check.Err, noReport);
+        }
+}
+
 // Restoring a backup reads the XML backup as XML and writes the whole report back.
 TEST_F(ZuvCli, RestoringABackupKeepsEveryDoctor) {
     const fs::path backup = dir / "K0420405.XML.bak", report = dir / "K0420405.XML";
@@ -536,17 +568,22 @@ TEST_F(ZuvCli, UnwritableStandardOutputIsStatusTwo) {
     }
 #else
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // One message, with the reason of the failed write itself (a listing fills the stream's buffer, so
+    // its write fails while lines are still being written).
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check", (Cli / "example.xml").string()},
+          std::vector<std::string>{"listing", (Cli / "example.xml").string()},
           std::vector<std::string>{"--help"}}) {
         const Result r = RunWithOutput(args, "/dev/full");
         EXPECT_EQ(r.Status, 2) << args[0];
-        EXPECT_NE(r.Err.find("A szabványos kimenetre nem lehetett írni"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err,
+                  "A szabványos kimenetre nem lehetett írni: " + std::string(std::strerror(ENOSPC)) + "\n")
+            << args[0];
     }
 #endif
 }
 
-// Control characters of the input reach a terminal escaped; redirected messages keep their bytes.
+// Control characters of the input reach a terminal escaped; redirected output keeps their bytes.
 TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     const std::string name = "Dr. A\x1b]0;title\x07\x1b[2J";
     const fs::path input = dir / "escape.txt";
@@ -558,20 +595,20 @@ TEST_F(ZuvCli, ControlCharactersAreEscapedOnATerminal) {
     EXPECT_EQ(onTerminal.Status, 1);
     EXPECT_EQ(onTerminal.Out.find('\x1b'), std::string::npos);
     EXPECT_EQ(onTerminal.Out.find('\x07'), std::string::npos);
-    // The message that quotes the line shows them escaped; the listing holds each as a blank.
-    const std::string blanked = "Dr. A ]0;title  [2J";
-    EXPECT_NE(onTerminal.Out.find("Dr. A\\x1B]0;title\\x07\\x1B[2J"), std::string::npos) << onTerminal.Out;
-    EXPECT_NE(onTerminal.Out.find(blanked), std::string::npos) << onTerminal.Out;
-#else
-    const std::string blanked = "Dr. A ]0;title  [2J";
+    // Both the message that quotes the line and the listing line show them escaped.
+    const std::string escaped = "Dr. A\\x1B]0;title\\x07\\x1B[2J";
+    const std::size_t first = onTerminal.Out.find(escaped);
+    ASSERT_NE(first, std::string::npos) << onTerminal.Out;
+    EXPECT_NE(onTerminal.Out.find("Orvos neve: " + escaped), std::string::npos) << onTerminal.Out;
 #endif
 
+    // The listing holds them as they are (only characters that break a line stand as a blank).
     const Result toFile = Run({"listing", input.string()});
-    EXPECT_NE(toFile.Out.find(blanked), std::string::npos);
+    EXPECT_NE(toFile.Out.find("Orvos neve: " + name + "\n"), std::string::npos);
     EXPECT_NE(toFile.Err.find(name), std::string::npos);
     const fs::path listing = dir / "zuv.txt";
     EXPECT_EQ(Run({"listing", input.string(), listing.string()}).Status, 1);
-    EXPECT_NE(ReadBytes(listing).find(blanked), std::string::npos);
+    EXPECT_NE(ReadBytes(listing).find("Orvos neve: " + name + "\r\n"), std::string::npos);
 }
 
 // /dev/stdout as OUTPUT: the terminal (a character device) is written into, with the listing file's

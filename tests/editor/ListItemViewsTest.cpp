@@ -4,13 +4,13 @@
 
 #include "EditorFixture.h"
 #include "editor/DatePicker.h"
-#include "editor/INTV.h"
 #include "editor/Image.h"
-#include "editor/JOAV.h"
-#include "editor/SZEV.h"
-#include "editor/SZVDA.h"
-#include "editor/SZVV.h"
-#include "editor/UTJV.h"
+#include "editor/rows/INTV.h"
+#include "editor/rows/JOAV.h"
+#include "editor/rows/SZEV.h"
+#include "editor/rows/SZVDA.h"
+#include "editor/rows/SZVV.h"
+#include "editor/rows/UTJV.h"
 #include "model/Utils.h"
 
 using namespace editortest;
@@ -71,7 +71,7 @@ TEST_F(ListItemViews, OpenedExamGroupLayout) {
     EXPECT_EQ(row.Fr->dtpErvVege->x(), Exams().Captions()->findChild<QLabel*>("Label4")->x());
     // The remove picture keeps 2 pixels to the frame's right edge.
     EXPECT_EQ(Geometry(row.RemoveImage()), QRect(554 - 11 - 2, 6, 11, 11));
-    EXPECT_EQ(row.RemoveImage()->toolTip(), QStringLiteral("Szakvizsga törlése"));
+    EXPECT_EQ(row.RemoveImage()->toolTip(), QStringLiteral("Szakvizsga törlése\nCtrl+Delete"));
 }
 
 TEST_F(ListItemViews, SuspendedLayoutMovesNothingUntilTheBracketCloses) {
@@ -308,6 +308,104 @@ TEST_F(DeepTree, DestroyingAnOpenTreeLeavesTheRecords) {
     tree.reset();
     EXPECT_EQ(doctor.Intezmenyek.NrOfItems(), 2);
     EXPECT_EQ(right->Jog, 3);
+}
+
+// A key pressed in the widget; true when something took it.
+bool KeyIn(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    const bool handled = QApplication::sendEvent(w, &event);
+    return handled && event.isAccepted();
+}
+
+TEST_F(DeepTree, RowKeysAddAndDeleteAsThePicturesDo) {
+    Build();
+    TUTJV& rightRow = static_cast<TUTJV&>(*tree->FindView(right));
+    TListV& rights = *rightRow.OwnerList();
+    TJOAV& statusRow = static_cast<TJOAV&>(*rights.OwnerView());
+    const TJOAM& status = static_cast<const TJOAM&>(statusRow.Data());
+
+    // Insert in any field of a row: a record more in the row's own group, as its add picture adds one.
+    ASSERT_TRUE(KeyIn(rightRow.Fr->dtpErvKezd, Qt::Key_Insert));
+    ASSERT_EQ(status.Utalvanyok.NrOfItems(), 3);
+    ASSERT_EQ(rights.Views().NrOfItems(), 3);
+    TUTJV& byKey = RowOf<TUTJV>(rights, 2);
+    EXPECT_EQ(Focused(), byKey.Fr->cbJog);
+    Click(rights.Header()->AddImage);
+    const TUTJM& a = *status.Utalvanyok.Items(2);
+    const TUTJM& b = *status.Utalvanyok.Items(3);
+    EXPECT_EQ(a.Jog, b.Jog);
+    EXPECT_EQ(platform::DateOf(a.ErvKezd), platform::DateOf(b.ErvKezd));
+    EXPECT_EQ(a.VanErvVege, b.VanErvVege);
+
+    // Ctrl+Insert: a record in the group beneath the row (here a right beneath the legal status).
+    ASSERT_TRUE(KeyIn(statusRow.Fr->eHetiOraszam, Qt::Key_Insert, Qt::ControlModifier));
+    EXPECT_EQ(status.Utalvanyok.NrOfItems(), 5);
+    EXPECT_EQ(Focused(), RowOf<TUTJV>(rights, 4).Fr->cbJog);
+    // The doctor row has two groups beneath it: Ctrl+Insert there is the text field's own (copy).
+    KeyIn(Root().Fr->eNev, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(doctor.Szakvizsgak.NrOfItems(), 1);
+    EXPECT_EQ(doctor.Intezmenyek.NrOfItems(), 2);
+
+    // Ctrl+Delete: the remove picture's question; Nem keeps the row.
+    rightRow.Fr->cbJog->setFocus();
+    dialogs.AnswerMessage(mrNo);
+    ASSERT_TRUE(KeyIn(rightRow.Fr->cbJog, Qt::Key_Delete, Qt::ControlModifier));
+    EXPECT_EQ(dialogs.Last().Text, "Utalványozási jog törlése\r\nBiztos benne?");
+    RunQueued();
+    EXPECT_EQ(status.Utalvanyok.NrOfItems(), 5);
+    // Igen deletes once the key has been handled; the focus goes on to the row that takes its place, also
+    // when the deletion runs before the window system has made the window active again after the question.
+    dialogs.AnswerMessage(mrYes);
+    ASSERT_TRUE(KeyIn(rightRow.Fr->cbJog, Qt::Key_Delete, Qt::ControlModifier));
+    EXPECT_EQ(status.Utalvanyok.NrOfItems(), 5);
+    QApplication::setActiveWindow(nullptr);
+    RunQueued();
+    ASSERT_EQ(status.Utalvanyok.NrOfItems(), 4);
+    EXPECT_EQ(status.Utalvanyok.Items(1), &a);
+    EXPECT_EQ(Focused(), RowOf<TUTJV>(rights, 1).Fr->cbJog);
+    // The doctor row cannot be deleted: Ctrl+Delete there is the text field's own.
+    EXPECT_EQ(dialogs.Log().size(), 2u);
+    KeyIn(Root().Fr->eNev, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.Log().size(), 2u);
+}
+
+TEST_F(ListItemViews, AGroupHeaderTakesTheFocusAndItsKeys) {
+    TwoExams();
+    Build();
+    THeaderV* exams = Exams().Header();
+    EXPECT_EQ(exams->focusPolicy(), Qt::TabFocus);
+    Root().Fr->ePecset->setFocus();
+    PressTab(Root().Fr->ePecset);
+    ASSERT_EQ(Focused(), exams);
+
+    // Space and Enter toggle as the marker does; + opens, - closes, each only one way.
+    struct Step {
+        int key;
+        QString text;
+        bool open;
+    };
+    const Step steps[] = {{Qt::Key_Space, " ", true},   {Qt::Key_Space, " ", false},
+                          {Qt::Key_Return, "\r", true}, {Qt::Key_Enter, "\r", false},
+                          {Qt::Key_Plus, "+", true},    {Qt::Key_Plus, "+", true},
+                          {Qt::Key_Minus, "-", false},  {Qt::Key_Minus, "-", false}};
+    for (const Step& step : steps) {
+        EXPECT_TRUE(KeyIn(exams, step.key, Qt::NoModifier, step.text)) << step.text.toStdString();
+        EXPECT_EQ(Exams().IsExpanded(), step.open) << step.text.toStdString();
+        EXPECT_EQ(Focused(), exams);
+    }
+    EXPECT_TRUE(KeyIn(exams, Qt::Key_Plus, Qt::ShiftModifier | Qt::KeypadModifier, "+"));
+    EXPECT_TRUE(Exams().IsExpanded());
+
+    // A closed group without records: Space does nothing, Insert adds the first record and focuses it.
+    THeaderV* relationships = Relationships().Header();
+    KeyIn(relationships, Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_FALSE(Relationships().IsExpanded());
+    EXPECT_TRUE(KeyIn(relationships, Qt::Key_Insert));
+    ASSERT_EQ(doctor.Intezmenyek.NrOfItems(), 1);
+    EXPECT_TRUE(Relationships().IsExpanded());
+    EXPECT_EQ(Focused(), RowOf<TINTV>(Relationships(), 0).Fr->dtpErvKezd);
+    // Other keys go on (Esc to the window, for example).
+    EXPECT_FALSE(KeyIn(relationships, Qt::Key_Escape));
 }
 
 } // namespace

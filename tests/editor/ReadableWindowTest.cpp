@@ -26,22 +26,22 @@
 #include "editor/EditFrame.h"
 #include "editor/EditorSupport.h"
 #include "editor/HeaderV.h"
-#include "editor/INTDA.h"
-#include "editor/INTV.h"
 #include "editor/Image.h"
-#include "editor/JOADA.h"
-#include "editor/JOAV.h"
 #include "editor/ListV.h"
-#include "editor/ORVDA.h"
-#include "editor/ORVV.h"
-#include "editor/Orvos.h"
-#include "editor/OrvosV.h"
-#include "editor/SZEDA.h"
-#include "editor/SZEV.h"
-#include "editor/SZVDA.h"
-#include "editor/SZVV.h"
-#include "editor/UTJDA.h"
-#include "editor/UTJV.h"
+#include "editor/doctor/Orvos.h"
+#include "editor/doctor/OrvosV.h"
+#include "editor/rows/INTDA.h"
+#include "editor/rows/INTV.h"
+#include "editor/rows/JOADA.h"
+#include "editor/rows/JOAV.h"
+#include "editor/rows/ORVDA.h"
+#include "editor/rows/ORVV.h"
+#include "editor/rows/SZEDA.h"
+#include "editor/rows/SZEV.h"
+#include "editor/rows/SZVDA.h"
+#include "editor/rows/SZVV.h"
+#include "editor/rows/UTJDA.h"
+#include "editor/rows/UTJV.h"
 #include "gui/Font.h"
 #include "gui/LayoutScale.h"
 #include "guisupport/GuiTest.h"
@@ -309,7 +309,7 @@ TEST_F(ReadableDoctorWindow, ADoubleClickOnAPictureIsOneClick) {
     GuiDialogs().ExecModal(window);
 }
 
-TEST_F(ReadableDoctorWindow, TabFromTheButtonsReachesTheCodeFirst) {
+TEST_F(ReadableDoctorWindow, TabFromTheButtonsReachesTheNameThenTheCode) {
     const std::unique_ptr<TORVM> doctor = OneOfEveryKind();
     TfrmOrvos window;
     window.Prepare(*doctor, false, march, false);
@@ -319,15 +319,18 @@ TEST_F(ReadableDoctorWindow, TabFromTheButtonsReachesTheCodeFirst) {
         EXPECT_EQ(f.Editor->Surface()->focusPolicy(), Qt::NoFocus);
         f.bbCancel->setFocus();
         Key(f.bbCancel, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->ePecset);
-        Key(Root(w).Fr->ePecset, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->eNev);
-        // Back from OK: the editor's last control.
-        f.bbOk->setFocus();
-        Key(f.bbOk, Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->eNev);
         Key(Root(w).Fr->eNev, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Root(w).Fr->ePecset);
+        // Back from OK: the editor's last stop, the header of the last (closed) group.
+        QWidget* lastHeader = Root(w).Lists().Items(1)->Header();
+        f.bbOk->setFocus();
+        Key(f.bbOk, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), lastHeader);
+        Key(lastHeader, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), f.bbOk);
+        Key(f.bbOk, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.bbCancel);
         Click(w, "bbCancel");
     });
     GuiDialogs().ExecModal(window);

@@ -7,17 +7,17 @@
 #include "EditorFixture.h"
 #include "editor/DatePicker.h"
 #include "editor/EditorSupport.h"
-#include "editor/INTDA.h"
-#include "editor/INTV.h"
-#include "editor/JOADA.h"
-#include "editor/JOAV.h"
-#include "editor/ORVDA.h"
-#include "editor/SZEDA.h"
-#include "editor/SZEV.h"
-#include "editor/SZVDA.h"
-#include "editor/SZVV.h"
-#include "editor/UTJDA.h"
-#include "editor/UTJV.h"
+#include "editor/rows/INTDA.h"
+#include "editor/rows/INTV.h"
+#include "editor/rows/JOADA.h"
+#include "editor/rows/JOAV.h"
+#include "editor/rows/ORVDA.h"
+#include "editor/rows/SZEDA.h"
+#include "editor/rows/SZEV.h"
+#include "editor/rows/SZVDA.h"
+#include "editor/rows/SZVV.h"
+#include "editor/rows/UTJDA.h"
+#include "editor/rows/UTJV.h"
 #include "guisupport/GuiTest.h"
 #include "model/UTJM.h"
 #include "model/Utils.h"
@@ -135,30 +135,39 @@ TEST_F(RecordRows, CaptionsTabOrderAndListItems) {
     EXPECT_EQ(RowFor<TSZEV>(unit).Fr->lFINKod->text(), QStringLiteral("Finanszírozási kód: "));
     EXPECT_EQ(RowFor<TINTV>(rel).Fr->cbErvVege->text(), QStringLiteral("Kilépés:"));
 
-    // Tab walks each frame in its own order, then the rows beneath it; at the end it wraps around.
+    // Tab walks each frame in its own order (the screen's), then each group's header and the rows beneath
+    // it; at the end it wraps around.
     TSZVV& e = RowFor<TSZVV>(exam);
     TINTV& i = RowFor<TINTV>(rel);
-    const std::vector<QWidget*> order{Root().Fr->ePecset,
-                                      Root().Fr->eNev,
+    const auto header = [](const TItemV& row, int group) -> QWidget* {
+        return row.Lists().Items(group)->Header();
+    };
+    const std::vector<QWidget*> order{Root().Fr->eNev,
+                                      Root().Fr->ePecset,
+                                      header(Root(), 0),
                                       e.Fr->eKod,
                                       e.Fr->dtpMegszerzes,
                                       e.Fr->dtpErvKezd,
                                       e.Fr->cbErvVege,
                                       e.Fr->dtpErvVege,
+                                      header(Root(), 1),
                                       i.Fr->dtpErvKezd,
                                       i.Fr->cbErvVege, // the disabled exit picker is skipped
+                                      header(i, 0),
                                       RowFor<TSZEV>(unit).Fr->eFINKod,
                                       RowFor<TSZEV>(unit).Fr->cbSzakorvos,
+                                      header(RowFor<TSZEV>(unit), 0),
                                       s.Fr->cbJogallas,
                                       s.Fr->eHetiOraszam,
                                       s.Fr->dtpErvKezd,
                                       s.Fr->cbErvVege,
+                                      header(s, 0),
                                       r.Fr->cbJog,
                                       r.Fr->dtpErvKezd,
                                       r.Fr->cbErvVege,
                                       r.Fr->dtpErvVege,
-                                      Root().Fr->ePecset};
-    Root().Fr->ePecset->setFocus();
+                                      Root().Fr->eNev};
+    Root().Fr->eNev->setFocus();
     for (std::size_t k = 1; k < order.size(); ++k) {
         PressTab(Focused());
         EXPECT_EQ(Focused(), order[k]) << k << " " << Focused()->objectName().toStdString();

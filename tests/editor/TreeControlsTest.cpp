@@ -6,8 +6,8 @@
 
 #include "EditorFixture.h"
 #include "editor/Image.h"
-#include "editor/SZVDA.h"
-#include "editor/SZVV.h"
+#include "editor/rows/SZVDA.h"
+#include "editor/rows/SZVV.h"
 
 using namespace editortest;
 using namespace testutil;
@@ -90,7 +90,7 @@ TEST_F(EditorTest, HeaderKeepsItsPicturesInPlaceWhenResized) {
     EXPECT_EQ(header.height(), 22);
     EXPECT_TRUE(header.DeleteTrigger->isHidden());
     EXPECT_EQ(header.TitleLabel->text(), QStringLiteral("Szakvizsgák"));
-    EXPECT_EQ(header.AddImage->toolTip(), QStringLiteral("Új szakvizsga hozzáadása"));
+    EXPECT_EQ(header.AddImage->toolTip(), QStringLiteral("Új szakvizsga hozzáadása\nInsert"));
     for (int width : {576, 300, 700}) {
         header.resize(width, 22);
         EXPECT_EQ(Geometry(header.AddImage), QRect(width - 11 - 2, 6, 11, 11)) << width;

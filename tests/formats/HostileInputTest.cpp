@@ -1,8 +1,10 @@
 // Inputs a careless or hostile user hands the load command: files read by their content whatever their
-// name, things that are no regular files, files beyond the size limit, small older reports that stand for
-// a huge report, overlong lines quoted in messages, and texts cut to their capacity.
+// name, files with nothing in them, things that are no regular files, files beyond the size limit, small
+// older reports that stand for a huge report or a flood of messages, overlong lines quoted in messages,
+// values the reader had to change, and an older report saved as UTF-8 by an editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/OlderReport.h"
 #include "model/EuSzolgM.h"
 #include "model/ORVM.h"
+#include "platform/DateTime.h"
 #include "platform/RegionalSettings.h"
 #include "platform/TextFile.h"
 #include "platform/XmlDocument.h"
@@ -91,6 +95,28 @@ TEST_F(HostileInput, BackupOfAnXmlReportIsReadAsXml) {
     EXPECT_GT(doc.Szolgaltato().Orvosok.NrOfItems(), 0);
 }
 
+// A file with no header line and no record (empty, blank lines, NUL bytes, only a byte-order mark) is no
+// report, whatever its name: one message, and the open report stays.
+TEST_F(HostileInput, FilesWithNothingInThemAreNoReport) {
+    const std::string cases[] = {"", " \r\n\r\n\t\n", std::string(4096, '\0'), "\xEF\xBB\xBF",
+                                 std::string("\xFF\xFE\r\0\n\0", 6)};
+    for (const char* name : {"jelentes.txt", "K0420405.XML"})
+        for (const std::string& bytes : cases) {
+            SCOPED_TRACE(std::string(name) + " " + ::testing::PrintToString(bytes));
+            const fs::path p = dir / name;
+            Put(p, bytes);
+            OpenSomething();
+            EXPECT_EQ(Load(p), NothingToRead);
+            const std::string kind = fs::path(name).extension() == ".XML" ? " nevű XML file" : " nevű file";
+            EXPECT_EQ(messages,
+                      TStrings{"Hiba történt a " + p.string() + kind +
+                               " betöltése közben : A fájl üres: nincs benne sem fejlécsor, sem rekord."});
+            EXPECT_TRUE(StillOpen());
+            EXPECT_FALSE(doc.IsModified());
+            doc.NewReport();
+        }
+}
+
 // Only regular files are read, at once, and the open report stays: a FIFO (which would wait for a writer
 // for ever), a device with endless content, a folder, a file beyond the size limit.
 TEST_F(HostileInput, OnlyRegularFilesWithinTheLimitAreRead) {
@@ -121,22 +147,59 @@ TEST_F(HostileInput, OnlyRegularFilesWithinTheLimitAreRead) {
     }
 }
 
-// One doctor with many legal statuses and many right lines: every right goes to every legal status, so
-// 300 KB would make a report of billions of records. The limit stops the read before anything is built.
+// One doctor with many legal statuses and many right lines: every right goes to every legal status, so a
+// small file would make a huge report. The limit (one record per 8 bytes of the file, at least 10,000, at
+// most the report's limit) stops the read before anything is built.
 TEST_F(HostileInput, OlderReportThatWouldExceedTheRecordLimit) {
-    std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
-    for (int i = 0; i < 3000; ++i)
-        bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
-    for (int i = 0; i < 3000; ++i)
-        bytes += "000000OVT003H12345T20030201\r\n";
-    Put(dir / "fan.txt", bytes);
-    OpenSomething();
-    EXPECT_EQ(Load(dir / "fan.txt"), -1);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], TooManyRecordsMessage());
-    EXPECT_TRUE(StillOpen());
+    const auto fanOut = [](int statuses, int rights) {
+        std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
+        for (int i = 0; i < statuses; ++i)
+            bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
+        for (int i = 0; i < rights; ++i)
+            bytes += "000000OVT003H12345T20030201\r\n";
+        return bytes;
+    };
+    struct Case {
+        int statuses, rights;
+        std::size_t limit; // 0: read
+    };
+    // Status lines of 42 bytes, right lines of 29, the header lines 57: records are the provider, the doctor,
+    // three for each status line, one for each right on each status.
+    for (const Case c : {Case{3000, 3000, 26632}, // 213,057 bytes, 9 million records
+                         Case{700, 700, 10000},   // 49,757 bytes, 492,102 records
+                         Case{100, 96, 0},        // 7,041 bytes, 9,902 records: under the least limit
+                         Case{100, 97, 10000}}) { // 7,070 bytes, 10,002 records
+        SCOPED_TRACE(c.statuses * 10000 + c.rights);
+        Put(dir / "fan.txt", fanOut(c.statuses, c.rights));
+        doc.NewReport();
+        OpenSomething();
+        if (c.limit == 0) {
+            dialogs.AnswerMessage(mrOk); // the migration notice
+            EXPECT_EQ(Load(dir / "fan.txt"), 0) << ::testing::PrintToString(messages);
+            continue;
+        }
+        EXPECT_EQ(Load(dir / "fan.txt"), -1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], TooManyOlderRecordsMessage(c.limit));
+        EXPECT_TRUE(StillOpen());
+    }
+
+    // The limit follows the size: 200 × 200 (40,602 records in 14,257 bytes) is refused alone and read
+    // with 320,000 blank lines after it. The report's own limit stays above every size.
+    for (const std::size_t blank : {0, 320000}) {
+        Put(dir / "fan.txt", fanOut(200, 200) + std::string(blank, '\n'));
+        doc.NewReport();
+        OpenSomething();
+        if (blank != 0) dialogs.AnswerMessage(mrOk);
+        EXPECT_EQ(Load(dir / "fan.txt"), blank == 0 ? -1 : 0) << blank;
+    }
+    EXPECT_EQ(OlderReportRecordLimit(64u << 20), MaxReportRecords);
+    EXPECT_EQ(TooManyOlderRecordsMessage(MaxReportRecords), TooManyRecordsMessage());
 
     // The same through the document's import: refused, nothing touched.
+    Put(dir / "fan.txt", fanOut(3000, 3000));
+    doc.NewReport();
+    OpenSomething();
     messages.clear();
     EXPECT_EQ(doc.ImportOlderReport((dir / "fan.txt").string(), messages), -1);
     EXPECT_TRUE(StillOpen());
@@ -153,6 +216,100 @@ TEST_F(HostileInput, XmlReportOfTooManyElements) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], TooManyRecordsMessage());
     EXPECT_TRUE(StillOpen());
+}
+
+// Right lines with three faults each, every one read once per legal status: of each kind of problem the
+// first hundred are written, then one line counts the rest. A small file cannot make a flood of messages.
+TEST_F(HostileInput, ProblemsOfOneKindAreBounded) {
+    std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
+    for (int i = 0; i < 10; ++i)
+        bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
+    const std::string faulty = "000000OVT003H12345X2003AB0120040015";
+    for (int i = 0; i < 150; ++i)
+        bytes += faulty + "\r\n";
+    Put(dir / "faults.txt", bytes);
+    dialogs.AnswerMessage(mrOk); // the migration notice
+    EXPECT_EQ(Load(dir / "faults.txt"), 3 * 10 * 150);
+    const std::string right = "Értelmezhetetlen utalványozási jog!", date = "Értelmezhetetlen időszak!";
+    ASSERT_EQ(messages.size(), 100u + 100u + 2u);
+    for (std::size_t i = 0; i < 200; ++i) {
+        // Each right reports its code, then its start and end dates; the kinds fill up in that order.
+        const std::string& what = i < 150 ? (i % 3 == 0 ? right : date) : right;
+        EXPECT_EQ(messages[i], what + " (Sor: >>>" + faulty + "<<<") << i;
+    }
+    EXPECT_EQ(messages[200], right + " – további ilyen hibák száma: " + std::to_string(10 * 150 - 100));
+    EXPECT_EQ(messages[201], date + " – további ilyen hibák száma: " + std::to_string(2 * 10 * 150 - 100));
+    // The records are all there, as without the bound.
+    int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
+    doc.Szolgaltato().AddCounts(doctors, exams, relationships, units, statuses, rights);
+    EXPECT_EQ(rights, 10 * 150);
+}
+
+// Values the reader had to change are said. In an older report: a date that is no calendar date or has
+// fewer than eight digits (stored as before: no end, or the import's moment), a control character that
+// no XML report can hold (a save writes "?"), once per file. In an XML report: a code longer than its field,
+// which would otherwise name a different doctor, cut as before.
+TEST_F(HostileInput, ValuesTheReaderChangedAreSaid) {
+    const std::string impossibleEnd = "000000OVT004H12345010200501012005020120060231",
+                      shortStart = "000000OVT004H12345010 2005010200502012006013 ",
+                      control = "000000OVT002H54321Kiss\x01P\x02ter";
+    Put(dir / "dates.txt", "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n" + impossibleEnd +
+                               "\r\n" + shortStart + "\r\n" + control + "\r\n");
+    EXPECT_EQ(Load(dir / "dates.txt"), 4);
+    const std::string date = "Értelmezhetetlen időszak! (Sor: >>>";
+    EXPECT_EQ(messages,
+              TStrings({"Tárolhatatlan karakter (vezérlőkarakter vagy a Windows-1250 kódlapon kívüli "
+                        "betű): a mentett jelentésben „?” áll a helyén; a fájl további ilyen "
+                        "karaktereiről nincs külön üzenet! (Sor: >>>" +
+                            control + "<<<",
+                        date + impossibleEnd + "<<<", date + shortStart + "<<<", date + shortStart + "<<<"}));
+    const TORVM& doctor = *doc.Szolgaltato().Orvosok.Items(0);
+    ASSERT_EQ(doctor.Szakvizsgak.NrOfItems(), 2);
+    EXPECT_FALSE(doctor.Szakvizsgak.Items(0)->VanErvVege); // open-ended, as before
+    EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(1)->Nev.str(), "Kiss\x01P\x02ter");
+
+    const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n";
+    const std::string cut = " attribútumának feldolgozása közben hiba történt: a beolvasott érték hosszabb ";
+    Put(dir / "codes.xml",
+        head + "<zuv ukakod=\"A1234\" idoszak=\"200508\"><orvos kod=\"512349\" nev=\"x\">"
+               "<szakvizsga><vizsga mokkod=\"0101\" megszerezve=\"1998.06.15\" kezd=\"1998.07.01\" "
+               "veg=\"\"/></szakvizsga><intezmeny belepett=\"2003.02.01\" kilepett=\"\">"
+               "<egyseg finkod=\"1234567890\" szakorvos=\"I\"/></intezmeny></orvos></zuv>");
+    EXPECT_EQ(Load(dir / "codes.xml"), 4);
+    for (const std::string& said :
+         {"A zuv node ukakod" + cut + "4 karakternél, a jelentésbe csak „A123” került :A1234",
+          "A orvos node kod" + cut + "5 karakternél, a jelentésbe csak „51234” került :512349",
+          "A vizsga node mokkod" + cut + "3 karakternél, a jelentésbe csak „010” került :0101",
+          "A egyseg node finkod" + cut + "9 karakternél, a jelentésbe csak „123456789” került :1234567890"})
+        EXPECT_NE(std::find(messages.begin(), messages.end(), said), messages.end()) << said;
+    EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(0)->Pecset.str(), "51234");
+}
+
+// An editor that saves an older report as UTF-8 puts a byte-order mark before the header line: the text is
+// read as UTF-8 of the same layout, every accented letter in its column.
+TEST_F(HostileInput, OlderReportInUtf8WithAByteOrderMark) {
+    Put(dir / "utf8.txt", "\xEF\xBB\xBF"
+                          "000000OVF001Ő12320050801H\r\n000000OVT002HŐ2345Minta Éva\r\n"
+                          "000000OVT004HŐ2345010199806151998070120041231\r\n");
+    EXPECT_EQ(Load(dir / "utf8.txt"), 0) << ::testing::PrintToString(messages);
+    const TEUSM& report = doc.Szolgaltato();
+    EXPECT_EQ(report.UKAKod.str(), "Ő123");
+    EXPECT_EQ(report.Idoszak, platform::EncodeDate(2005, 8, 1));
+    ASSERT_EQ(report.Orvosok.NrOfItems(), 1);
+    EXPECT_EQ(report.Orvosok.Items(0)->Pecset.str(), "Ő2345");
+    EXPECT_EQ(report.Orvosok.Items(0)->Nev.str(), "Minta Éva");
+    EXPECT_EQ(report.Orvosok.Items(0)->Szakvizsgak.NrOfItems(), 1);
+
+    // A letter that Windows-1250 has not is held as "?", and said once for the file.
+    Put(dir / "utf8.txt", "\xEF\xBB\xBF"
+                          "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Ŵva\r\n"
+                          "000000OVT002H12346Ŷ Ŷ\r\n");
+    EXPECT_EQ(Load(dir / "utf8.txt"), 1);
+    EXPECT_EQ(messages,
+              TStrings{"Tárolhatatlan karakter (vezérlőkarakter vagy a Windows-1250 kódlapon kívüli "
+                       "betű): a mentett jelentésben „?” áll a helyén; a fájl további ilyen "
+                       "karaktereiről nincs külön üzenet! (Sor: >>>000000OVT002H12345Minta ?va<<<"});
+    EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(0)->Nev.str(), "Minta ?va");
 }
 
 // A bad right line is quoted once per legal status; a line far longer than any line of the format is
@@ -173,15 +330,20 @@ TEST_F(HostileInput, OverlongLinesAreQuotedInPart) {
         EXPECT_EQ(m, expected);
 }
 
-// A text cut to its capacity does not end in a blank: the second save gives the same bytes as the first.
-TEST_F(HostileInput, CutTextsAreTrimmedSoTheSecondSaveIsTheSame) {
+// A text cut to its capacity is reported with the value read, and does not end in a blank: the second
+// save gives the same bytes as the first.
+TEST_F(HostileInput, CutTextsAreReportedAndTrimmedSoTheSecondSaveIsTheSame) {
     std::string bytes = ReadBytes(Example);
     const auto at = bytes.find(" kod=\"", bytes.find("<orvos"));
     ASSERT_NE(at, std::string::npos);
     const auto end = bytes.find('"', at + 6);
     bytes.replace(at + 6, end - at - 6, "1234 5");
     Put(dir / "cut.xml", bytes);
-    ASSERT_EQ(Load(dir / "cut.xml"), 0);
+    ASSERT_EQ(Load(dir / "cut.xml"), 1);
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "A orvos node kod attribútumának feldolgozása közben hiba történt: a beolvasott "
+                        "érték hosszabb 5 karakternél, a jelentésbe csak „1234” került :1234 5"),
+              messages.end());
     EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(0)->Pecset.str(), "1234");
 
     doc.SaveToXML(xml, (dir / "first.xml").string(), true);

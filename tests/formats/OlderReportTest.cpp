@@ -67,6 +67,10 @@ const std::string kBadStatus = "Értelmezhetetlen jogállás kód!";
 const std::string kBadHours = "Értelmezhetetlen heti óraszám!";
 const std::string kBadRight = "Értelmezhetetlen utalványozási jog!";
 const std::string kNoDoctor = "Nem létező orvos!";
+const std::string kMoreOfTheKind = " – további ilyen hibák száma: ";
+const std::string kUnheld = "Tárolhatatlan karakter (vezérlőkarakter vagy a Windows-1250 kódlapon kívüli "
+                            "betű): a mentett jelentésben „?” áll a helyén; a fájl további ilyen "
+                            "karaktereiről nincs külön üzenet!";
 
 // Units per relationship, legal statuses per unit.
 using Shape = std::vector<std::vector<int>>;
@@ -97,7 +101,8 @@ protected:
     }
 
     // Imports the file with a fresh message list; `notices` migration notices are answered, and a dialog
-    // that was not set up fails the test. Every problem counted has its message line.
+    // that was not set up fails the test. Every problem counted has its message line, or is counted in the
+    // closing line of its kind.
     int ImportFile(const std::string& path, int notices = 0) {
         messages.clear();
         for (int i = 0; i < notices; ++i)
@@ -106,7 +111,12 @@ protected:
         const int result = doc.ImportOlderReport(path, messages);
         after = CurrentDateTime();
         if (result >= 0) {
-            EXPECT_EQ(static_cast<std::size_t>(result), messages.size());
+            std::size_t told = 0;
+            for (const std::string& m : messages) {
+                const auto at = m.find(kMoreOfTheKind);
+                told += at == std::string::npos ? 1 : std::stoul(m.substr(at + kMoreOfTheKind.size()));
+            }
+            EXPECT_EQ(static_cast<std::size_t>(result), told);
         }
         return result;
     }
@@ -204,7 +214,9 @@ TEST_F(OlderImport, HeaderLine) {
         {{kHeader}, "A123", D(2005, 8, 1), {}},
         {{g}, "", std::nullopt, {Msg(kStatusReport, g)}},
         {{zero}, "A123", std::nullopt, {Msg(kBadDate, zero)}},
-        {{"000000OVF001A12320051301H"}, "A123", std::nullopt, {}},
+        {{"000000OVF001A12320051301H"}, "A123", std::nullopt, {Msg(kBadDate, "000000OVF001A12320051301H")}},
+        {{"000000OVF001A1232005080 H"}, "A123", std::nullopt, {Msg(kBadDate, "000000OVF001A1232005080 H")}},
+        {{"000000OVF001A123        H"}, "A123", std::nullopt, {}},
         {{"000000OVF001 Ő1 20050801H"}, "Ő1", D(2005, 8, 1), {}},
         {{"000000OVF001A123"}, "", std::nullopt, {Msg(kStatusReport, "000000OVF001A123")}},
         {{kHeader, "000000OVF001B45620061101H"}, "B456", D(2006, 11, 1), {}}, // the last one wins
@@ -229,7 +241,7 @@ TEST_F(OlderImport, EveryProblemHasItsMessageInPassOrder) {
         "000000OVT002G54321Más Ádám",                    // another report kind: a doctor all the same
         "000000OVT004H99999010199806151998070",          // no such doctor
         "000000OVT005H99999123456789 M 3820030201",      // no such doctor
-        "000000OVT004H12345010199800151998070119981301", // obtained unreadable, withdrawn no date
+        "000000OVT004H12345010199800151998070119981301", // obtained unreadable, withdrawn no calendar date
         "000000OVT004H123450101998061519980701200400AB", // withdrawn unreadable
         "000000OVT005H12345123456789 X 3820030201",      // unknown legal status
         "000000OVT005H12345123456789 K4,520030201",      // hours with decimals
@@ -252,6 +264,7 @@ TEST_F(OlderImport, EveryProblemHasItsMessageInPassOrder) {
         // pass 2
         Msg(kNoDoctor, l[3]),
         Msg(kNoDoctor, l[4]),
+        Msg(kBadDate, l[5]),
         Msg(kBadDate, l[5]),
         Msg(kBadDate, l[6]),
         Msg(kBadStatus, l[7]),
@@ -427,9 +440,9 @@ TEST_F(OlderImport, LinesEndingEarly) {
         {28, {kBadStatus, kBadHours}, 0, false},
         {29, {kBadHours}, 0, false},
         {31, {}, 3, false},
-        {36, {}, 38, false},
+        {36, {kBadDate, kBadDate}, 38, false}, // a date cut short: no date, reported
         {40, {}, 38, true},
-        {44, {}, 38, true},
+        {44, {kBadDate, kBadDate}, 38, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -476,13 +489,17 @@ TEST_F(OlderImport, LineEndsOfEveryKindAndBlankFiles) {
     EXPECT_EQ(Doctor().Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(1)->Utalvanyok.NrOfItems(),
               1);
 
-    for (const std::string& blank : {""s, "\r\n"s, " \t\r\n\0\0\n\r\r  "s}) {
+    // A file with no header line and no record is no report: one message, and the open report stays.
+    for (const std::string& blank :
+         {""s, "\r\n"s, " \t\r\n\0\0\n\r\r  "s, std::string(4096, '\0'), "\xEF\xBB\xBF\r\n"s}) {
         SCOPED_TRACE(testing::PrintToString(blank));
-        EXPECT_EQ(Import(blank), 0);
-        EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(Report().UKAKod.str(), "");
-        EXPECT_TRUE(IsNow(Report().Idoszak));
-        EXPECT_EQ(Report().Orvosok.NrOfItems(), 0);
+        const std::string path = Write(blank);
+        EXPECT_EQ(ImportFile(path), NothingToRead);
+        EXPECT_EQ(messages, TStrings{"Hiba történt a " + path +
+                                     " nevű file betöltése közben : A fájl üres: "
+                                     "nincs benne sem fejlécsor, sem rekord."});
+        EXPECT_EQ(Report().UKAKod.str(), "A123");
+        EXPECT_EQ(Report().Orvosok.NrOfItems(), 1);
     }
     EXPECT_EQ(dialogs.Log().size(), 1u);
 }
@@ -509,18 +526,21 @@ TEST_F(OlderImport, UnreadableFileLeavesTheReportUntouched) {
 
 TEST_F(OlderImport, FieldsAreCutByByteColumnsAndConvertedFromWindows1250) {
     // Every byte value in a name; a line end splits the line, so CR and LF are left out.
+    // A control character that no XML report can carry is kept (a save writes "?"), and reported.
     for (int b = 0; b < 256; ++b) {
         if (b == '\r' || b == '\n') continue;
         SCOPED_TRACE(b);
         const std::string raw = "000000OVT002H12345x"s + static_cast<char>(b) + "y";
-        ASSERT_EQ(Import(kHeader + "\r\n" + raw), 0);
+        const bool unheld = b < 0x20 && b != '\t';
+        ASSERT_EQ(Import(kHeader + "\r\n" + raw), unheld ? 1 : 0);
+        EXPECT_EQ(messages, unheld ? TStrings{Msg(kUnheld, codepage::Cp1250ToUtf8(raw))} : TStrings{});
         EXPECT_EQ(Doctor().Nev.str(),
                   "x"s + codepage::Cp1250ToUtf8(std::string(1, static_cast<char>(b))) + "y");
     }
     const std::pair<char, std::string> known[] = {{'\x8A', "Š"},      {'\xD5', "Ő"},      {'\xFB', "ű"},
                                                   {'\xA0', "\u00A0"}, {'\x81', "\u0081"}, {'\0', "\0"s}};
     for (const auto& [byte, utf8] : known) {
-        ASSERT_EQ(Import(kHeader + "\r\n000000OVT002H12345x"s + byte + "y"), 0);
+        ASSERT_EQ(Import(kHeader + "\r\n000000OVT002H12345x"s + byte + "y"), byte == '\0' ? 1 : 0);
         EXPECT_EQ(Doctor().Nev.str(), "x" + utf8 + "y");
     }
 

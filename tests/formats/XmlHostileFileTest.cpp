@@ -3,9 +3,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "XmlTestSupport.h"
 #include "platform/AtomicFile.h"
+#include "platform/TextFile.h"
 #include "support/ModelBuilders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SystemErrors.h"
@@ -43,11 +48,7 @@ TEST_F(XmlHostileFile, RefusedFilesEndWithTheErrorLineOnly) {
         {"truncated.xml", "(sor: "},
         {"empty.xml", "A fájl üres."},
         {"undeclared-latin2.xml", "not proper UTF-8"},
-#ifndef _WIN32
-        {"does-not-exist.xml", "A fájl nem nyitható meg: "},
-#else
-        {"does-not-exist.xml", "Nem nyitható meg a fájl: "}, // the Windows reader's wording
-#endif
+        {"does-not-exist.xml", "Nem nyitható meg a fájl: "},
     };
     for (const Case& c : cases) {
         const std::string file = DataFile(c.fixture).string();
@@ -79,6 +80,28 @@ TEST_F(XmlHostileFile, DirectoryInsteadOfAFile) {
 #else
     EXPECT_NE(l.messages[0].find("mappa, nem fájl"), std::string::npos) << l.messages[0];
 #endif
+}
+
+// Read as the load command reads: only a regular file within the size limit, refused at once (a FIFO
+// would wait for a writer for ever, /dev/zero would fill the memory).
+TEST_F(XmlHostileFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    const std::filesystem::path huge = dir / "huge.xml";
+    WriteBytes(huge.string(), "");
+    std::filesystem::resize_file(huge, platform::MaxInputFileSize + 1);
+#ifndef _WIN32
+    const std::filesystem::path fifo = dir / "pipe.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string hostile[] = {fifo.string(), "/dev/zero", huge.string()};
+#else
+    const std::string hostile[] = {"NUL", huge.string()};
+#endif
+    for (const std::string& file : hostile) {
+        const Loaded l = LoadFile(file);
+        EXPECT_EQ(l.result, 1) << file;
+        ASSERT_EQ(l.messages.size(), 1u) << file << ": " << ::testing::PrintToString(l.messages);
+        EXPECT_TRUE(l.messages[0].starts_with(ErrorLinePrefix(file))) << l.messages[0];
+        EXPECT_EQ(l.report().Orvosok.NrOfItems(), 0) << file;
+    }
 }
 
 // The same report in other encodings, each declared (or marked) as such, reads exactly like the example.

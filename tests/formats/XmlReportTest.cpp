@@ -327,7 +327,14 @@ TEST_F(XmlReport, ValueFormsOnTheWayInAndOut) {
                      R"(<orvos kod=" 1234567 " nev="  Kiss   Péter  "><egyseg/><intezmeny )"
                      R"(belepett="2003.02.01" kilepett=""><egyseg finkod=" 12345678901 " )"
                      R"(szakorvos=" I "/><egyseg finkod="" szakorvos="i"/></intezmeny></orvos></zuv>)"));
-    EXPECT_EQ(t.result, 0) << ::testing::PrintToString(Problems(t.messages));
+    // Texts cut to their capacity are problems, each naming what was kept and what was read.
+    EXPECT_EQ(t.result, 3);
+    const std::string cut = " attribútumának feldolgozása közben hiba történt: a beolvasott érték hosszabb ";
+    EXPECT_EQ(Problems(t.messages),
+              TStrings({"A zuv node ukakod" + cut + "4 karakternél, a jelentésbe csak „ABCD” került :ABCDEF",
+                        "A orvos node kod" + cut + "5 karakternél, a jelentésbe csak „12345” került :1234567",
+                        "A egyseg node finkod" + cut +
+                            "9 karakternél, a jelentésbe csak „123456789” került :12345678901"}));
     EXPECT_EQ(t.report().UKAKod.str(), "ABCD");
     EXPECT_EQ(t.report().Idoszak, D(2005, 12, 1));
     const TORVM& o = *t.report().Orvosok.Items(0);

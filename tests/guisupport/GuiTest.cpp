@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWindow>
 
 #include "editor/EditorSupport.h"
@@ -50,12 +50,11 @@ void CloseByTitleBar(QWidget& window) {
     QApplication::sendEvent(handle, &close);
 }
 
-QString CellText(const QTableWidget& grid, int row, int column) {
-    const QTableWidgetItem* item = grid.item(row, column);
-    return item != nullptr ? item->text() : QString();
+QString CellText(const QTableView& grid, int row, int column) {
+    return grid.model()->index(row, column).data().toString();
 }
 
-void DoubleClickCell(QTableWidget& grid, int row, int column) {
+void DoubleClickCell(QTableView& grid, int row, int column) {
     QWidget* viewport = grid.viewport();
     const QPointF at = grid.visualRect(grid.model()->index(row, column)).center();
     const QPointF global = viewport->mapToGlobal(at);

@@ -11,7 +11,7 @@
 #include <string>
 
 class QFont;
-class QTableWidget;
+class QTableView;
 
 namespace guitest {
 
@@ -36,9 +36,10 @@ void Type(QWidget& root, const char* objectName, const QString& text);
 void Activate(QWidget& window);
 // Closes the window as its title bar's close button does (the window must be shown).
 void CloseByTitleBar(QWidget& window);
-QString CellText(const QTableWidget& grid, int row, int column);
+// The text of a cell of a grid (a row shown: row 0 is the first data row).
+QString CellText(const QTableView& grid, int row, int column);
 // Double-clicks a cell of the grid with the left mouse button.
-void DoubleClickCell(QTableWidget& grid, int row, int column);
+void DoubleClickCell(QTableView& grid, int row, int column);
 
 // The program's font at the largest pixel size whose metrics do not exceed the design font's, so that
 // every window lays out at exactly its design figures. GUI tests run in it (set as the application font).

@@ -268,3 +268,60 @@ TEST(PrintPageDecorations, PenWidthRoundsHalvesToEven) {
 }
 
 } // namespace
+
+// The listing window prints a job page by page: the same calls and texts as PrintString, the page count
+// known once the job has started.
+TEST(PrintJob, PageByPageIsPrintString) {
+    for (int count : {0, 1, LinesPerPage, LinesPerPage + 1, 3 * LinesPerPage + 7}) {
+        RecordingPrinter whole;
+        const int pages = PrintListing(whole, Numbered(count), false, PrintPageHeader, PrintPageFooter);
+
+        RecordingPrinter steps;
+        const ListingText lines(Numbered(count));
+        TPrintJob job(steps, lines, &ListingFont, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, PrintPageHeader,
+                      PrintPageFooter);
+        job.Start();
+        EXPECT_EQ(job.PageCount(), pages) << count;
+        std::vector<int> shown{job.Page()};
+        while (job.PrintPage())
+            shown.push_back(job.Page());
+        EXPECT_EQ(job.Finish(), pages) << count;
+
+        EXPECT_EQ(steps.Calls, whole.Calls) << count;
+        ASSERT_EQ(steps.Texts.size(), whole.Texts.size()) << count;
+        for (std::size_t i = 0; i < whole.Texts.size(); ++i) {
+            EXPECT_EQ(steps.Texts[i].Text, whole.Texts[i].Text);
+            EXPECT_EQ(steps.Texts[i].Page, whole.Texts[i].Page);
+            EXPECT_EQ(steps.Texts[i].Y, whole.Texts[i].Y);
+        }
+        std::vector<int> expected;
+        for (int page = 1; page <= pages; ++page)
+            expected.push_back(page);
+        EXPECT_EQ(shown, expected) << count;
+    }
+}
+
+TEST(PrintJob, StoppedHalfWayIsAbortedOnce) {
+    const ListingText lines(Numbered(3 * LinesPerPage));
+    {
+        RecordingPrinter printer;
+        TPrintJob job(printer, lines, &ListingFont, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f);
+        job.Start();
+        ASSERT_TRUE(job.PrintPage());
+        job.Abort();
+        EXPECT_FALSE(job.PrintPage());
+        job.Abort();
+        EXPECT_EQ(printer.Calls, (std::vector<std::string>{"BeginDoc", "NewPage", "Abort"}));
+        EXPECT_EQ(printer.Texts.size(), std::size_t(LinesPerPage));
+    }
+    {
+        // A job left running (an error in the caller) is aborted when it goes.
+        RecordingPrinter printer;
+        {
+            TPrintJob job(printer, lines, &ListingFont, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f);
+            job.Start();
+            job.PrintPage();
+        }
+        EXPECT_EQ(printer.Calls, (std::vector<std::string>{"BeginDoc", "NewPage", "Abort"}));
+    }
+}

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "listing/ListingFile.h"
+#include "listing/ListingText.h"
 #include "model/EUSM.h"
 #include "platform/RegionalSettings.h"
 #include "support/ModelBuilders.h"
@@ -226,13 +227,13 @@ TEST_F(StatusListing, ControlCharactersInTextsStandAsBlanks) {
     TStrings expected;
     plain.WriteStatus(expected);
 
-    // Values a hand-made file can bring: line breaks, a tab, other C0 and C1 controls, DEL and the
-    // Unicode line and paragraph separators, each one a blank in the listing.
+    // Values a hand-made file can bring: line breaks (CR, LF, VT, FF, NEL, the Unicode line and paragraph
+    // separators), each one a blank in the listing, and a tab, other C0 and C1 controls and DEL, kept.
     TEUSM eus;
     FillExample(eus);
     eus.UKAKod = "A\n23";
     TORVM& orv = *eus.Orvosok.Items(0);
-    orv.Pecset = "1\r\n45";
+    orv.Pecset = "1\v\f45";
     orv.Nev = "Első\nMásodik\tHarmadik\u0085Negyedik\u2028Ötödik\u2029Hatodik\x7f\x01";
     orv.Szakvizsgak.Items(0)->MOKKod = "0\r0";
     orv.Intezmenyek.Items(0)->Egysegek.Items(0)->FINKod = "1234\u009f6789";
@@ -241,13 +242,11 @@ TEST_F(StatusListing, ControlCharactersInTextsStandAsBlanks) {
     ASSERT_EQ(lines.size(), expected.size());
     EXPECT_EQ(lines[0], "Szolgáltató UKA kódja: A 23");
     EXPECT_EQ(lines[9], "Orvosi bélyegző száma: 1  45");
-    EXPECT_EQ(lines[10], "Orvos neve: Első Második Harmadik Negyedik Ötödik Hatodik  ");
+    EXPECT_EQ(lines[10], "Orvos neve: Első Második\tHarmadik Negyedik Ötödik Hatodik\x7f\x01");
     EXPECT_EQ(lines[12], "Szakvizsga MOK kódja: 0 0");
-    EXPECT_EQ(lines[20], "Szervezeti egység kódja: 1234 6789");
+    EXPECT_EQ(lines[20], "Szervezeti egység kódja: 1234\u009f6789");
     for (const std::string& line : lines)
-        EXPECT_EQ(std::count_if(line.begin(), line.end(),
-                                [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
-                  0)
+        EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char c) { return c >= '\n' && c <= '\r'; }), 0)
             << line;
 
     // The file: every line ends in CR LF, and there is no other CR or LF.
@@ -261,7 +260,8 @@ TEST_F(StatusListing, ControlCharactersInTextsStandAsBlanks) {
 }
 
 TEST_F(StatusListing, FileBytesOfTheReportAreThoseOfItsLines) {
-    // The file is written straight from the records; it must hold the lines' bytes exactly.
+    // The file and the listing window's text are written straight from the records; they must hold the
+    // lines' bytes exactly.
     TEUSM example;
     FillExample(example);
     TEUSM empty;
@@ -281,6 +281,10 @@ TEST_F(StatusListing, FileBytesOfTheReportAreThoseOfItsLines) {
             TStrings lines;
             eus->WriteStatus(lines);
             EXPECT_EQ(StatusListingFileBytes(*eus), ListingFileBytes(lines));
+            // The listing window's one buffer holds the same lines, and saves the same bytes.
+            const ListingText text = StatusListingText(*eus);
+            EXPECT_EQ(text.ToStrings(), lines);
+            EXPECT_EQ(ListingTextFileBytes(text), ListingFileBytes(lines));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 
 #include "platform/AtomicFile.h"
@@ -233,6 +234,185 @@ TEST_F(SaveTargets, ReplacingKeepsWhatTheFileIs) {
     EXPECT_EQ(StatOf(second).st_ino, StatOf(target).st_ino);
     EXPECT_EQ(fs::hard_link_count(target), 2u);
     if (!attributes || !acls) GTEST_SKIP() << "extended attributes or ACLs are not supported here";
+}
+
+// An ACL in its extended-attribute form (system.posix_acl_access or _default): entries of tag, permission
+// and id, the ids of the owner, group, mask and other entries unused.
+std::string AclOf(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+    std::string acl;
+    const std::uint32_t version = 2;
+    acl.append(reinterpret_cast<const char*>(&version), 4);
+    for (const auto& [tag, perm, id] : entries) {
+        const std::uint16_t t = static_cast<std::uint16_t>(tag), p = static_cast<std::uint16_t>(perm);
+        acl.append(reinterpret_cast<const char*>(&t), 2);
+        acl.append(reinterpret_cast<const char*>(&p), 2);
+        acl.append(reinterpret_cast<const char*>(&id), 4);
+    }
+    return acl;
+}
+
+// In a folder whose default ACL gives user 1 (daemon) write access, a replaced file keeps exactly its own
+// ACL, or none when it had none, and its mode; a new file gets what any new file gets there.
+TEST_F(SaveTargets, ReplacingKeepsExactlyTheOldAcl) {
+    const fs::path folder = dir / "acl";
+    fs::create_directories(folder);
+    constexpr std::uint32_t Unused = 0xFFFFFFFF;
+    const std::string inherited = AclOf({{0x01, 6, Unused},   // user::rw-
+                                         {0x02, 6, 1},        // user:daemon:rw-
+                                         {0x04, 4, Unused},   // group::r--
+                                         {0x10, 6, Unused},   // mask::rw-
+                                         {0x20, 0, Unused}}); // other::---
+    if (::setxattr(folder.c_str(), "system.posix_acl_default", inherited.data(), inherited.size(), 0) != 0)
+        GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+
+    // A file with plain permissions and no ACL of its own.
+    const fs::path plain = folder / "K0420405.XML";
+    Put(plain, "old report");
+    ASSERT_EQ(::removexattr(plain.c_str(), "system.posix_acl_access"), 0);
+    ::chmod(plain.c_str(), 0664);
+    platform::WriteFileAtomically(plain, "new report");
+    EXPECT_EQ(Slurp(plain), "new report");
+    EXPECT_EQ(XattrOf(plain, "system.posix_acl_access"), "<none>");
+    EXPECT_EQ(StatOf(plain).st_mode & 07777, 0664u);
+
+    const fs::path own = folder / "zuv.txt";
+    Put(own, "old listing");
+    const std::string acl = AclGivingNobodyRead();
+    ASSERT_EQ(::setxattr(own.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    const mode_t mode = StatOf(own).st_mode;
+    platform::WriteFileAtomically(own, "new listing");
+    EXPECT_EQ(XattrOf(own, "system.posix_acl_access"), acl);
+    EXPECT_EQ(StatOf(own).st_mode, mode);
+
+    // A new file: as one made with open(O_CREAT, 0666) there.
+    const fs::path reference = folder / "reference", fresh = folder / "new.xml";
+    ::close(::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+    platform::WriteFileAtomically(fresh, "new report");
+    EXPECT_EQ(XattrOf(fresh, "system.posix_acl_access"), XattrOf(reference, "system.posix_acl_access"));
+    EXPECT_EQ(StatOf(fresh).st_mode, StatOf(reference).st_mode);
+}
+
+// The kernel's protected_regular and protected_fifos rules, kept by the save whatever the machine sets: in a
+// sticky folder that everybody may write, a file or FIFO under the target's name that neither the saver
+// nor the folder's owner made is refused, and a name linked to a file elsewhere is never written through.
+TEST_F(SaveTargets, SharedFoldersRefuseWhatOthersPlanted) {
+    if (!root) GTEST_SKIP() << "a file of another user can only be made as root";
+    const fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    auto refused = [](const fs::path& target, const std::string& reason) {
+        try {
+            platform::WriteFileAtomically(target, "root's report");
+            ADD_FAILURE() << target << " was written";
+        } catch (const platform::FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Nem írható fájl: " + target.string() + ": " + reason);
+        }
+    };
+    const std::string planted =
+        " más felhasználó helyezte el egy közös, bárki által írható mappában, ezért a "
+        "program nem ír bele";
+
+    const fs::path file = shared / "K0420405.XML";
+    Put(file, "planted");
+    ::chmod(file.c_str(), 0666);
+    ASSERT_EQ(::chown(file.c_str(), Nobody, NoGroup), 0);
+    refused(file, "a fájlt" + planted);
+    EXPECT_EQ(Slurp(file), "planted");
+    EXPECT_EQ(StatOf(file).st_uid, Nobody);
+
+    // A FIFO that its maker reads.
+    const fs::path fifo = shared / "zuv.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(fifo.c_str(), Nobody, NoGroup), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    refused(fifo, "a csővezetéket" + planted);
+    std::array<char, 16> buf{};
+    EXPECT_EQ(::read(reader, buf.data(), buf.size()), 0);
+    ::close(reader);
+
+    // A hard link to another user's file elsewhere.
+    const fs::path victim = dir / "victim.xml";
+    Put(victim, "another user's report");
+    ::chmod(victim.c_str(), 0666);
+    ASSERT_EQ(::chown(victim.c_str(), Nobody, NoGroup), 0);
+    const fs::path link = shared / "link.xml";
+    fs::create_hard_link(victim, link);
+    refused(link, "a fájlt" + planted);
+    EXPECT_EQ(Slurp(victim), "another user's report");
+
+    // A hard link to a file of the folder's owner (root, the saver): the name gets a file of its own.
+    const fs::path rootsFile = dir / "root-only.conf", rootsLink = shared / "report.xml";
+    Put(rootsFile, "root's configuration");
+    fs::create_hard_link(rootsFile, rootsLink);
+    platform::WriteFileAtomically(rootsLink, "root's report");
+    EXPECT_EQ(Slurp(rootsLink), "root's report");
+    EXPECT_EQ(Slurp(rootsFile), "root's configuration");
+    EXPECT_EQ(fs::hard_link_count(rootsFile), 1u);
+
+    // Another user saving over that link, which may write the file but not replace it there: refused.
+    ASSERT_EQ(::unlink(rootsLink.c_str()), 0);
+    fs::create_hard_link(rootsFile, rootsLink);
+    ::chmod(rootsFile.c_str(), 0666);
+    EXPECT_FALSE(SavesAsOtherUser([&] { platform::WriteFileAtomically(rootsLink, "nobody's report"); }));
+    EXPECT_EQ(Slurp(rootsFile), "root's configuration");
+
+    // What the folder's owner made there is written, as the kernel would allow it.
+    const fs::path owners = dir / "owners";
+    fs::create_directories(owners);
+    ::chmod(owners.c_str(), 01777);
+    ASSERT_EQ(::chown(owners.c_str(), Nobody, NoGroup), 0);
+    const fs::path byOwner = owners / "zuv.txt";
+    Put(byOwner, "old listing");
+    ASSERT_EQ(::chown(byOwner.c_str(), Nobody, NoGroup), 0);
+    platform::WriteFileAtomically(byOwner, "new listing");
+    EXPECT_EQ(Slurp(byOwner), "new listing");
+    EXPECT_EQ(StatOf(byOwner).st_uid, Nobody);
+}
+
+// /dev/fd/N and /proc/self/fd/N name a descriptor of the process: what it holds is written through it, a
+// file without a name from its start, never made anew under the descriptor's link text ("x (deleted)").
+TEST_F(SaveTargets, DescriptorsAreWrittenThroughNeverNamed) {
+    const fs::path held = dir / "held.xml";
+    const int fd = ::open(held.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "a longer old content", 20), 20);
+    ASSERT_EQ(::unlink(held.c_str()), 0);
+    for (const std::string& prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/")}) {
+        const std::string name = prefix + std::to_string(fd);
+        platform::WriteFileAtomically(name, "report via " + prefix);
+        std::array<char, 64> buf{};
+        const ssize_t n = ::pread(fd, buf.data(), buf.size(), 0);
+        EXPECT_EQ(std::string(buf.data(), n > 0 ? static_cast<std::size_t>(n) : 0), "report via " + prefix);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 0) << name;
+    }
+    ::close(fd);
+
+    // A pipe, and a socket, which is refused.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    platform::WriteFileAtomically("/dev/fd/" + std::to_string(ends[1]), "through the pipe");
+    ::close(ends[1]);
+    std::array<char, 64> buf{};
+    const ssize_t n = ::read(ends[0], buf.data(), buf.size());
+    ::close(ends[0]);
+    EXPECT_EQ(std::string(buf.data(), n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    EXPECT_THROW(platform::WriteFileAtomically("/dev/fd/" + std::to_string(ends[0]), "x"),
+                 platform::FileError);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 0);
+
+    // A file that still has its name is saved under that name, as through any link.
+    const fs::path named = dir / "named.xml";
+    Put(named, "old");
+    const int open = ::open(named.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(open, 0);
+    platform::WriteFileAtomically("/dev/fd/" + std::to_string(open), "new");
+    ::close(open);
+    EXPECT_EQ(Slurp(named), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
 }
 
 // A user who may write a file but not its folder (zuv.txt in the program folder) saves into the file; a

@@ -119,6 +119,17 @@ std::optional<int> Hours(std::string_view f) {
     return value;
 }
 
+// A date field that holds something other than a date: anything but blanks that is no calendar date of
+// eight digits.
+bool NoDate(std::string_view f) {
+    TDateTime date;
+    bool hasDate = false;
+    ParseCompactDate(f, date, hasDate);
+    for (const char c : f)
+        if (static_cast<unsigned char>(c) > 32) return !hasDate;
+    return false;
+}
+
 template <std::size_t N>
 std::optional<int> IndexOf(const std::array<std::string, N>& codes, std::string_view v) {
     for (std::size_t i = 0; i < N; ++i)
@@ -233,7 +244,8 @@ TEST_F(BadOlderInput, EveryByteInEveryFieldOfEveryLineType) {
                     break;
                 case Role::Date:
                 case Role::EndDate:
-                    if (ParseCompactDate(f, date, hasDate) != 0)
+                    ParseCompactDate(f, date, hasDate);
+                    if (NoDate(f))
                         for (int i = 0; i < Readers(field.line); ++i)
                             want.messages.push_back(Msg(kBadDate, line));
                     break;
@@ -350,13 +362,21 @@ TEST_F(BadOlderInput, LinesCutAtEveryColumn) {
                 // The doctor is looked up before the line is read.
                 want.push_back(Msg(kNoDoctor, line));
                 notice = cutLine != Right;
+            } else if (cutLine == Exam) {
+                for (const std::size_t from : {22u, 30u, 38u})
+                    if (NoDate(part(from, from + 7))) want.push_back(Msg(kBadDate, line));
             } else if (cutLine == Relationship) {
                 if (!IndexOf(JogallasKodok, text::Trim(part(28, 29)))) want.push_back(Msg(kBadStatus, line));
                 if (!Hours(part(30, 32))) want.push_back(Msg(kBadHours, line));
+                // A date cut short is no date, read by the relationship and by the legal status.
+                for (const std::size_t from : {33u, 41u})
+                    if (NoDate(part(from, from + 7))) want.insert(want.end(), 2, Msg(kBadDate, line));
             } else if (cutLine == Right) {
                 if (!IndexOf(JogKodok, part(19, 19))) want.push_back(Msg(kBadRight, line));
+                for (const std::size_t from : {20u, 28u})
+                    if (NoDate(part(from, from + 7))) want.push_back(Msg(kBadDate, line));
             }
-            // Dates cut short are no dates, without a message.
+            // A date cut short is no date, and says so; a field cut off whole is blank.
             if (doctorLost) {
                 for (Line l : {Exam, Relationship, Right})
                     want.push_back(Msg(kNoDoctor, kLines[l]));

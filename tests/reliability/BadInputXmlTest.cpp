@@ -5,6 +5,7 @@
 // external entities, the entity bomb and unknown encodings are covered with the format's own tests.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,14 +160,22 @@ TEST_F(BadXmlInput, TenMegabyteAttributeValue) {
     };
     // Longer than the parser takes for one value: refused.
     ExpectRefused(LoadBytes(withName(10u << 20, 'x')), file(), "AttValue length too long");
-    // Within it (8 MiB once decoded): read, and cut to the field's capacity.
+    // Within it (8 MiB once decoded): read, cut to the field's capacity, and said with the value's start.
     const Loaded l = LoadBytes(withName(4u << 20, '\xD5'));
-    EXPECT_EQ(l.result, 0);
+    EXPECT_EQ(l.result, 1);
     ASSERT_EQ(l.report().Orvosok.NrOfItems(), 1);
-    std::string fifty;
+    std::string fifty, quoted;
     for (int i = 0; i < 50; ++i)
         fifty += "Ő";
+    for (int i = 0; i < 120; ++i)
+        quoted += "Ő";
     EXPECT_EQ(l.report().Orvosok.Items(0)->Nev.str(), fifty);
+    EXPECT_NE(
+        std::find(l.messages.begin(), l.messages.end(),
+                  "A orvos node nev attribútumának feldolgozása közben hiba történt: a beolvasott érték "
+                  "hosszabb 50 karakternél, a jelentésbe csak „" +
+                      fifty + "” került :" + quoted + "…"),
+        l.messages.end());
     // A generous bound: the file and its tree a few times over.
     EXPECT_LT(reliability::PeakRssMiB(), 1536);
 }

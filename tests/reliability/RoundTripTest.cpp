@@ -87,11 +87,13 @@ char32_t CodePoint(const std::string& utf8) {
     return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
 }
 
-// Byte of the character in Windows-1250, or "?". A control character (DEL and the C1 controls, among
-// them the five that the bytes Windows-1250 leaves undefined read as) stands as a blank in a listing line.
+// Byte of the character in Windows-1250, or "?". NEL, the one C1 control that breaks a line, stands as a
+// blank in a listing line; DEL and the other C1 controls (among them the five that the bytes Windows-1250
+// leaves undefined read as) are kept as held.
 char Listed(const std::string& utf8) {
     const char32_t cp = CodePoint(utf8);
-    if (cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return ' ';
+    if (cp == 0x85) return ' ';
+    if (cp == 0x81 || cp == 0x83 || cp == 0x88 || cp == 0x90 || cp == 0x98) return static_cast<char>(cp);
     const auto b = Convert("WINDOWS-1250", "UTF-8", utf8);
     return b && b->size() == 1 ? (*b)[0] : '?';
 }

@@ -8,6 +8,11 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 using namespace writefault;
@@ -37,6 +42,69 @@ public:
 private:
     fs::path dir_;
     std::string options_;
+    bool ok_ = false;
+};
+
+// A btrfs file system in a file, loop-mounted on the folder and unmounted (and its file removed) in every
+// path. Needs root, a kernel with btrfs and loop devices, and mkfs.btrfs (Debian's btrfs-progs).
+class LoopBtrfs {
+public:
+    LoopBtrfs(const fs::path& dir, std::uintmax_t size) : dir_(dir), image_(dir.string() + ".img") {
+        fs::create_directories(dir_);
+        if (::geteuid() != 0) {
+            why_ = "only root can mount a file system";
+            return;
+        }
+        { std::ofstream(image_, std::ios::binary); }
+        fs::resize_file(image_, size);
+        const std::string quiet = " >/dev/null 2>&1";
+        if (std::system(("PATH=$PATH:/usr/sbin:/sbin mkfs.btrfs -q --mixed -d single -m single -f '" +
+                         image_.string() + "'" + quiet)
+                            .c_str()) != 0)
+            why_ = "mkfs.btrfs (package btrfs-progs) is missing or failed";
+        else if (std::system(
+                     ("mount -o loop '" + image_.string() + "' '" + dir_.string() + "'" + quiet).c_str()) !=
+                 0)
+            why_ = "a btrfs file system cannot be loop-mounted here";
+        else
+            ok_ = true;
+    }
+    ~LoopBtrfs() {
+        if (ok_) ::umount2(dir_.c_str(), MNT_DETACH);
+        std::error_code ec;
+        fs::remove(image_, ec);
+    }
+    LoopBtrfs(const LoopBtrfs&) = delete;
+    LoopBtrfs& operator=(const LoopBtrfs&) = delete;
+    bool ok() const { return ok_; }
+    const std::string& why() const { return why_; }
+
+    // Fills the file system up to about `free` bytes (btrfs counts a little less), with a file that the
+    // next call replaces; 0 removes it. (Filled up to its last block, btrfs could free nothing again.)
+    void LeaveFree(std::uintmax_t free) {
+        const fs::path filler = dir_ / "filler";
+        fs::remove(filler);
+        ::sync();
+        if (free == 0) return;
+        struct statvfs info {};
+        ASSERT_EQ(::statvfs(dir_.c_str(), &info), 0);
+        const std::uintmax_t available = static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
+        ASSERT_GT(available, free);
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string chunk(1 << 20, 'f');
+        for (std::uintmax_t left = available - free; left > 0;) {
+            const ssize_t n = ::write(fd, chunk.data(), std::min<std::uintmax_t>(left, chunk.size()));
+            ASSERT_GT(n, 0) << std::strerror(errno);
+            left -= static_cast<std::uintmax_t>(n);
+        }
+        ::syncfs(fd);
+        ::close(fd);
+    }
+
+private:
+    fs::path dir_, image_;
+    std::string why_;
     bool ok_ = false;
 };
 
@@ -234,6 +302,110 @@ TEST(WriteFaults, FullDisk) {
         WriteBytes(dir / "probe", std::string(32 * 1024, 'x'));
         EXPECT_EQ(fs::file_size(dir / "probe"), 32u * 1024u);
         fs::remove(dir / "probe");
+    }
+#endif
+}
+
+// A 20 MB report written in place (here: it has a second hard link) on a copy-on-write file system, where an
+// overwrite needs new space for every block it changes. With 5 MiB free the save fails and both names keep
+// the old content; with enough space both show the new one. No copy of the old content is left either way.
+// A file in a folder that cannot be written has no place for that copy: refused, the file as it was.
+TEST(WriteFaults, SaveInPlaceOnCopyOnWrite) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no copy-on-write file system can be mounted for a test on Windows";
+#else
+    Report r(1);
+    const fs::path dir = r.root / "cow";
+    LoopBtrfs mount(dir, 128u << 20);
+    if (!mount.ok()) GTEST_SKIP() << mount.why();
+    const fs::path target = dir / "K0420405.XML", link = dir / "copy.XML";
+    const std::string old(20'000'000, '#');
+    std::string fresh(old.size(), ' ');
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        fresh[i] = static_cast<char>('a' + i % 26);
+    WriteBytes(target, old);
+    fs::create_hard_link(target, link);
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != "filler") found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> both = {"K0420405.XML", "copy.XML"};
+
+    mount.LeaveFree(5u << 20);
+    try {
+        platform::WriteFileAtomically(target, fresh);
+        ADD_FAILURE() << "20 MB were written into 5 MiB";
+    } catch (const platform::FileError& e) {
+        // The new content did not fit beside the file (btrfs finds that on writing or on flushing).
+        const std::string what = e.what();
+        EXPECT_TRUE(what == Cause("Hiba a fájl írása közben:", target, ENOSPC) ||
+                    what == Cause("Hiba a fájl lemezre írása közben:", target, ENOSPC))
+            << what;
+    }
+    EXPECT_TRUE(ReadBytes(link) == old) << "the old file is no longer whole";
+    EXPECT_EQ(names(), both);
+
+    mount.LeaveFree(0);
+    platform::WriteFileAtomically(target, fresh);
+    EXPECT_TRUE(ReadBytes(link) == fresh);
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+    EXPECT_EQ(names(), both);
+
+    // A folder that even root cannot write: no room for a copy beside the file.
+    ASSERT_TRUE(SetImmutable(dir, true));
+    try {
+        platform::WriteFileAtomically(target, old);
+        ADD_FAILURE() << "written without a copy of the old content";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(
+            std::string(e.what()),
+            "Nem írható fájl: " + Utf8(target) +
+                ": a fájlt csak helyben lehet felülírni, de ezen a fájlrendszeren a helyét nem lehet előre "
+                "lefoglalni, és a régi tartalmáról sem készíthető másolat mellé (" +
+                syserr::Text(EPERM) + ")");
+    }
+    SetImmutable(dir, false);
+    EXPECT_TRUE(ReadBytes(link) == fresh);
+    EXPECT_EQ(names(), both);
+#endif
+}
+
+// Where no space can be reserved for an overwrite (an unknown or network file system; here the reserving
+// call is made to fail as there), the old content is copied beside the file first: a failed write puts it
+// back, a save that succeeds removes the copy.
+TEST(WriteFaults, InPlaceWithoutReservedSpace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows writer reserves the space itself: NTFS overwrites a file where it is";
+#else
+    Report r;
+    const fs::path dir = r.root / "out";
+    fs::create_directories(dir);
+    const fs::path target = dir / "old.xml", link = dir / "link.xml";
+    WriteBytes(target, OldBytes);
+    fs::create_hard_link(target, link);
+    for (Writer w : {Writer::Xml, Writer::Listing}) {
+        SCOPED_TRACE(Name(w));
+        for (const char* call : {"write", "fsync"}) {
+            const int err = syserr::IoFault;
+            const char* what = std::string_view(call) == "write" ? "Hiba a fájl írása közben:"
+                                                                 : "Hiba a fájl lemezre írása közben:";
+            ExpectRefused(r, w, target, Cause(what, target, err), OldBytes, [&](const char* c) {
+                if (std::string_view(c) == "fallocate") return EOPNOTSUPP;
+                return std::string_view(c) == call ? err : 0;
+            });
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 2)
+                << "a copy of the old content is left";
+        }
+        platform::SetWriteFaultHook(
+            [](const char* c) { return std::string_view(c) == "fallocate" ? EOPNOTSUPP : 0; });
+        EXPECT_TRUE(r.Run(w, Utf8(target)).Ok);
+        platform::SetWriteFaultHook(nullptr);
+        EXPECT_EQ(ReadBytes(link), r.Expected(w));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 2);
+        WriteBytes(target, OldBytes);
     }
 #endif
 }

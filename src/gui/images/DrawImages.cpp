@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -203,6 +204,43 @@ int main(int argc, char** argv) {
         p.drawLine(QPointF(12, 11), QPointF(15, 8));
     });
     Draw("ok", 16, 16, [](QPainter& p) { Tick(p, QRectF(2, 3, 12, 10), 2.5, green); });
+    // A calendar sheet with an arrow to the next month.
+    Draw("nextmonth", 16, 16, [](QPainter& p) {
+        p.setPen(QPen(ink, 1));
+        p.setBrush(paper);
+        p.drawRect(QRectF(0.5, 2.5, 11, 11));
+        p.setBrush(red);
+        p.drawRect(QRectF(0.5, 2.5, 11, 3));
+        p.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3.5, 1), QPointF(3.5, 4));
+        p.drawLine(QPointF(8.5, 1), QPointF(8.5, 4));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 120, 130));
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.drawRect(QRectF(2 + col * 3, 7 + row * 3, 2, 2));
+        // The arrow on a light rim, so that it stands clear of the sheet.
+        for (const auto& [color, width] : {std::pair{paper, 4.0}, std::pair{green, 2.2}}) {
+            p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawLine(QPointF(7.5, 12), QPointF(14.5, 12));
+            p.drawLine(QPointF(11.5, 9), QPointF(14.5, 12));
+            p.drawLine(QPointF(11.5, 15), QPointF(14.5, 12));
+        }
+    });
+    // The problem list: a listed page with a red warning mark.
+    Draw("problemlist", 16, 16, [](QPainter& p) {
+        Page(p, QRectF(1.5, 0.5, 10, 14));
+        p.setPen(QPen(QColor(120, 120, 130), 1));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(3.5, 5.5 + i * 2.5), QPointF(8.5, 5.5 + i * 2.5));
+        p.setPen(QPen(red.darker(130), 1));
+        p.setBrush(red);
+        p.drawEllipse(QPointF(11.5, 11.5), 4, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(10.8, 9, 1.4, 3));
+        p.drawRect(QRectF(10.8, 12.8, 1.4, 1.4));
+    });
 
     // The doctor editor's markers.
     Draw(

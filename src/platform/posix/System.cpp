@@ -1,8 +1,13 @@
 #include "platform/System.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +55,45 @@ bool RenameOver(const std::string& from, const std::string& to) {
 
 std::string ErrorText(int code) {
     return std::strerror(code);
+}
+
+void AdviseLargeBuffer(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    // Only whole large pages inside the buffer can be backed so.
+    constexpr std::uintptr_t LargePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + LargePage - 1) & ~(LargePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(LargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+namespace {
+int keepingFreedMemory = 0;
+} // namespace
+
+KeepFreedMemory::KeepFreedMemory() {
+#ifdef __GLIBC__
+    // Blocks below 64 MiB come from the heap, and up to 256 MiB free at its top stay there.
+    if (keepingFreedMemory++ == 0) {
+        ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
+#endif
+}
+
+KeepFreedMemory::~KeepFreedMemory() {
+#ifdef __GLIBC__
+    // Back to the library's starting values, and what is free goes back to the system.
+    if (--keepingFreedMemory == 0) {
+        ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        ::mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        ::malloc_trim(0);
+    }
+#endif
 }
 
 } // namespace platform

@@ -132,4 +132,12 @@ std::string ErrorText(int code) {
     return win::Utf8(s);
 }
 
+void AdviseLargeBuffer(void*, std::size_t) {
+    // Large pages on Windows need a privilege that users do not hold; the system's own pages serve.
+}
+
+// The Windows heap gives large blocks back on its own terms; nothing to change.
+KeepFreedMemory::KeepFreedMemory() = default;
+KeepFreedMemory::~KeepFreedMemory() = default;
+
 } // namespace platform

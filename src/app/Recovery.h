@@ -1,0 +1,173 @@
+// The recovery copy of unsaved work. While the report holds changes that no save has written, a copy of
+// the whole report in the program's own XML format stands in the user's data folder, beside a small record
+// of the report's file and the moment of the copy. A save, a new report, a load without problems and a
+// normal close remove it; a run that stops otherwise (killed, crashed, the machine off) leaves it, and the
+// next start offers it.
+//
+// The folder holds one copy per running program: masolat-<start>-<process>.xml, its record (.json) and a
+// lock (.lock, a QLockFile held while the program runs), so two programs at once never take or remove each
+// other's copy, and a copy whose program still runs is never offered. Copies the user declined are kept
+// aside in felretett/ under their date, the newest few of them.
+//
+// A copy is made after a short quiet period following a change, and at the latest a few seconds after the
+// first change not yet copied, so a stream of changes is copied every few seconds: the report is cloned on
+// the event loop's thread a few hundred doctors a turn (a change in between starts the clone over) and
+// written by a worker thread of its own through the atomic writer, so the window never waits for the file.
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QLockFile;
+class TEUSM;
+class TEuSzolgM;
+class TfrmMain;
+
+// What a copy stands for besides the report itself: the file label when the copy was made, so that a
+// restored report is saved where the user meant it to go, and the moment of the copy.
+struct TRecoveryRecord {
+    std::string FileCaption = "-";
+    std::string FileHint = "-";
+    bool DefaultNameInUse = false;
+    QDateTime Moment; // UTC
+};
+
+// A copy left by a run that is no longer running.
+struct TLeftCopy {
+    std::string Id;       // the copy's name without extension
+    std::string CopyPath; // the report
+    TRecoveryRecord Record;
+};
+
+// Milliseconds from a change to its copy: after QuietMs without a further change, and at the latest
+// LatestMs after the first change not yet copied. Tests set both to 0 and call Flush.
+struct TRecoveryTiming {
+    int QuietMs = 2000;
+    int LatestMs = 8000;
+};
+
+class TRecovery : public QObject {
+    Q_OBJECT
+
+public:
+    using Timing = TRecoveryTiming;
+    // How many declined copies felretett/ keeps.
+    static constexpr int KeptAside = 5;
+
+    // The copies' folder in the user's data folder (Qt's application data location).
+    static std::string DefaultFolder();
+
+    explicit TRecovery(std::string folder, Timing timing = {});
+    // Waits for the copy or removal under way, then lets go of this run's lock: a copy still there is
+    // from then on one left by a run that did not close normally.
+    ~TRecovery() override;
+    TRecovery(const TRecovery&) = delete;
+    TRecovery& operator=(const TRecovery&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+
+    // ---- At start ----
+
+    // The copies left by runs that are no longer running, the newest first. From here on this program
+    // holds their locks, so no other program offers them too, until Adopt, SetAside or ReleaseLeftCopies.
+    std::vector<TLeftCopy> TakeLeftCopies();
+    // This run goes on with the left copy as its own: its next copy replaces it, a save removes it.
+    void Adopt(const TLeftCopy& copy);
+    // Moves the copy into felretett/ under its date; only the newest KeptAside copies stay there.
+    // False when it could not be moved: it stays where it was, to be offered again at a later start.
+    bool SetAside(const TLeftCopy& copy);
+    // Lets go of the left copies neither adopted nor set aside: they stay for a later start.
+    void ReleaseLeftCopies();
+    // The question that offers a left copy.
+    static std::string OfferText(const TLeftCopy& copy);
+
+    // ---- While the program runs ----
+
+    // Follows the document: each change schedules a copy, each return to the saved state removes it.
+    // `record` gives the file label at the moment of a copy. Unwatch before the document goes.
+    void Watch(TEuSzolgM& document, std::function<TRecoveryRecord()> record);
+    void Unwatch();
+    // The report changed: a copy is made once the changes pause.
+    void ReportChanged();
+    // The report is saved, new, or closed normally: this run's copy goes.
+    void Discard();
+    // Told once when a copy cannot be written (again after a copy that could), for the message list.
+    std::function<void(const std::string& note)> OnNote;
+
+    // A copy or removal is scheduled or under way (or its outcome not yet told).
+    bool Pending();
+    // The snapshot for a copy is being taken, a part of the report each turn of the event loop.
+    bool TakingSnapshot() const { return snapshot_ != nullptr; }
+    // Makes a scheduled copy now and waits until every copy and removal asked for is done (tests).
+    void Flush();
+    // This run's copy and record (empty until this run has a copy of its own or adopted one).
+    std::string CopyPath() const;
+    std::string RecordPath() const;
+
+private:
+    struct Job {
+        bool Remove = false;
+        std::unique_ptr<TEUSM> Report; // a copy: what to write
+        std::string RecordBytes;
+        std::string CopyPath, RecordPath;
+    };
+
+    void MakeCopy();
+    void SnapshotStep();
+    void AbortSnapshot();
+    bool EnsureSlot();
+    void Queue(Job job);
+    void Work();
+    void DeliverOutcomes();
+    std::string PathOf(const std::string& id, const char* extension) const;
+
+    std::string folder_;
+    Timing timing_;
+    QTimer timer_;
+    QElapsedTimer firstChange_; // the first change not yet copied
+    TEuSzolgM* document_ = nullptr;
+    std::function<TRecoveryRecord()> record_;
+    std::function<void()> heardChange_, heardSave_; // the document's listeners before Watch
+
+    // The snapshot of the report for the next copy, taken DoctorsPerStep doctors a turn of the event loop
+    // so that no turn takes long, whatever the size of the report.
+    static constexpr int DoctorsPerStep = 250;
+    std::unique_ptr<TEUSM> snapshot_;
+    int snapshotNext_ = 0;
+    TRecoveryRecord snapshotRecord_;
+    QTimer step_;
+
+    std::string id_; // this run's copy, once it has one
+    std::unique_ptr<QLockFile> lock_;
+    std::map<std::string, std::unique_ptr<QLockFile>> leftLocks_; // left copies taken at start
+    bool noted_ = false;
+
+    // Shared with the worker.
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false, stopping_ = false;
+    std::vector<std::string> outcomes_; // of the copies and removals done, in order: "" or the failure
+    std::thread worker_;
+};
+
+// Follows the main window's document (created on its first activation) and puts the notes of copies that
+// cannot be written into its message list.
+void WatchReport(TfrmMain& main, TRecovery& recovery);
+
+// At program start, before anything else: offers each left copy, the newest first, with the question of
+// TRecovery::OfferText. Igen opens it as an unsaved report under its own file label; Nem sets it aside.
+void OfferLeftCopies(TfrmMain& main, TRecovery& recovery);

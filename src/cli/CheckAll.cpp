@@ -1,0 +1,22 @@
+#include "cli/CheckAll.h"
+
+#include <vector>
+
+#include "model/EUSM.h"
+#include "model/ProblemWalk.h"
+#include "platform/Text.h"
+
+bool WriteAllProblems(const TEUSM& report, const std::function<void(const std::string&)>& writeLine) {
+    const bool emptyCode = text::Trim(report.UKAKod.str()).empty();
+    const std::vector<problemwalk::Problem> problems = problemwalk::FindAll(report);
+    if (!emptyCode && problems.empty()) {
+        writeLine(problemwalk::CheckPassedText);
+        return false;
+    }
+    if (emptyCode) writeLine(problemwalk::TabSeparated("", "", "", "Az UKA kód nem lehet üres!"));
+    for (const problemwalk::Problem& p : problems)
+        writeLine(problemwalk::TabSeparated(p));
+    const problemwalk::Counts counts = problemwalk::CountOf(problems);
+    writeLine(problemwalk::ClosingLine(counts, emptyCode ? 1 : 0));
+    return emptyCode || counts.Problems > 0;
+}

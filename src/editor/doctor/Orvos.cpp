@@ -1,0 +1,188 @@
+#include "editor/doctor/Orvos.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "editor/EditorSupport.h"
+#include "editor/ItemV.h"
+#include "editor/doctor/OrvosV.h"
+#include "gui/EditorPictures.h"
+#include "gui/LayoutScale.h"
+#include "gui/QtConvert.h"
+#include "model/ORVM.h"
+#include "model/Utils.h"
+#include "platform/Dialogs.h"
+
+TfrmOrvos* frmOrvos = nullptr;
+
+namespace {
+
+// The size the window opens with, in design pixels; the buttons keep their distance from the right edge
+// it gives them.
+constexpr int DesignWidth = 651;
+constexpr int DesignHeight = 466;
+constexpr int TopHeight = 10;
+constexpr int BottomHeight = 41;
+constexpr int OkLeft = 459;
+constexpr int CancelLeft = 553;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonTop = 8;
+constexpr int ButtonHeight = 25;
+constexpr int MinWidth = 520;
+constexpr int MinHeight = 400;
+
+TEditorPictures MainWindowPictures() {
+    return {EditorPicture(TEditorPicture::iExpand), EditorPicture(TEditorPicture::iCollapse),
+            EditorPicture(TEditorPicture::iEmpty), EditorPicture(TEditorPicture::iAdd),
+            EditorPicture(TEditorPicture::iRemove)};
+}
+
+QFrame* Panel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::NoFrame);
+    return panel;
+}
+
+} // namespace
+
+TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
+    qtconv::InitResources();
+    setObjectName("frmOrvos");
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    const TLayoutScale& scale = EditorScale();
+    setMinimumSize(scale.Size(MinWidth, MinHeight));
+
+    pTop = Panel(this, "pTop");
+    pMain = Panel(this, "pMain");
+    pBottom = Panel(this, "pBottom");
+    pBottom->setFrameStyle(QFrame::Box | QFrame::Sunken); // raised inner, lowered outer bevel
+
+    bbOk = new QPushButton(QStringLiteral("OK"), pBottom);
+    bbOk->setObjectName("bbOk");
+    bbOk->setGeometry(scale.Rect(OkLeft, ButtonTop, ButtonWidth, ButtonHeight));
+    bbOk->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
+    // OK is the default button for good: Enter anywhere in the window confirms with OK and its checks. No
+    // button becomes the default by taking the focus (a focused Mégsem is clicked with Space).
+    bbOk->setAutoDefault(false);
+    bbOk->setDefault(true);
+    connect(bbOk, &QPushButton::clicked, this, &TfrmOrvos::bbOkClick);
+
+    bbCancel = new QPushButton(QStringLiteral("Mégsem"), pBottom);
+    bbCancel->setObjectName("bbCancel");
+    bbCancel->setGeometry(scale.Rect(CancelLeft, ButtonTop, ButtonWidth, ButtonHeight));
+    bbCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    bbCancel->setAutoDefault(false);
+    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(scale.Size(DesignWidth, DesignHeight));
+    AlignControls(width(), height());
+    PlaceCentredOnScreen(*this, size());
+    frmOrvos = this;
+}
+
+TfrmOrvos::~TfrmOrvos() {
+    Editor.reset();
+    if (frmOrvos == this) frmOrvos = nullptr;
+}
+
+void TfrmOrvos::Prepare(TORVM& doctor, bool errorMode, TDateTime period, bool openAll,
+                        const TItemM* errorRecord) {
+    Doctor = &doctor;
+    ErrorMode = errorMode;
+    Period = period;
+    OpenAll = openAll;
+    ErrorRecord = errorRecord;
+
+    const std::string month = DateToText(".", period).substr(0, 7);
+    if (!doctor.Nev.empty())
+        setWindowTitle(qtconv::Q("Orvos adatai: " + doctor.Nev.str() + "(" + month + ")"));
+    else
+        setWindowTitle(qtconv::Q("Orvos adatai (" + month + ")"));
+
+    Editor.reset();
+    Editor = std::make_unique<TOrvosV>(*this, doctor, MainWindowPictures(), pMain);
+    Editor->SetPeriodCheck(true, period);
+    Editor->setGeometry(pMain->rect());
+    Editor->show();
+    Editor->Build();
+}
+
+void TfrmOrvos::FormActivate() {
+    if (!Editor || !Editor->RootView()) return;
+    TItemV& root = *Editor->RootView();
+    if (QWidget* first = root.FirstControl()) first->setFocus(Qt::ActiveWindowFocusReason);
+    if (OpenAll) root.ExpandAll();
+    if (ErrorMode) {
+        // Consumed before the search: its message box reactivates the window.
+        ErrorMode = false;
+        Editor->ShowPeriodError(Period, ErrorRecord);
+    }
+}
+
+void TfrmOrvos::FormClose() {
+    Editor.reset();
+}
+
+void TfrmOrvos::bbOkClick() {
+    if (Editor && Editor->ValidateAndStore()) done(mrOk);
+}
+
+void TfrmOrvos::done(int result) {
+    QDialog::done(result);
+    FormClose();
+}
+
+bool TfrmOrvos::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        FormActivate();
+    }
+    return QDialog::event(e);
+}
+
+void TfrmOrvos::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) {
+        activated_ = false;
+        bbCancel->setDefault(false);
+        bbOk->setDefault(true);
+    }
+    QDialog::showEvent(e);
+}
+
+void TfrmOrvos::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    AlignControls(e->size().width(), e->size().height());
+}
+
+bool TfrmOrvos::focusNextPrevChild(bool next) {
+    // From the buttons, Tab goes on to the editor's first control (Shift+Tab from OK to its last); inside
+    // the editor its own order applies.
+    QWidget* focus = focusWidget();
+    if (Editor && (focus == (next ? bbCancel : bbOk)))
+        if (QWidget* stop = Editor->TabStop(next)) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            Editor->ScrollInView(stop);
+            return true;
+        }
+    return QDialog::focusNextPrevChild(next);
+}
+
+void TfrmOrvos::AlignControls(int w, int h) {
+    const TLayoutScale& scale = EditorScale();
+    const int top = scale.Y(TopHeight);
+    const int bottom = scale.Y(BottomHeight);
+    pTop->setGeometry(0, 0, w, top);
+    pBottom->setGeometry(0, h - bottom, w, bottom);
+    pMain->setGeometry(0, top, w, std::max(0, h - top - bottom));
+    bbOk->move(w - scale.X(DesignWidth - OkLeft), bbOk->y());
+    bbCancel->move(w - scale.X(DesignWidth - CancelLeft), bbCancel->y());
+    if (Editor) Editor->setGeometry(pMain->rect());
+}

@@ -1,0 +1,64 @@
+// The doctor window: edits one doctor with everything beneath it in the tree editor. Used to enter a new
+// doctor, to change one (on a copy), and to show where a failed period check stopped (error mode).
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+#include "platform/DateTime.h"
+
+class QFrame;
+class QPushButton;
+class TItemM;
+class TORVM;
+class TOrvosV;
+
+class TfrmOrvos : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmOrvos(QWidget* parent = nullptr);
+    ~TfrmOrvos() override;
+
+    // Sets the window up for one showing: the caption, and a new editor over the doctor with the period
+    // check on. The doctor is not owned and must outlive the showing. In error mode the search opens the
+    // row of `errorRecord` (a record of the doctor) when one is given, else the first failing record's.
+    void Prepare(TORVM& doctor, bool errorMode, TDateTime period, bool openAll,
+                 const TItemM* errorRecord = nullptr);
+
+    void FormActivate();
+    // Destroys the editor; runs on every way of closing.
+    void FormClose();
+    // Closes with the OK result when everything validates (and was stored).
+    void bbOkClick();
+
+    TORVM* Doctor = nullptr;
+    std::unique_ptr<TOrvosV> Editor;
+    bool ErrorMode = false;
+    TDateTime Period = 0;
+    bool OpenAll = false;
+    const TItemM* ErrorRecord = nullptr;
+
+    QFrame* pTop;
+    QFrame* pBottom;
+    QPushButton* bbOk;
+    QPushButton* bbCancel;
+    QFrame* pMain;
+
+public slots:
+    void done(int result) override;
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void AlignControls(int clientWidth, int clientHeight);
+    bool activated_ = false; // FormActivate has run in this showing
+};
+
+// The window object of the program (set while a doctor window exists).
+extern TfrmOrvos* frmOrvos;

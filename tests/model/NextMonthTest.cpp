@@ -1,0 +1,399 @@
+// Rolling a report over to the next month: what stays, what goes, the lines that tell it, and that the
+// period check passes afterwards on every report whose only problems were records that had ended.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/EuSzolgM.h"
+#include "model/NextMonth.h"
+#include "model/Utils.h"
+#include "support/ModelBuilders.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace testutil;
+using nextmonth::Counts;
+
+namespace {
+
+// The report's tree in a compact form: per doctor its exams (by code) and relationships (by entry date),
+// each relationship's units (by code), each unit's legal statuses (by letter), each status's rights.
+std::string Shape(const TORVM& d) {
+    std::string s = d.Pecset.str() + ":";
+    for (const TSZVM& e : d.Szakvizsgak)
+        s += " E" + e.MOKKod.str();
+    for (const TINTM& i : d.Intezmenyek) {
+        s += " R" + DateToText("", i.ErvKezd) + "{";
+        for (const TSZEM& u : i.Egysegek) {
+            s += "U" + u.FINKod.str() + "{";
+            for (const TJOAM& j : u.Jogallasok) {
+                s += JogallasKodok[j.Jogallas] + "(";
+                for (const TUTJM& r : j.Utalvanyok)
+                    s += JogKodok[r.Jog];
+                s += ")";
+            }
+            s += "}";
+        }
+        s += "}";
+    }
+    return s;
+}
+
+// Builders with the dates given: no end when `end` is 0.
+TSZVM& Exam(TORVM& d, const char* code, TDateTime end = 0) {
+    TSZVM& e = AddTo(d.Szakvizsgak);
+    e.MOKKod = code;
+    SetValidity(e, D(2010, 1, 1), end != 0, end);
+    return e;
+}
+TINTM& Rel(TORVM& d, TDateTime start, TDateTime end = 0) {
+    TINTM& i = AddTo(d.Intezmenyek);
+    SetValidity(i, start, end != 0, end);
+    return i;
+}
+TSZEM& Unit(TINTM& i, const char* code) {
+    TSZEM& u = AddTo(i.Egysegek);
+    u.FINKod = code;
+    return u;
+}
+TJOAM& Status(TSZEM& u, unsigned char kind, TDateTime end = 0, TDateTime start = D(2015, 1, 1)) {
+    TJOAM& j = AddTo(u.Jogallasok);
+    j.Jogallas = kind;
+    SetValidity(j, start, end != 0, end);
+    return j;
+}
+TUTJM& Right(TJOAM& j, unsigned char kind, TDateTime end = 0, TDateTime start = D(2015, 1, 1)) {
+    TUTJM& r = AddTo(j.Utalvanyok);
+    r.Jog = kind;
+    SetValidity(r, start, end != 0, end);
+    return r;
+}
+
+class NextMonth : public ::testing::Test {
+protected:
+    NextMonth() {
+        doc.Szolgaltato().UKAKod = "K042";
+        doc.Szolgaltato().Idoszak = DT(2024, 5, 15, 10, 30);
+    }
+    TORVM& Doctor(const char* code = "51234", const char* name = "Dr. Fehérvári Ödön") {
+        TORVM& d = AddTo(doc.Szolgaltato().Orvosok);
+        d.Pecset = code;
+        d.Nev = name;
+        return d;
+    }
+    ScriptedDialogs dialogs; // a refused list operation would show a message
+    TEuSzolgM doc;
+};
+
+// Every level, every kind of end, against the period May 2024: the rule keeps what ends in June or later
+// and what has no end, and takes out what ended before June with everything beneath it.
+TEST_F(NextMonth, WhatStaysWhatGoesAndTheLinesThatTellIt) {
+    struct Case {
+        const char* what;
+        std::function<void(TORVM&)> build;
+        std::string after;
+        TStrings lines;
+        Counts removed;
+    };
+    const std::vector<Case> cases = {
+        {"nothing has an end",
+         [](TORVM& d) {
+             Exam(d, "011");
+             Right(Status(Unit(Rel(d, D(2001, 3, 1)), "104200110"), 0), 0);
+         },
+         "51234: E011 R20010301{U104200110{M(T)}}",
+         {},
+         {}},
+        {"ended in the old month, on every level",
+         [](TORVM& d) {
+             Exam(d, "011", D(2024, 5, 20));
+             Exam(d, "084");
+             TSZEM& u = Unit(Rel(d, D(2001, 3, 1)), "104200110");
+             Status(u, 1, DT(2024, 5, 31, 23, 59, 59, 999));
+             Right(Status(u, 0), 2, D(2024, 5, 1));
+             Rel(d, D(2019, 2, 1), D(2024, 5, 31));
+         },
+         "51234: E084 R20010301{U104200110{M()}}",
+         {"51234 Dr. Fehérvári Ödön / szakvizsga 011: visszavonás 2024.05.20",
+          "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2001.03.01) / szervezeti egység "
+          "104200110 / jogállás S: vége 2024.05.31",
+          "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2001.03.01) / szervezeti egység "
+          "104200110 / jogállás M / utalványozási jog G: vége 2024.05.01",
+          "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2019.02.01): kilépés 2024.05.31"},
+         {.Exams = 1, .Relationships = 1, .Statuses = 1, .Rights = 1}},
+        {"ending in the new month or later",
+         [](TORVM& d) {
+             Exam(d, "011", D(2024, 6, 1));
+             TSZEM& u = Unit(Rel(d, D(2001, 3, 1), DT(2024, 6, 30, 23, 59)), "104200110");
+             Right(Status(u, 0, D(2024, 9, 30)), 1, D(2025, 1, 1));
+         },
+         "51234: E011 R20010301{U104200110{M(B)}}",
+         {},
+         {}},
+        {"ended years ago, with everything beneath it",
+         [](TORVM& d) {
+             TINTM& i = Rel(d, D(2005, 1, 1), D(2012, 12, 31));
+             TJOAM& m = Status(Unit(i, "104200110"), 0);
+             Right(m, 0);
+             Right(m, 1, D(2030, 1, 1)); // a later end beneath an ended record goes too
+             Right(Status(Unit(i, "104200220"), 3, D(2012, 6, 30)), 4);
+             Rel(d, D(2013, 1, 1));
+         },
+         "51234: R20130101{}",
+         {"51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2005.01.01): kilépés 2012.12.31 (vele "
+          "együtt 2 szervezeti egység, 2 jogállás, 3 utalványozási jog)"},
+         {.Relationships = 1, .Units = 2, .Statuses = 2, .Rights = 3}},
+        {"nested ends: the ended status goes with its rights, the other's ended right alone",
+         [](TORVM& d) {
+             TSZEM& u = Unit(Rel(d, D(2001, 3, 1), D(2024, 6, 30)), "104200110");
+             TJOAM& k = Status(u, 2, D(2024, 5, 31));
+             Right(k, 0);
+             Right(k, 2, D(2024, 5, 31));
+             TJOAM& h = Status(u, 3);
+             Right(h, 1, D(2024, 4, 30));
+             Right(h, 5, D(2024, 6, 15));
+         },
+         "51234: R20010301{U104200110{H(E)}}",
+         {"51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2001.03.01) / szervezeti egység "
+          "104200110 / jogállás K: vége 2024.05.31 (vele együtt 2 utalványozási jog)",
+          "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2001.03.01) / szervezeti egység "
+          "104200110 / jogállás H / utalványozási jog B: vége 2024.04.30"},
+         {.Statuses = 1, .Rights = 3}},
+        {"a doctor left with nothing stays",
+         [](TORVM& d) {
+             Exam(d, "011", D(2023, 1, 31));
+             Rel(d, D(2020, 1, 1), D(2024, 5, 2));
+         },
+         "51234:",
+         {"51234 Dr. Fehérvári Ödön / szakvizsga 011: visszavonás 2023.01.31",
+          "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2020.01.01): kilépés 2024.05.02"},
+         {.Exams = 1, .Relationships = 1}},
+        {"an end before its start, before the new month, goes as well",
+         [](TORVM& d) {
+             Right(Status(Unit(Rel(d, D(2001, 3, 1)), "1"), 0), 0, D(2024, 5, 10), D(2024, 5, 20));
+         },
+         "51234: R20010301{U1{M()}}",
+         {"51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2001.03.01) / szervezeti egység 1 / "
+          "jogállás M / utalványozási jog T: vége 2024.05.10"},
+         {.Rights = 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.NewReport();
+        doc.Szolgaltato().Idoszak = DT(2024, 5, 15, 10, 30);
+        TORVM& d = Doctor();
+        c.build(d);
+        const std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->Period, D(2024, 6, 1));
+        TStrings lines;
+        for (const nextmonth::TakenOut& r : plan->Records)
+            lines.push_back(nextmonth::TakenOutLine(r));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(plan->Removed, c.removed);
+
+        ASSERT_FALSE(doc.IsModified());
+        ASSERT_EQ(nextmonth::RollOver(doc, *plan), 0);
+        EXPECT_EQ(Shape(d), c.after); // the same doctor record: only what ended was taken out of it
+        EXPECT_EQ(doc.Szolgaltato().Idoszak, D(2024, 6, 1));
+        EXPECT_TRUE(doc.IsModified());
+    }
+}
+
+TEST_F(NextMonth, ThePlanLinesGiveTheNewPeriodAndTheCountPerKind) {
+    TORVM& d = Doctor();
+    Right(Status(Unit(Rel(d, D(2001, 3, 1), D(2024, 5, 31)), "104200110"), 0), 0);
+    Exam(Doctor("62817", "Dr. Szőllősi Hajnalka"), "036", D(2024, 5, 3));
+    const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(
+        nextmonth::PlanLines(*plan),
+        (TStrings{"Új időszak: 2024.06 (eddig: 2024.05)", "",
+                  "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2001.03.01): kilépés "
+                  "2024.05.31 (vele együtt 1 szervezeti egység, 1 jogállás, 1 utalványozási jog)",
+                  "62817 Dr. Szőllősi Hajnalka / szakvizsga 036: visszavonás 2024.05.03", "",
+                  "A jelentésből kikerülő", "Szakvizsgák száma: 1", "Szolgáltatói kapcsolatok száma: 1",
+                  "Szervezeti egységek száma: 1", "Jogállások száma: 1", "Utalványozási jogok száma: 1"}));
+    EXPECT_EQ(plan->Removed.Total(), 5);
+
+    doc.NewReport();
+    doc.Szolgaltato().Idoszak = D(2024, 12, 31);
+    Exam(Doctor(), "011", D(2024, 12, 31));
+    const auto december = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    ASSERT_TRUE(december);
+    EXPECT_EQ(december->Period, D(2025, 1, 1));
+    EXPECT_EQ(
+        nextmonth::PlanLines(*december),
+        (TStrings{"Új időszak: 2025.01 (eddig: 2024.12)", "",
+                  "51234 Dr. Fehérvári Ödön / szakvizsga 011: visszavonás 2024.12.31", "",
+                  "A jelentésből kikerülő", "Szakvizsgák száma: 1", "Szolgáltatói kapcsolatok száma: 0",
+                  "Szervezeti egységek száma: 0", "Jogállások száma: 0", "Utalványozási jogok száma: 0"}));
+}
+
+TEST_F(NextMonth, NothingToTakeOutStillMovesTheMonth) {
+    Exam(Doctor(), "011", D(2024, 6, 10));
+    const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(nextmonth::PlanLines(*plan), (TStrings{"Új időszak: 2024.06 (eddig: 2024.05)", "",
+                                                     "A jelentésből egyetlen tétel sem kerül ki."}));
+    std::vector<int> heard;
+    doc.OnChange = [&] { heard.push_back(1); };
+    EXPECT_EQ(nextmonth::RollOver(doc, *plan), 0);
+    EXPECT_EQ(doc.Szolgaltato().Idoszak, D(2024, 6, 1));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(NextMonth, DecemberOf9999HasNoNextMonth) {
+    doc.Szolgaltato().Idoszak = D(9999, 12, 1);
+    EXPECT_FALSE(nextmonth::PlanNextMonth(doc.Szolgaltato()));
+    EXPECT_EQ(nextmonth::NoNextMonthMessage(doc.Szolgaltato().Idoszak),
+              "A jelentés időszaka (9999.12) az utolsó hónap, amelyet a program kezelni tud: nincs következő "
+              "hónap.");
+    doc.Szolgaltato().Idoszak = D(9999, 11, 30);
+    EXPECT_TRUE(nextmonth::PlanNextMonth(doc.Szolgaltato()));
+}
+
+// A plan carried out on a report that changed after it was made changes nothing.
+TEST_F(NextMonth, AStalePlanIsRefused) {
+    TORVM& d = Doctor();
+    TJOAM& status = Status(Unit(Rel(d, D(2001, 3, 1)), "1"), 0);
+    Right(status, 0, D(2024, 5, 2));
+    Exam(Doctor("62817", "Dr. Szőllősi Hajnalka"), "036", D(2024, 5, 3));
+    const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->Records.size(), 2u);
+
+    status.Utalvanyok.Clear();
+    EXPECT_EQ(nextmonth::RollOver(doc, *plan), -1);
+    EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(1)->Szakvizsgak.NrOfItems(), 1); // the valid entry stayed too
+    EXPECT_EQ(doc.Szolgaltato().Idoszak, DT(2024, 5, 15, 10, 30));
+    EXPECT_FALSE(doc.IsModified());
+
+    const auto again = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    doc.StoreIdoszak(D(2024, 7, 1));
+    EXPECT_EQ(nextmonth::RollOver(doc, *again), -1);
+    EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(1)->Szakvizsgak.NrOfItems(), 1);
+}
+
+// A validity pair drawn for one record against the old month May 2024 and the new month June 2024.
+enum class End { None, InNewMonth, Before, Later };
+
+struct Generator {
+    std::mt19937 random{20240601};
+
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    TDateTime Day(TDateTime from, TDateTime to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    }
+    // Outside an ended record: no end, an end in June (not before its start), or an end before June
+    // (in May, at its very last moment, or years before, with any start).
+    template <class R> End Date(R& r, bool beneathEnded) {
+        const End kind = beneathEnded ? static_cast<End>(Pick(4)) : static_cast<End>(Pick(3));
+        r.VanErvVege = kind != End::None;
+        switch (kind) {
+        case End::None:
+            r.ErvKezd = Day(D(1990, 1, 1), D(2030, 1, 1));
+            break;
+        case End::InNewMonth:
+            r.ErvVege = Pick(5) == 0 ? DT(2024, 6, 30, 23, 59, 59, 999) : Day(D(2024, 6, 1), D(2024, 7, 1));
+            r.ErvKezd = Day(D(1990, 1, 1), r.ErvVege);
+            break;
+        case End::Before:
+            r.ErvVege = Pick(5) == 0   ? DT(2024, 5, 31, 23, 59, 59, 999)
+                        : Pick(2) == 0 ? Day(D(2024, 5, 1), D(2024, 6, 1))
+                                       : Day(D(1995, 1, 1), D(2024, 6, 1));
+            r.ErvKezd = Day(D(1990, 1, 1), D(2030, 1, 1)); // also after the end
+            break;
+        case End::Later:
+            r.ErvVege = Day(D(2024, 7, 1), D(2030, 1, 1));
+            r.ErvKezd = Day(D(2024, 7, 1), D(2031, 1, 1));
+            break;
+        }
+        return kind;
+    }
+    void Fill(TEUSM& report) {
+        for (int o = Pick(6); o > 0; --o) {
+            TORVM& d = AddTo(report.Orvosok);
+            d.Pecset = std::to_string(10000 + Pick(90000));
+            for (int e = Pick(4); e > 0; --e)
+                Date(AddTo(d.Szakvizsgak), false);
+            for (int i = Pick(4); i > 0; --i) {
+                TINTM& rel = AddTo(d.Intezmenyek);
+                const bool relEnded = Date(rel, false) == End::Before;
+                for (int u = Pick(3); u > 0; --u) {
+                    TSZEM& unit = AddTo(rel.Egysegek);
+                    for (int j = Pick(4); j > 0; --j) {
+                        TJOAM& status = AddTo(unit.Jogallasok);
+                        const bool statusEnded = Date(status, relEnded) == End::Before || relEnded;
+                        for (int r = Pick(4); r > 0; --r)
+                            Date(AddTo(status.Utalvanyok), statusEnded);
+                    }
+                }
+            }
+        }
+    }
+};
+
+struct Tally {
+    Counts all;
+    int doctors = 0;
+    int ended = 0; // records left whose end lies before June
+};
+
+Tally Count(const TEUSM& report) {
+    Tally t;
+    report.AddCounts(t.doctors, t.all.Exams, t.all.Relationships, t.all.Units, t.all.Statuses, t.all.Rights);
+    const TDateTime june = D(2024, 6, 1);
+    auto ended = [&](const auto& r) { t.ended += nextmonth::EndedBefore(r.VanErvVege, r.ErvVege, june); };
+    for (const TORVM& d : report.Orvosok) {
+        for (const TSZVM& e : d.Szakvizsgak)
+            ended(e);
+        for (const TINTM& i : d.Intezmenyek) {
+            ended(i);
+            for (const TSZEM& u : i.Egysegek)
+                for (const TJOAM& j : u.Jogallasok) {
+                    ended(j);
+                    for (const TUTJM& r : j.Utalvanyok)
+                        ended(r);
+                }
+        }
+    }
+    return t;
+}
+
+// Generated reports whose only problems in June are records that ended before June (with anything beneath
+// them): after the roll-over the check passes, no ended record is left, and exactly the planned number of
+// records went.
+TEST_F(NextMonth, TheCheckPassesOnTheRolledOverReport) {
+    Generator g;
+    int plansWithRecords = 0;
+    for (int n = 0; n < 400; ++n) {
+        SCOPED_TRACE(n);
+        doc.NewReport();
+        doc.Szolgaltato().Idoszak = g.Day(D(2024, 5, 1), D(2024, 6, 1));
+        g.Fill(doc.Szolgaltato());
+        const Tally before = Count(doc.Szolgaltato());
+        const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+        ASSERT_TRUE(plan);
+        plansWithRecords += !plan->Records.empty();
+        ASSERT_EQ(nextmonth::RollOver(doc, *plan), 0);
+
+        const TEUSM& report = doc.Szolgaltato();
+        const Tally after = Count(report);
+        EXPECT_EQ(after.doctors, before.doctors);
+        EXPECT_EQ(after.ended, 0);
+        EXPECT_EQ(after.all.Total() + plan->Removed.Total(), before.all.Total());
+        EXPECT_EQ(after.all.Exams + plan->Removed.Exams, before.all.Exams);
+        EXPECT_EQ(after.all.Rights + plan->Removed.Rights, before.all.Rights);
+        for (const TORVM& d : report.Orvosok) {
+            const TItemM* failing = nullptr;
+            EXPECT_EQ(d.CheckPeriod(failing, report.Idoszak), 0);
+        }
+    }
+    EXPECT_GT(plansWithRecords, 300); // the generator does make ended records
+}
+
+} // namespace
