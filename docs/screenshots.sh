@@ -2,12 +2,12 @@
 # Starts the desktop program on a virtual X display, walks it by keyboard and mouse with xdotool and
 # takes the screenshots of docs/: the main window at start and with the sample report loaded, the doctor
 # window with every group open, the status listing window, the problem list over the sample report with
-# two problems, the step to the next month (the list of what goes, and the main window after it), and the
-# doctor grid searched and sorted over a report of 5,000 doctors; once at the default font and scale, and
+# two problems, the doctor grid searched and sorted over a report of 5,000 doctors, and the step to the next
+# month (the list of what goes, and the main window after it); once at the default font and scale, and
 # once more at QT_SCALE_FACTOR=2 (files ending in -scale2).
 #   docs/screenshots.sh [program]      (default: build/zuv; ZUV_DISPLAY chooses the X display, default :77)
 # The 5,000-doctor report comes from the benchmarks' generator (build/bench/bench_generate_xml, built with
-# -DZUV_BUILD_BENCH=ON); without it that screenshot is left out.
+# -DZUV_BUILD_BENCH=ON, or the program that ZUV_GENERATOR names); without it that screenshot is left out.
 # Needs the Debian packages xvfb, xdotool and imagemagick, and the program's font (fonts-liberation2,
 # brought by scripts/install-deps).
 set -euo pipefail
@@ -21,7 +21,7 @@ Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 zuv=
 big=
-generator=$root/build/bench/bench_generate_xml
+generator=${ZUV_GENERATOR:-$root/build/bench/bench_generate_xml}
 if [ -x "$generator" ]; then
     big=$(mktemp -d)/orvosok-5000.xml
     "$generator" 5000 "$big"
@@ -89,7 +89,28 @@ walk() {
     xdotool key Escape
     sleep 0.5
 
-    # The sample report again; Ctrl+M: the list of what goes to the next month, with its question; a click
+    # The 5,000-doctor report: Ctrl+F, a name, and a click on the "Név" caption sorts what is found.
+    if [ -n "$big" ]; then
+        xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
+        sleep 0.5
+        xdotool key ctrl+o
+        sleep 1.5
+        xdotool type --delay 20 "$big"
+        xdotool key Return
+        sleep 4
+        xdotool key Return
+        sleep 1
+        xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
+        sleep 0.5
+        xdotool key ctrl+f
+        sleep 0.3
+        xdotool type --delay 60 "szőke éva 1"
+        sleep 0.5
+        xdotool mousemove --window "$main" $((200 * factor)) $((128 * factor)) click 1
+        sleep 1
+        shot main-window-search "$main"
+    fi
+    # The sample report again (loading clears the search); Ctrl+M: the list of what goes to the next month, with its question; a click
     # on "Igen" (left of "Nem" at the bottom right) rolls the report over.
     xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
     sleep 0.5
@@ -112,27 +133,6 @@ walk() {
     sleep 1
     shot main-window-next-month "$main"
 
-    # The 5,000-doctor report: Ctrl+F, a name, and a click on the "Név" caption sorts what is found.
-    if [ -n "$big" ]; then
-        xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
-        sleep 0.5
-        xdotool key ctrl+o
-        sleep 1.5
-        xdotool type --delay 20 "$big"
-        xdotool key Return
-        sleep 4
-        xdotool key Return
-        sleep 1
-        xdotool mousemove --window "$main" $((60 * factor)) $((150 * factor)) click 1
-        sleep 0.5
-        xdotool key ctrl+f
-        sleep 0.3
-        xdotool type --delay 60 "szőke éva 1"
-        sleep 0.5
-        xdotool mousemove --window "$main" $((200 * factor)) $((128 * factor)) click 1
-        sleep 1
-        shot main-window-search "$main"
-    fi
     kill "$zuv" 2>/dev/null || true
     wait "$zuv" 2>/dev/null || true
     zuv=
