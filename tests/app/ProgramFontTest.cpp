@@ -54,7 +54,9 @@ TEST(ProgramFont, OneFamilyListInPoints) {
 // The fonts folder beside the program: each file a face, registered once; a file that is no font, or no
 // folder at all, registers nothing and stops nothing.
 TEST(ProgramFont, ShippedFacesAreRegisteredFromTheirFolder) {
-    testsupport::ScratchDir scratch("zuv-fonts");
+    // The face registered from this folder serves every later test of the program (its family is the
+    // program font's), so the folder lives as long as the program.
+    static const testsupport::ScratchDir scratch("zuv-fonts");
     const std::filesystem::path shipped = scratch.path() / "fonts";
     std::filesystem::create_directories(shipped);
     std::filesystem::copy_file(testsupport::PathOf(ZUV_SHIPPED_FONT_FILE),
