@@ -10,8 +10,10 @@ export WINEPREFIX=${WINEPREFIX:-$ZUV_WINDOWS_DEPS/wine}
 sudo_cmd() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 install_windows_packages() {
-  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 unzip zip dpkg-dev
-                  googletest xvfb xdotool imagemagick x11-utils) missing=()
+  # fonts-wine: Wine's own faces, among them the bitmap "MS Sans Serif" that every Windows has; wixl and
+  # msitools: the MSI and a look at its tables.
+  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 fonts-wine unzip zip dpkg-dev
+                  googletest xvfb xdotool imagemagick x11-utils wixl msitools fonts-liberation2) missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
@@ -46,4 +48,89 @@ wine_path_for_build() {
 # The project's version, from the top CMakeLists.txt.
 project_version() {
   sed -n 's/^project(ZUV VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+# make_msi STAGE VERSION MSI: the installer (packaging/windows/zuv.wxs) of the files in STAGE, the
+# unpacked zip: zuv.exe with the Start menu shortcut, every other file as a component of its own (Debian's
+# wixl reads WiX source). Fails unless the MSI holds every file of STAGE.
+make_msi() {
+  local stage=$1 version=$2 msi=$3 work f d id
+  work=$(mktemp -d)
+  if find "$stage" -mindepth 3 | grep -q . || find "$stage" -name '*[^A-Za-z0-9._+-]*' | grep -q .; then
+    echo "make_msi: plain file names in folders one level deep only" >&2
+    return 1
+  fi
+  component() {
+    id=f_$(echo "$1" | tr -c 'A-Za-z0-9._\n' '_')
+    echo "<Component Id=\"$id\" Guid=\"*\" Win64=\"yes\"><File Id=\"$id\" Source=\"\$(var.SourceDir)/$1\" KeyPath=\"yes\"/></Component>"
+    echo "$id" >>"$work/ids"
+  }
+  : >"$work/ids"
+  {
+    echo '<?xml version="1.0" encoding="utf-8"?>'
+    echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi"><Fragment><DirectoryRef Id="INSTALLDIR">'
+    for f in $(cd "$stage" && find . -maxdepth 1 -type f ! -name zuv.exe -printf '%P\n' | sort); do component "$f"; done
+    for d in $(cd "$stage" && find . -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | sort); do
+      echo "<Directory Id=\"d_$d\" Name=\"$d\">"
+      for f in $(cd "$stage" && find "$d" -type f | sort); do component "$f"; done
+      echo "</Directory>"
+    done
+    echo '</DirectoryRef><ComponentGroup Id="ZipFiles">'
+    sed 's/.*/<ComponentRef Id="&"\/>/' "$work/ids"
+    echo '</ComponentGroup></Fragment></Wix>'
+  } >"$work/files.wxs"
+  if [ -n "$(sort "$work/ids" | uniq -d)" ]; then
+    echo "make_msi: two files map to one component" >&2
+    return 1
+  fi
+  # wixl takes sources by relative names only: it runs where the stage, the icon and the sources meet.
+  ln -s "$(cd "$stage" && pwd)" "$work/stage"
+  cp packaging/windows/zuv.wxs src/gui/images/zuv.ico "$work/"
+  rm -f "$msi"
+  (cd "$work" && wixl -a x64 -D Version="$version" -D SourceDir=stage -D Icon=zuv.ico -o zuv.msi zuv.wxs files.wxs)
+  mv "$work/zuv.msi" "$msi"
+  [ -n "${ZUV_KEEP_MSI_WORK:-}" ] || rm -rf "$work"
+  local files in_msi
+  files=$(find "$stage" -type f | wc -l)
+  in_msi=$(msiinfo export "$msi" File | tail -n +4 | wc -l)
+  if [ "$files" -ne "$in_msi" ]; then
+    echo "make_msi: $msi holds $in_msi files, $stage $files" >&2
+    return 1
+  fi
+  echo "$msi: $(stat -c %s "$msi") bytes, $in_msi files"
+}
+
+# The display resolution Wine gives its programs (LogPixels): 96, or 144 and 192 as Windows' 150 % and
+# 200 % display scaling give. Programs started afterwards see it.
+set_dpi() {
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  "$WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  "$WINESERVER" -w || true
+}
+
+# The uninstall entries (product codes) of ZUV in the Wine prefix, one a line.
+installed_product_codes() {
+  "$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+    awk '/^HKEY_/ { key = $0; sub(/.*\\/, "", key) } /^ +DisplayName +REG_SZ +ZUV \(Kelvora\)$/ { print key }'
+}
+
+# check_uninstall_entry VERSION: the one uninstall entry of ZUV names the program, its version and
+# publisher, and shows the program's icon.
+check_uninstall_entry() {
+  local code entry
+  code=$(installed_product_codes)
+  [ "$(echo "$code" | grep -c .)" -eq 1 ] || { echo "not one uninstall entry of ZUV: $code" >&2; return 1; }
+  entry=$("$WINE" reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code" | tr -d '\r')
+  local want
+  for want in "DisplayName +REG_SZ +ZUV \\(Kelvora\\)" "DisplayVersion +REG_SZ +$1" "Publisher +REG_SZ +ZUV"; do
+    echo "$entry" | grep -Eq "^ +$want\$" || { echo "uninstall entry $code lacks $want:" >&2; echo "$entry" >&2; return 1; }
+  done
+  # Apps & features shows the icon Windows Installer keeps for the product (ARPPRODUCTICON).
+  local icon
+  icon=$("$WINE" reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' |
+    awk '/^HKEY_/ { icon = ""; name = "" } /^ +ProductIcon +REG_SZ / { sub(/^ +ProductIcon +REG_SZ +/, ""); icon = $0 }
+         /^ +ProductName +REG_SZ +ZUV \(Kelvora\)$/ { name = 1 } name && icon { print icon; exit }')
+  [ -n "$icon" ] && cmp -s "$("$WINE" winepath -u "$icon" | tr -d '\r')" src/gui/images/zuv.ico ||
+    { echo "the product's icon is not the program's: '$icon'" >&2; return 1; }
+  echo "uninstall entry: ZUV (Kelvora) $1, publisher ZUV, the program's icon"
 }

@@ -139,6 +139,8 @@ void SetUpToolkit(QApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     LoadToolkitTranslations(app);
 
+    // The face that comes with the program (on Windows) must be known before the family list is made.
+    RegisterShippedFonts();
     QApplication::setFont(ProgramFont());
 }
 

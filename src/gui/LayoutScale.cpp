@@ -127,7 +127,10 @@ void PlaceCentredOnScreen(QWidget& window, QSize size) {
         return;
     }
     const QRect area = screen->availableGeometry();
-    // The frame the window system adds around the client area.
+    // The frame the window system adds around the client area. A window not made yet has none: made now,
+    // it has the frame where the window system tells it in advance (Windows), so that a window as large as
+    // the screen keeps its title bar on the screen.
+    if (!window.testAttribute(Qt::WA_WState_Created)) window.winId();
     const QSize frame = window.frameGeometry().size() - window.geometry().size();
     const QSize room(std::max(1, area.width() - frame.width()), std::max(1, area.height() - frame.height()));
     window.setMinimumSize(window.minimumSize().boundedTo(room));

@@ -1,9 +1,11 @@
 // Every window of the program takes the one program font, keeps its text whole in it and in a font half
 // as large again, and opens within the screen.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -17,6 +19,7 @@
 #include "gui/LayoutScale.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -25,10 +28,45 @@ TEST(ProgramFont, OneFamilyListInPoints) {
     EXPECT_EQ(font.pointSize(), 8);
     EXPECT_EQ(font.pixelSize(), -1); // points, so that the desktop's font resolution applies
     const QStringList families = font.families();
+    EXPECT_EQ(families.back(), "sans-serif");
+#ifdef Q_OS_WIN
+    // Only faces that scale with the display: Windows' bitmap "MS Sans Serif" never comes before
+    // "Microsoft Sans Serif" (it is not listed at all where it is a bitmap face), and the face the
+    // program ships comes last before the generic one.
+    ASSERT_GE(families.size(), 2);
+    EXPECT_EQ(families[families.size() - 2], "Liberation Sans");
+    for (const QString& family : families.mid(0, families.size() - 2))
+        EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(family)) << family.toStdString();
+    if (QFontDatabase::isSmoothlyScalable(QStringLiteral("Microsoft Sans Serif"))) {
+        EXPECT_EQ(families.front(), "Microsoft Sans Serif");
+    }
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Liberation Sans")));
+    EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(ResolvedFamily(font)));
+    std::cout << "[ figures  ] families " << families.join(", ").toStdString() << "; resolved "
+              << ResolvedFamily(font).toStdString() << "\n";
+#else
     ASSERT_GE(families.size(), 4);
     EXPECT_EQ(families.front(), "MS Sans Serif");
     EXPECT_LT(families.indexOf("Arial"), families.indexOf("Liberation Sans"));
-    EXPECT_EQ(families.back(), "sans-serif");
+#endif
+}
+
+// The fonts folder beside the program: each file a face, registered once; a file that is no font, or no
+// folder at all, registers nothing and stops nothing.
+TEST(ProgramFont, ShippedFacesAreRegisteredFromTheirFolder) {
+    // The face registered from this folder serves every later test of the program (its family is the
+    // program font's), so the folder lives as long as the program.
+    static const testsupport::ScratchDir scratch("zuv-fonts");
+    const std::filesystem::path shipped = scratch.path() / "fonts";
+    std::filesystem::create_directories(shipped);
+    std::filesystem::copy_file(testsupport::PathOf(ZUV_SHIPPED_FONT_FILE),
+                               shipped / "LiberationSans-Regular.ttf");
+    testsupport::WriteBytes(shipped / "broken.ttf", "not a font");
+    const QString folder = QString::fromStdString(testsupport::Utf8(shipped));
+    EXPECT_EQ(RegisterShippedFonts(folder), QStringList{QStringLiteral("Liberation Sans")});
+    EXPECT_EQ(RegisterShippedFonts(folder), QStringList{});
+    EXPECT_EQ(RegisterShippedFonts(folder + QStringLiteral("/nincs")), QStringList{});
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Liberation Sans")));
 }
 
 TEST(ProgramFont, EveryWindowTakesItKeepsItsTextWholeAndStaysOnTheScreen) {
@@ -62,7 +100,9 @@ TEST(ProgramFont, EveryWindowTakesItKeepsItsTextWholeAndStaysOnTheScreen) {
             }
             std::cout << "[ figures  ] " << name << " at " << points
                       << " pt: " << ResolvedFamily(window->font()).toStdString() << ", " << window->width()
-                      << " x " << window->height() << ", widest overflow " << widest << " px\n";
+                      << " x " << window->height() << ", widest overflow " << widest
+                      << " px, device pixel ratio " << window->devicePixelRatioF() << ", screen "
+                      << area.width() << " x " << area.height() << "\n";
         }
         main.hide();
     }

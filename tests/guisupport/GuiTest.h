@@ -46,15 +46,15 @@ void DoubleClickCell(QTableView& grid, int row, int column);
 QFont DesignMetricFont();
 
 // True where some pixel size of the program's font has the design metrics, so that windows keep their
-// design figures. Under Wine none has: "MS Sans Serif" is Wine's own bitmap face there, which Qt measures
-// far wider than the design font. Tests of exact figures are skipped there; the Linux build checks them.
+// design figures: on Linux, and under Wine, where the offscreen platform sees only the Liberation Sans the
+// program ships. Tests of exact figures are skipped where none has (a system whose faces are all far
+// wider than the design font).
 bool DesignFiguresHere();
 
 } // namespace guitest
 
 #define ZUV_SKIP_WITHOUT_DESIGN_FIGURES()                                                                    \
     if (!guitest::DesignFiguresHere())                                                                       \
-    GTEST_SKIP() << "no face with the design font's metrics here (under Wine); the Linux build checks "      \
-                    "these figures"
+    GTEST_SKIP() << "no face with the design font's metrics here; the Linux build checks these figures"
 
 namespace guitest {} // namespace guitest

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "gui/Font.h"
 #include "gui/GuiDialogs.h"
 #include "guisupport/GuiTest.h"
 #include "platform/Dialogs.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // As the program does at start: the face it ships (on Windows) joins its font's family list.
+    RegisterShippedFonts();
     QApplication::setFont(guitest::DesignMetricFont());
     UnscriptedGuiDialogs unscripted;
     SetGuiDialogBackend(&unscripted);

@@ -452,6 +452,7 @@ TEST_F(SaveTargets, FilesTheSaverMayWriteButNotReplace) {
 
 #include "platform/System.h"
 #include "support/CliRun.h"
+#include "support/FileSecurity.h"
 
 namespace fs = std::filesystem;
 
@@ -547,15 +548,27 @@ TEST_F(SaveTargets, ReadOnlyAndLockedTargetsAreRefused) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"K0420405.XML", "zuv.txt"}));
 }
 
-// Replacing a file keeps its attributes; a file with a second hard link is written into, so both names
-// show the new content and stay one file.
+// Replacing a file keeps its attributes and its ACL, one of its own as well as one it inherits from its
+// folder; a file with a second hard link is written into, so both names show the new content and stay
+// one file.
 TEST_F(SaveTargets, ReplacingKeepsWhatTheFileIs) {
-    const fs::path target = dir / "K0420405.XML";
+    const fs::path target = dir / "K0420405.XML", inheriting = dir / "zuv.txt";
     Put(target, "old report");
+    Put(inheriting, "old listing");
     ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    const std::string user = testsupport::CurrentUserSid();
+    ASSERT_TRUE(testsupport::SetAcl(target, "D:P(A;;FA;;;" + user + ")(A;;FA;;;SY)(A;;FR;;;BU)"));
+    const std::string kept = testsupport::AttributesAndAcl(target),
+                      inherited = testsupport::AttributesAndAcl(inheriting);
+    ASSERT_NE(kept, inherited);
     platform::WriteFileAtomically(Utf8(target), "new report");
+    platform::WriteFileAtomically(Utf8(inheriting), "new listing");
     EXPECT_EQ(Slurp(target), "new report");
+    EXPECT_EQ(Slurp(inheriting), "new listing");
     EXPECT_TRUE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(testsupport::AttributesAndAcl(target), kept);
+    EXPECT_EQ(testsupport::AttributesAndAcl(inheriting), inherited);
+    ASSERT_TRUE(fs::remove(inheriting));
 
     const fs::path second = dir / "copy.XML";
     fs::create_hard_link(target, second);

@@ -8,9 +8,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <random>
 #include <thread>
 
 #include "platform/System.h"
+
+#ifdef _WIN32
+#include "platform/windows/Windows.h"
+#include "support/FileSecurity.h"
+#endif
 
 using namespace writefault;
 
@@ -299,7 +305,7 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
         const auto span = std::chrono::steady_clock::now() - t0;
         ASSERT_EQ(ReadBytes(target), expected);
 
-        int completed = 0, interrupted = 0, lostByWine = 0;
+        int completed = 0, interrupted = 0;
         for (int i = 0; i < Moments; ++i) {
             WriteBytes(target, OldBytes);
             const auto startedAt = std::chrono::steady_clock::now();
@@ -311,10 +317,6 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
             const std::string now = ReadBytes(target);
             if (now == expected)
                 ++completed;
-            else if (!fs::exists(target) && testsupport::RunningOnWine())
-                // Wine's ReplaceFileW moves the old file aside and deletes it before it renames the new one
-                // into its place; a kill in between leaves no file. Windows renames in one step.
-                ++lostByWine;
             else
                 EXPECT_EQ(now, OldBytes) << "killed after " << i << "/" << Moments << " of the save";
             interrupted += !Temporaries(dir).empty();
@@ -323,10 +325,108 @@ TEST(WriteKill, KilledAtMomentsSpreadOverTheSave) {
         }
         // How the kills fell varies with the machine's speed; shown, not checked.
         std::printf("%s: %d kills, %d after the new file was in place, %d between the temporary file and the "
-                    "rename, %d inside Wine's ReplaceFileW\n",
-                    Name(w), Moments, completed, interrupted, lostByWine);
+                    "rename\n",
+                    Name(w), Moments, completed, interrupted);
     }
     EXPECT_EQ(killed, 2 * Moments);
+}
+
+// The program's save killed at a random moment, hundreds of times: a child saves two versions of a report
+// over the target by turns, as fast as it can, and is ended with TerminateProcess at a moment drawn at
+// random. Every time the target is the old file or one of the two versions, whole, and keeps its
+// attributes and ACL; the next save removes the temporary a kill left.
+constexpr char LoopJob[] = "ZUV_TEST_SAVE_OVER_AND_OVER";
+
+std::string Version(char letter, std::size_t size) {
+    std::string bytes = "<?xml version=\"1.0\"?>\r\n<zuv v=\"" + std::string(1, letter) + "\">\r\n";
+    while (bytes.size() < size - 8)
+        bytes += std::string(1, letter) + " 0123456789abcdef\r\n";
+    return bytes + "</zuv>\r\n";
+}
+const std::string First = Version('a', 96 * 1024), Second = Version('b', 160 * 1024);
+
+// The child: saves First and Second by turns until it is killed; the event is set after the first save.
+[[noreturn]] void SaveOverAndOver(const std::string& job) {
+    const std::string event = job.substr(0, job.find('|')), target = job.substr(job.find('|') + 1);
+    const HANDLE started = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, event.c_str());
+    for (unsigned n = 0;; ++n) {
+        platform::WriteFileAtomically(target, n % 2 ? Second : First);
+        if (n == 0) ::SetEvent(started);
+    }
+}
+
+TEST(WriteKill, KilledAtRandomMomentsOfSavesOverAndOver) {
+    if (const char* job = std::getenv(LoopJob); job && *job) SaveOverAndOver(job);
+    testsupport::ScratchDir scratch("zuv-kills");
+    const fs::path target = scratch.path() / "K0420405.XML";
+    WriteBytes(target, OldBytes);
+    // A hidden file with an ACL of its own, not the folder's: the user and the system may do anything,
+    // the machine's other users only read it.
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    const std::string user = testsupport::CurrentUserSid();
+    ASSERT_FALSE(user.empty());
+    ASSERT_TRUE(testsupport::SetAcl(target, "D:P(A;;FA;;;" + user + ")(A;;FA;;;SY)(A;;FR;;;BU)"));
+    const std::string kept = testsupport::AttributesAndAcl(target);
+    ASSERT_EQ(kept.find('?'), std::string::npos) << kept;
+
+    const std::string event = "zuv-kills-" + std::to_string(::GetCurrentProcessId());
+    const HANDLE started = ::CreateEventA(nullptr, TRUE, FALSE, event.c_str());
+    ASSERT_NE(started, nullptr);
+    ::_putenv_s(LoopJob, (event + "|" + Utf8(target)).c_str());
+    // One save's time, measured here: the kills fall within the first few saves of each child.
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        platform::WriteFileAtomically(Utf8(target), i % 2 ? Second : First);
+    const auto save = (std::chrono::steady_clock::now() - t0) / 10;
+    platform::WriteFileAtomically(Utf8(target), OldBytes);
+
+    constexpr int Kills = 300;
+    std::mt19937 random(20261215);
+    int old = 0, first = 0, second = 0, interrupted = 0;
+    for (int i = 0; i < Kills; ++i) {
+        ::ResetEvent(started);
+        // Output files of their own: a killed child's handles may close a moment after it has ended.
+        const fs::path io = scratch.path() / ("io-" + std::to_string(i));
+        fs::create_directory(io);
+        const testsupport::CliProcess child =
+            testsupport::SpawnCli(platform::ExecutableFolder() + "zuv_tests_reliability.exe",
+                                  {"--gtest_filter=WriteKill.KilledAtRandomMomentsOfSavesOverAndOver"},
+                                  io / "stdout", io / "stderr");
+        ASSERT_NE(child, 0u) << "kill " << i << ": the child could not be started, error "
+                             << ::GetLastError();
+        // From the end of the child's first save, a moment within its next three saves.
+        const bool running = ::WaitForSingleObject(started, 60000) == WAIT_OBJECT_0;
+        const auto at = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            save * std::uniform_real_distribution<double>(0.0, 3.0)(random));
+        while (std::chrono::steady_clock::now() < at) {
+        }
+        testsupport::KillCli(child, 137);
+        EXPECT_EQ(testsupport::WaitCli(child), 137);
+        ASSERT_TRUE(running) << "the child saved nothing: " << ReadBytes(io / "stderr");
+
+        const std::string now = ReadBytes(target);
+        if (now == OldBytes)
+            ++old;
+        else if (now == First)
+            ++first;
+        else if (now == Second)
+            ++second;
+        else
+            ADD_FAILURE() << "kill " << i << " left " << now.size() << " bytes that are neither version";
+        EXPECT_EQ(testsupport::AttributesAndAcl(target), kept) << "kill " << i;
+        interrupted += !Temporaries(scratch.path()).empty();
+        platform::WriteFileAtomically(Utf8(target), OldBytes);
+        EXPECT_EQ(Temporaries(scratch.path()), std::vector<std::string>{});
+        EXPECT_EQ(testsupport::AttributesAndAcl(target), kept);
+    }
+    ::_putenv_s(LoopJob, "");
+    ::CloseHandle(started);
+    std::printf(
+        "%d kills of saves over and over (one save %.1f ms): the old file %d times, the first version "
+        "%d, the second %d, never anything else; %d left a temporary\n",
+        Kills, std::chrono::duration<double, std::milli>(save).count(), old, first, second, interrupted);
+    EXPECT_EQ(old + first + second, Kills);
 }
 #endif
 

@@ -3,6 +3,8 @@
 
 #include "support/CliRun.h"
 
+#include <cstdio>
+
 #include "platform/windows/Windows.h"
 
 namespace testsupport {
@@ -61,9 +63,14 @@ CliProcess SpawnWithHandles(const std::string& program, const std::vector<std::s
         started = ::CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                    nullptr, nullptr, &startup, &process);
     }
+    const DWORD error = ::GetLastError();
     for (const HANDLE h : {in, o, e})
         if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-    if (!started) return 0;
+    if (!started) {
+        // Seen once under Wine, with the kill test running beside: the reason, for the next time.
+        std::fprintf(stderr, "%s could not be started (Windows error %lu)\n", program.c_str(), error);
+        return 0;
+    }
     ::CloseHandle(process.hThread);
     return reinterpret_cast<CliProcess>(process.hProcess);
 }

@@ -1,20 +1,26 @@
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "platform/FileParts.h"
 #include "platform/System.h"
 #include "platform/windows/Windows.h"
 
+#include <aclapi.h>
+
 // The Windows form of the atomic save. The temporary is created beside the target and held open without
-// delete sharing until it is complete, so a concurrent clean-up cannot take it; it is flushed with
-// FlushFileBuffers and then put in the target's place by ReplaceFileW, which keeps the replaced file's
-// attributes, ACL and streams, or by MoveFileExW with write-through when there was no file. A symbolic link
-// is followed to the file it names (making links needs a privilege on Windows, so there is no shared
-// sticky folder to guard). A console, the NUL device or a pipe is written into; a folder is refused. A
-// file with further hard links, or one that may be written but not replaced (no delete right, a folder
-// that cannot be written), is written into once the new content is complete. A read-only file is refused.
+// delete sharing until it is complete, so a concurrent clean-up cannot take it. It takes over the replaced
+// file's attributes, creation time, ACL and owner, is flushed with FlushFileBuffers and is then renamed
+// over the target in one step by MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH): a save
+// killed at any moment leaves the old file or the new one. A symbolic link is followed to the file it
+// names (making links needs a privilege on Windows, so there is no shared sticky folder to guard). A
+// console, the NUL device or a pipe is written into; a folder is refused. A file with further hard links,
+// one that may be written but not replaced (no delete right, a folder that cannot be written, held open by
+// another program that lets others write), or one whose owner or ACL a new file cannot be given, is
+// written into once the new content is complete. A read-only file is refused.
 
 namespace platform {
 namespace {
@@ -145,14 +151,80 @@ std::wstring FollowLinks(const std::wstring& path, HANDLE opened) {
 
 enum class Replace { Done, InPlace };
 
-// The attributes a replacing file takes over from the file it replaces. ReplaceFileW keeps them itself;
-// the temporary is created with them too, so that a replacement that does not (Wine's) still shows them.
+// The attributes a replacing file takes over from the file it replaces.
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-Replace ReplaceByRename(const std::string& path, const std::wstring& target, bool exists, DWORD attributes,
-                        std::string_view bytes) {
+constexpr SECURITY_INFORMATION OwnerAndGroup = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
+
+// The replaced file's owner, group and ACL (a self-relative security descriptor). Empty where the file
+// system keeps none (FAT, some network shares); nullopt when the file keeps them from this user.
+std::optional<std::vector<unsigned char>> SecurityOf(const std::wstring& target) {
+    const SECURITY_INFORMATION what = OwnerAndGroup | DACL_SECURITY_INFORMATION;
+    std::vector<unsigned char> sd;
+    DWORD needed = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (::GetFileSecurityW(target.c_str(), what, sd.empty() ? nullptr : sd.data(),
+                               static_cast<DWORD>(sd.size()), &needed))
+            return sd;
+        const DWORD err = ::GetLastError();
+        if (err == ERROR_ACCESS_DENIED || err == ERROR_PRIVILEGE_NOT_HELD) return std::nullopt;
+        if (err != ERROR_INSUFFICIENT_BUFFER || needed == 0) return std::vector<unsigned char>{};
+        sd.resize(needed);
+    }
+    return std::vector<unsigned char>{};
+}
+
+bool SameSid(PSID a, PSID b) {
+    return a == nullptr || (b != nullptr && ::EqualSid(a, b));
+}
+
+// Gives the temporary (open with READ_CONTROL and WRITE_DAC, in the replaced file's folder) the replaced
+// file's ACL and owner. The ACL is copied as it is, with its control bits: a protected one stays
+// protected, and entries the old file inherited from the folder stay marked inherited (the temporary is
+// in the same folder, so they are what it would inherit itself). False when a new file cannot have them:
+// the replaced file is then written into.
+bool TakeOverSecurity(HANDLE h, const std::wstring& temp, std::vector<unsigned char>& sd) {
+    if (sd.empty()) return true;
+    const PSECURITY_DESCRIPTOR old = sd.data();
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    if (!::GetSecurityDescriptorDacl(old, &present, &dacl, &defaulted)) return false;
+    if (present && !::SetKernelObjectSecurity(h, DACL_SECURITY_INFORMATION, old)) return false;
+
+    PSID owner = nullptr, group = nullptr;
+    ::GetSecurityDescriptorOwner(old, &owner, &defaulted);
+    ::GetSecurityDescriptorGroup(old, &group, &defaulted);
+    PSID newOwner = nullptr, newGroup = nullptr;
+    PSECURITY_DESCRIPTOR created = nullptr;
+    if (::GetSecurityInfo(h, SE_FILE_OBJECT, OwnerAndGroup, &newOwner, &newGroup, nullptr, nullptr,
+                          &created) != ERROR_SUCCESS)
+        return false;
+    const bool sameOwner = SameSid(owner, newOwner), sameGroup = SameSid(group, newGroup);
+    ::LocalFree(created);
+    if (sameOwner && sameGroup) return true;
+    // Giving a file another owner needs a right of its own (restore privilege, or that owner being a group
+    // of the user's): asked for on a handle of its own, so that the save does not depend on it otherwise.
+    const Handle owning(::CreateFileW(temp.c_str(), WRITE_OWNER,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    const SECURITY_INFORMATION what =
+        (sameOwner ? 0 : OWNER_SECURITY_INFORMATION) | (sameGroup ? 0 : GROUP_SECURITY_INFORMATION);
+    if (owning.valid() && ::SetKernelObjectSecurity(owning.get(), what, old)) return true;
+    // Windows grants access by owner and ACL, not by the primary group: only another owner must be kept.
+    return sameOwner;
+}
+
+Replace ReplaceByRename(const std::string& path, const std::wstring& target,
+                        const BY_HANDLE_FILE_INFORMATION* old, std::string_view bytes) {
     const std::wstring folder = FolderOfWide(target);
+    std::vector<unsigned char> security;
+    if (old != nullptr) {
+        std::optional<std::vector<unsigned char>> read = SecurityOf(target);
+        if (!read) return Replace::InPlace; // its ACL cannot even be read: it cannot be given to a new file
+        security = std::move(*read);
+    }
+    const DWORD attributes = old != nullptr ? old->dwFileAttributes & KeptAttributes : 0;
     std::wstring temp;
     Handle h;
     const int injected = Injected("open");
@@ -160,14 +232,13 @@ Replace ReplaceByRename(const std::string& path, const std::wstring& target, boo
         temp = TemporaryName(folder);
         // No delete sharing: while this handle is open, no clean-up removes the temporary.
         h.reset(injected ? INVALID_HANDLE_VALUE
-                         : ::CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                         (attributes & KeptAttributes) ? (attributes & KeptAttributes)
-                                                                       : FILE_ATTRIBUTE_NORMAL,
-                                         nullptr));
+                         : ::CreateFileW(temp.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC,
+                                         FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                         attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
         if (h.valid()) break;
         const int err = ErrorOf(injected);
         if (err == ERROR_FILE_EXISTS && attempt < 100) continue;
-        if (exists && err == ERROR_ACCESS_DENIED) return Replace::InPlace;
+        if (old != nullptr && err == ERROR_ACCESS_DENIED) return Replace::InPlace;
         Fail(path, "Nem hozható létre a fájl:", err);
     }
     bool renamed = false;
@@ -184,21 +255,26 @@ Replace ReplaceByRename(const std::string& path, const std::wstring& target, boo
         }
     } cleanup{h, temp, renamed};
 
+    if (old != nullptr) {
+        if (!TakeOverSecurity(h.get(), temp, security)) return Replace::InPlace;
+        // Best effort: the replaced file's creation time (a file system may keep none).
+        ::SetFileTime(h.get(), &old->ftCreationTime, nullptr, nullptr);
+    }
     WriteAll(h.get(), bytes, path);
     Flush(h.get(), path);
     Close(h, path);
     const int err = Injected("rename");
     if (err) Fail(path, "Nem írható fájl:", err);
-    if (exists) {
-        if (!::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                            nullptr)) {
-            const DWORD e = ::GetLastError();
-            // May be written but not replaced (no delete right on it or its folder): written into.
-            if (e == ERROR_ACCESS_DENIED) return Replace::InPlace;
-            Fail(path, "Nem írható fájl:", static_cast<int>(e));
-        }
-    } else if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        Fail(path, "Nem írható fájl:", ErrorOf(0));
+    // One rename replaces the file (a single step on NTFS and under Wine); write-through returns only once
+    // the new name is on the disk. No REPLACE_EXISTING for a new file: one made meanwhile is not overwritten.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (old != nullptr ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!::MoveFileExW(temp.c_str(), target.c_str(), flags)) {
+        const DWORD e = ::GetLastError();
+        // May be written but not replaced (no delete right on it or its folder, or open in another
+        // program): written into.
+        if (old != nullptr && (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION))
+            return Replace::InPlace;
+        Fail(path, "Nem írható fájl:", static_cast<int>(e));
     }
     renamed = true;
     return Replace::Done;
@@ -207,7 +283,7 @@ Replace ReplaceByRename(const std::string& path, const std::wstring& target, boo
 } // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    // The file dialogs give "/"; not every call takes it (ReplaceFileW does not under Wine).
+    // The file dialogs give "/"; not every call takes it.
     std::wstring wide = Wide(path);
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
     if (win::IsPipeName(wide)) {
@@ -240,7 +316,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         WriteInPlace(path, target, old, bytes);
         return;
     }
-    if (ReplaceByRename(path, target, exists, exists ? old.dwFileAttributes : 0, bytes) == Replace::InPlace) {
+    if (ReplaceByRename(path, target, exists ? &old : nullptr, bytes) == Replace::InPlace) {
         WriteInPlace(path, target, old, bytes);
         return;
     }
