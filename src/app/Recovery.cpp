@@ -283,7 +283,8 @@ bool TRecovery::EnsureSlot() {
         const std::string start = S(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         const std::string process = std::to_string(QCoreApplication::applicationPid());
         for (int n = 1; n < 100; ++n) {
-            const std::string id = Prefix + start + "-" + process + (n == 1 ? "" : "-" + std::to_string(n));
+            std::string id = Prefix + start + "-" + process;
+            if (n != 1) id.append("-").append(std::to_string(n));
             if (QFileInfo::exists(Q(PathOf(id, ".xml")))) continue;
             if (std::unique_ptr<QLockFile> lock = TakeLock(Q(PathOf(id, ".lock")))) {
                 id_ = id;

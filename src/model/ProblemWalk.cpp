@@ -173,7 +173,12 @@ private:
 // "3 hiba 2 orvosnál".
 std::string CountText(int count, const char* noun, int doctors) {
     std::string text = std::to_string(count) + " " + noun;
-    if (doctors > 0) text += " " + std::to_string(doctors) + " orvosnál";
+    if (doctors > 0) {
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on a literal + a temporary string.
+        text += ' ';
+        text += std::to_string(doctors);
+        text += " orvosnál";
+    }
     return text;
 }
 

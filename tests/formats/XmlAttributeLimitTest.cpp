@@ -36,7 +36,7 @@ std::string Utf16(const std::string& ascii) {
 std::string ManyAttributes(int count, const char* prefix = "a") {
     std::string s;
     for (int i = 0; i < count; ++i)
-        s += " " + std::string(prefix) + std::to_string(i) + "=\"\"";
+        s.append(" ").append(prefix).append(std::to_string(i)).append("=\"\"");
     return s;
 }
 
