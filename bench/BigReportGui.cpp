@@ -41,7 +41,7 @@
 #include "model/EuSzolgM.h"
 #include "platform/Dialogs.h"
 #include "platform/XmlDocument.h"
-#include "support/ReportGenerator.h"
+#include "support/SavedReport.h"
 
 extern char** environ;
 
@@ -87,33 +87,6 @@ void ResetPeak() {
 
 constexpr double MiB = 1024.0 * 1024.0;
 
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") +
-                              "/zuv-bigreport-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return pattern;
-    }();
-    return folder;
-}
-
-// The generated report, saved once as an XML file.
-const std::string& ReportFile() {
-    static const std::string file = [] {
-        TEuSzolgM document;
-        auto report = GenerateReport(Doctors);
-        document.Szolgaltato().UKAKod = report->UKAKod.str();
-        document.Szolgaltato().Idoszak = report->Idoszak;
-        document.Szolgaltato().Orvosok = std::move(report->Orvosok);
-        const std::string path = Folder() + "/B7770524.XML";
-        XmlDocument xml;
-        document.SaveToXML(xml, path, true);
-        return path;
-    }();
-    return file;
-}
-
 // The user of the benchmarks: confirms every message and question, chooses the report in the open
 // dialog, prints to a PDF file, and does with each modal window what the benchmark says.
 class BenchUser : public DialogBackend, public GuiDialogBackend {
@@ -135,7 +108,9 @@ public:
     void ShowMessage(const std::string& text) override {
         if (OnMessage) OnMessage(text);
     }
-    std::optional<std::string> OpenFileName(const FileDialogOptions&) override { return ReportFile(); }
+    std::optional<std::string> OpenFileName(const FileDialogOptions&) override {
+        return bench::SavedReport(Doctors);
+    }
     std::optional<std::string> SaveFileName(const FileDialogOptions&) override { return std::nullopt; }
     // As the toolkit shows a modal window: shown, active and painted, then the benchmark's part.
     int ExecModal(QDialog& window) override {
@@ -231,7 +206,7 @@ int PdfPages(const std::string& file) {
 
 void BM_PrintToPdf(benchmark::State& state) {
     Program program;
-    program.user.Pdf = Folder() + "/lista.pdf";
+    program.user.Pdf = bench::BenchFolder() + "/lista.pdf";
     int pages = 0;
     double seconds = 0, cpu = 0;
     for (auto _ : state) {
@@ -284,7 +259,7 @@ int RunAsProgram(QApplication& app, const std::string& file) {
 
 void BM_StartAndClose(benchmark::State& state) {
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    const std::string& file = ReportFile();
+    const std::string& file = bench::SavedReport(Doctors);
     double startSeconds = 0, closeSeconds = 0, startCpu = 0, closeCpu = 0;
     int rows = 0;
     for (auto _ : state) {

@@ -12,41 +12,14 @@
 #include "model/EuSzolgM.h"
 #include "platform/RegionalSettings.h"
 #include "platform/XmlDocument.h"
-#include "support/ReportGenerator.h"
+#include "support/SavedReport.h"
 
 namespace {
 
 constexpr int Doctors = 5000;
 
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") +
-                              "/zuv-listing-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return pattern;
-    }();
-    return folder;
-}
-
-// The generated report, saved once as the XML file that the load benchmark reads.
-const std::string& ReportFile() {
-    static const std::string file = [] {
-        TEuSzolgM document;
-        auto report = GenerateReport(Doctors);
-        document.Szolgaltato().UKAKod = report->UKAKod.str();
-        document.Szolgaltato().Idoszak = report->Idoszak;
-        document.Szolgaltato().Orvosok = std::move(report->Orvosok);
-        const std::string path = Folder() + "/B7770524.XML";
-        XmlDocument xml;
-        document.SaveToXML(xml, path, true);
-        return path;
-    }();
-    return file;
-}
-
 void BM_LoadReport(benchmark::State& state) {
-    const std::string& file = ReportFile();
+    const std::string& file = bench::SavedReport(Doctors);
     TEuSzolgM document;
     XmlDocument xml;
     for (auto _ : state) {
@@ -65,8 +38,8 @@ void BM_ListingProducedAndWritten(benchmark::State& state) {
     TEuSzolgM document;
     XmlDocument xml;
     TStrings messages;
-    document.LoadFromXML(xml, ReportFile(), messages);
-    const std::string target = Folder() + "/zuv.txt";
+    document.LoadFromXML(xml, bench::SavedReport(Doctors), messages);
+    const std::string target = bench::BenchFolder() + "/zuv.txt";
     std::size_t lines = 0;
     for (auto _ : state) {
         TStrings listing;
@@ -84,7 +57,7 @@ void BM_ListingProduced(benchmark::State& state) {
     TEuSzolgM document;
     XmlDocument xml;
     TStrings messages;
-    document.LoadFromXML(xml, ReportFile(), messages);
+    document.LoadFromXML(xml, bench::SavedReport(Doctors), messages);
     for (auto _ : state) {
         TStrings listing;
         document.Szolgaltato().WriteStatus(listing);
@@ -99,7 +72,7 @@ void BM_ListingText(benchmark::State& state) {
     TEuSzolgM document;
     XmlDocument xml;
     TStrings messages;
-    document.LoadFromXML(xml, ReportFile(), messages);
+    document.LoadFromXML(xml, bench::SavedReport(Doctors), messages);
     for (auto _ : state) {
         const ListingText text = StatusListingText(document.Szolgaltato());
         benchmark::DoNotOptimize(text.Count());

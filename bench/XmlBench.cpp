@@ -19,6 +19,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/XmlDocument.h"
 #include "support/ReportGenerator.h"
+#include "support/SavedReport.h"
 
 namespace {
 
@@ -55,16 +56,6 @@ struct PeakMeter {
 
 // ---- fixtures: one report, its file and its bytes per size ----
 
-std::string Folder() {
-    static const std::string folder = [] {
-        std::string pattern =
-            (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/zuv-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern;
-    }();
-    return folder;
-}
-
 // A document holding the generated report.
 std::unique_ptr<TEuSzolgM> MakeDocument(int doctors) {
     auto doc = std::make_unique<TEuSzolgM>();
@@ -85,7 +76,7 @@ const std::string& ReportFile(int doctors) {
     static std::map<int, std::string> files;
     auto it = files.find(doctors);
     if (it == files.end()) {
-        const std::string path = Folder() + "/report-" + std::to_string(doctors) + ".xml";
+        const std::string path = bench::BenchFolder() + "/report-" + std::to_string(doctors) + ".xml";
         XmlDocument xmlDoc;
         MakeDocument(doctors)->SaveToXML(xmlDoc, path, true);
         it = files.emplace(doctors, path).first;
@@ -142,7 +133,7 @@ void BM_LibxmlBareParse(benchmark::State& state) {
 void BM_XmlSave(benchmark::State& state) {
     SetUp();
     const auto doc = MakeDocument(static_cast<int>(state.range(0)));
-    const std::string path = Folder() + "/saved-" + std::to_string(state.range(0)) + ".xml";
+    const std::string path = bench::BenchFolder() + "/saved-" + std::to_string(state.range(0)) + ".xml";
     XmlDocument xmlDoc;
     PeakMeter meter;
     for (auto _ : state)
@@ -202,7 +193,7 @@ void BM_LibxmlFormattedToMemory(benchmark::State& state) {
 void BM_LibxmlFormattedToFile(benchmark::State& state) {
     SetUp();
     const LibxmlTree tree(static_cast<int>(state.range(0)));
-    const std::string path = Folder() + "/libxml-" + std::to_string(state.range(0)) + ".xml";
+    const std::string path = bench::BenchFolder() + "/libxml-" + std::to_string(state.range(0)) + ".xml";
     PeakMeter meter;
     for (auto _ : state)
         if (xmlSaveFormatFileEnc(path.c_str(), tree.raw(), "ISO-8859-2", 1) < 0)
