@@ -237,7 +237,13 @@ public:
     // then holds the reason.
     bool Make(const std::string& target, int file, const struct stat& old, int& err) {
         for (int n = 1; n <= 100; ++n) {
-            path_ = target + ".zuv-regi" + (n == 1 ? std::string() : "-" + std::to_string(n)) + "~";
+            path_ = target;
+            path_ += ".zuv-regi";
+            if (n > 1) {
+                path_ += '-';
+                path_ += std::to_string(n);
+            }
+            path_ += '~';
             fd_.reset(::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (fd_.get() >= 0 || errno != EEXIST) break;
         }
