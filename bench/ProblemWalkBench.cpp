@@ -32,11 +32,7 @@ constexpr int Problems = 1000;
 
 std::unique_ptr<TEuSzolgM> ReportWithProblems() {
     auto doc = std::make_unique<TEuSzolgM>();
-    auto report = GenerateReportWithProblems(Doctors, Problems);
-    TEUSM& eus = doc->Szolgaltato();
-    eus.UKAKod = report->UKAKod.str();
-    eus.Idoszak = report->Idoszak;
-    eus.Orvosok = std::move(report->Orvosok);
+    TakeReport(doc->Szolgaltato(), GenerateReportWithProblems(Doctors, Problems));
     return doc;
 }
 

@@ -59,10 +59,7 @@ struct PeakMeter {
 // A document holding the generated report.
 std::unique_ptr<TEuSzolgM> MakeDocument(int doctors) {
     auto doc = std::make_unique<TEuSzolgM>();
-    auto report = GenerateReport(doctors);
-    doc->Szolgaltato().UKAKod = report->UKAKod.str();
-    doc->Szolgaltato().Idoszak = report->Idoszak;
-    doc->Szolgaltato().Orvosok = std::move(report->Orvosok);
+    TakeReport(doc->Szolgaltato(), GenerateReport(doctors));
     return doc;
 }
 

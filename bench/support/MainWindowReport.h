@@ -7,15 +7,13 @@
 
 #include "app/Main.h"
 #include "model/EUSM.h"
+#include "support/ReportGenerator.h"
 
 inline void ShowReportIn(TfrmMain& main, std::unique_ptr<TEUSM> report) {
     main.show();
     QApplication::setActiveWindow(&main);
     QCoreApplication::processEvents();
-    TEUSM& eus = main.Document->Szolgaltato();
-    eus.UKAKod = report->UKAKod.str();
-    eus.Idoszak = report->Idoszak;
-    eus.Orvosok = std::move(report->Orvosok);
+    TakeReport(main.Document->Szolgaltato(), std::move(report));
     main.ShowHeader();
     QCoreApplication::processEvents();
 }

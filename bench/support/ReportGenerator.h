@@ -15,3 +15,11 @@ std::unique_ptr<TEUSM> GenerateReport(int doctors);
 // month (its legal statuses and rights, still running, then warn), a legal status ended before its start,
 // a right ended before the month.
 std::unique_ptr<TEUSM> GenerateReportWithProblems(int doctors, int problems);
+
+// Moves a generated report's provider code, period and doctors into `into`, the report of a document or
+// a window.
+inline void TakeReport(TEUSM& into, std::unique_ptr<TEUSM> report) {
+    into.UKAKod = report->UKAKod.str();
+    into.Idoszak = report->Idoszak;
+    into.Orvosok = std::move(report->Orvosok);
+}

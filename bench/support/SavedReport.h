@@ -29,10 +29,7 @@ inline const std::string& BenchFolder() {
 inline const std::string& SavedReport(int doctors) {
     static const std::string file = [doctors] {
         TEuSzolgM document;
-        auto report = GenerateReport(doctors);
-        document.Szolgaltato().UKAKod = report->UKAKod.str();
-        document.Szolgaltato().Idoszak = report->Idoszak;
-        document.Szolgaltato().Orvosok = std::move(report->Orvosok);
+        TakeReport(document.Szolgaltato(), GenerateReport(doctors));
         const std::string path = BenchFolder() + "/B7770524.XML";
         XmlDocument xml;
         document.SaveToXML(xml, path, true);

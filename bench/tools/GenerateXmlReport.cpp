@@ -13,11 +13,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DOCTORS FILE\n", argv[0]);
         return 2;
     }
-    auto report = GenerateReport(std::atoi(argv[1]));
     TEuSzolgM doc;
-    doc.Szolgaltato().UKAKod = report->UKAKod.str();
-    doc.Szolgaltato().Idoszak = report->Idoszak;
-    doc.Szolgaltato().Orvosok = std::move(report->Orvosok);
+    TakeReport(doc.Szolgaltato(), GenerateReport(std::atoi(argv[1])));
     XmlDocument xml;
     doc.SaveToXML(xml, argv[2], true);
     return 0;
