@@ -40,6 +40,19 @@ mingw_runtime_dlls() {
 WINE=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
+# The Wine prefix is made once, alone, before any Windows program runs: Wine creates a missing prefix
+# lazily, and programs started side by side on one that does not exist yet race to create it (one may die
+# with "wine: chdir to /tmp/wine-.../server-...: No such file or directory").
+wine_prefix_ready() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Wine prefix: created in $WINEPREFIX"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" DISPLAY= "$WINE" wineboot --init >/dev/null 2>&1 || true
+  fi
+  "$WINESERVER" -w || true
+  [ -f "$WINEPREFIX/system.reg" ] || { echo "the Wine prefix $WINEPREFIX could not be created" >&2; return 1; }
+}
+
 # DLLs of the build's programs are found through WINEPATH: the dependency cache and the MinGW runtime.
 wine_path_for_build() {
   export WINEPATH="Z:$ZUV_WINDOWS_PREFIX/bin;Z:$(mingw_gcc_dir);Z:/usr/x86_64-w64-mingw32/lib"
