@@ -180,21 +180,18 @@ void TDateEntry::Type(QChar key) {
     }
     const QString keys = keys_ + key;
     Reading reading = Read(keys, start_);
-    // Typing that does not fit after the section it started in is a whole date, from the year.
-    if (reading.outcome != Reading::Outcome::Fits && start_ != 0) {
-        const Reading whole = Read(keys, 0);
-        if (whole.outcome == Reading::Outcome::Fits) {
-            reading = whole;
-            start_ = 0;
-        }
-    }
+    // Keys are only ever read into the sections they are typed into: typing begun in the month or the
+    // day that runs past the last section was meant for other sections ("50." for "05."), and is
+    // refused whole rather than read as another date.
+    if (reading.outcome == Reading::Outcome::TooMuch && start_ != 0)
+        reading.outcome = Reading::Outcome::Impossible;
     switch (reading.outcome) {
     case Reading::Outcome::Fits:
         keys_ = keys;
         ShowDate(reading.date);
         SelectSection(reading.next);
         break;
-    case Reading::Outcome::TooMuch: // the date is complete: nothing more goes in
+    case Reading::Outcome::TooMuch: // a whole date is typed: nothing more goes in
         QApplication::beep();
         break;
     case Reading::Outcome::Impossible: // no such date: the field keeps the one it had

@@ -6,10 +6,12 @@
 // section of the same field, never out of it; a dot right after a section that moved on by itself is
 // the dot the user writes there and changes nothing more. So "2011.09.01.", "2011. 09. 01." and
 // "20110901" all give 2011.09.01. Typing starts in the section selected (after Tab the year, after one
-// click the section clicked); digits that do not fit after it are read as a whole date from the year. A
-// key that would make a date that cannot be (month 13, 30 February) is refused: the field goes back to
-// the date it had before the typing and takes nothing more of it. A pasted date is taken whole or not
-// at all. One click into the text selects the section clicked.
+// click the section clicked) and goes only into that section and those after it. A key that would make
+// a date that cannot be (month 13, 30 February), or that has no section left after typing begun in the
+// month or the day ("50." clicked into the month), is refused: the field goes back to the date it had
+// before the typing and takes nothing more of it. After a whole date typed from the year, further
+// digits are ignored. A pasted date is taken whole or not at all. One click into the text selects the
+// section clicked.
 //
 // TDatePicker: the editor's date picker over a TDateTime, shown in the program's dotted form
 // "yyyy.MM.dd.": the user edits the calendar day, the time of day that came with the value is kept. A

@@ -98,7 +98,7 @@ protected:
     QLineEdit* after;
 };
 
-TEST_F(DateEntry, ADateTypedAsWrittenIsTakenWholeWhereverTheTypingStarts) {
+TEST_F(DateEntry, ADateTypedAsWrittenFromTheYearIsTakenWhole) {
     struct Case {
         const char* typed;
         QDate stored; // invalid: the field keeps the date it had
@@ -119,7 +119,7 @@ TEST_F(DateEntry, ADateTypedAsWrittenIsTakenWholeWhereverTheTypingStarts) {
         {"2011.00.10.", QDate()},
         {"0099.09.01.", QDate()},
     };
-    for (const Way way : {Way::Tab, Way::ClickYear, Way::ClickMonth, Way::ClickDay}) {
+    for (const Way way : {Way::Tab, Way::ClickYear}) {
         for (const Case& c : cases) {
             picker->SetValue(D(2006, 3, 15));
             Enter(way);
@@ -134,6 +134,31 @@ TEST_F(DateEntry, ADateTypedAsWrittenIsTakenWholeWhereverTheTypingStarts) {
             EXPECT_EQ(picker->Value(), D(expected.year(), expected.month(), expected.day()))
                 << c.typed << ", " << Name(way);
         }
+    }
+}
+
+TEST_F(DateEntry, KeysAreReadIntoTheSectionTheyAreTypedIntoOrRefused) {
+    // Typing begun in the month or the day never reaches back into the year: what runs past the last
+    // section is refused whole, and the field keeps the date it had.
+    struct Case {
+        Way way;
+        const char* typed;
+        QDate stored;
+    };
+    const Case cases[] = {
+        {Way::ClickMonth, "50.", QDate(2006, 3, 15)},
+        {Way::ClickMonth, "13.", QDate(2006, 3, 15)},
+        {Way::ClickMonth, "2011.09.01.", QDate(2006, 3, 15)},
+        {Way::ClickDay, "2011.09.01.", QDate(2006, 3, 15)},
+        {Way::ClickDay, "150", QDate(2006, 3, 15)},
+        {Way::ClickMonth, "05.20", QDate(2006, 5, 20)},
+    };
+    for (const Case& c : cases) {
+        picker->SetValue(D(2006, 3, 15));
+        Enter(c.way);
+        TypeText(QString::fromUtf8(c.typed));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(picker->date(), c.stored) << c.typed << ", " << Name(c.way);
     }
 }
 
@@ -227,6 +252,15 @@ TEST(DateEntryMonth, AMonthFieldTakesYearAndMonthAsWritten) {
         EXPECT_EQ(QApplication::focusWidget(), month) << typed;
         Key(Qt::Key_Tab);
         EXPECT_EQ(month->date(), stored) << typed;
+    }
+    // Typed into the month section: a transposed "05." or a 13th month is refused, never read as a year.
+    for (const char* typed : {"50.", "13.", "2011."}) {
+        month->setDate(QDate(2024, 5, 1));
+        month->setFocus(Qt::OtherFocusReason);
+        month->setSelectedSection(QDateTimeEdit::MonthSection);
+        TypeText(QString::fromUtf8(typed));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(month->date(), QDate(2024, 5, 1)) << typed;
     }
     month->setDate(QDate(2006, 3, 15));
     month->setFocus(Qt::OtherFocusReason);
