@@ -65,8 +65,22 @@ std::string FullStartPath(const std::string& file) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(std::u8string(file.begin(), file.end()), ec);
     if (ec) return file;
-    const std::u8string normal = full.lexically_normal().u8string();
-    return std::string(normal.begin(), normal.end());
+#ifdef _WIN32
+    // Windows itself takes "." and ".." by the text of the path.
+    const std::filesystem::path resolved = full.lexically_normal();
+#else
+    // The folder as the kernel finds it: "L/../K.XML" with L a symbolic link is the K.XML beside L's
+    // target, as zuv-cli opens it. The file's own name stays (a link there is the file the user named).
+    const std::filesystem::path name = full.filename();
+    std::filesystem::path resolved;
+    if (name.empty() || name == "." || name == "..")
+        resolved = std::filesystem::weakly_canonical(full, ec);
+    else
+        resolved = std::filesystem::weakly_canonical(full.parent_path(), ec) / name;
+    if (ec) resolved = full;
+#endif
+    const std::u8string text = resolved.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 const char* StartHelpText() {

@@ -1,6 +1,7 @@
 #include "gui/QtPrinterDevice.h"
 
 #include "gui/Font.h"
+#include "platform/AtomicFile.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -107,9 +108,21 @@ void QtPrinterDevice::EndDoc() {
         if (!temp.isEmpty()) QFile::remove(temp);
         throw platform::PrinterError("A nyomtatás befejezése nem sikerült.");
     }
-    if (!temp.isEmpty() && !platform::RenameOver(temp.toStdString(), target.toStdString())) {
-        QFile::remove(temp);
-        throw platform::PrinterError("Nem írható fájl: " + target.toStdString());
+    if (temp.isEmpty()) return;
+    // The finished PDF is saved as every other file of the program: atomically, with the mode a new file
+    // of the user gets (or the replaced file's owner, mode and ACL), not the temporary's private mode.
+    QFile pdf(temp);
+    QByteArray bytes;
+    if (pdf.open(QIODevice::ReadOnly)) bytes = pdf.readAll();
+    const bool read = pdf.error() == QFileDevice::NoError;
+    pdf.close();
+    QFile::remove(temp);
+    if (!read) throw platform::PrinterError("Nem írható fájl: " + target.toStdString());
+    try {
+        platform::WriteFileAtomically(target.toStdString(),
+                                      std::string_view(bytes.constData(), bytes.size()));
+    } catch (const platform::FileError& e) {
+        throw platform::PrinterError(e.what());
     }
 }
 

@@ -63,6 +63,15 @@ TEST(StartArguments, RelativeNamesAreTakenFromTheCurrentFolder) {
     EXPECT_EQ(FullStartPath("C:\\data\\jelentés.xml"), "C:\\data\\jelentés.xml");
 #else
     EXPECT_EQ(FullStartPath("/data/jelentés.xml"), "/data/jelentés.xml");
+    // "L/../K.XML" with L a symbolic link names the K.XML beside L's target, as the kernel (and zuv-cli)
+    // opens it, not the one beside L.
+    const fs::path dir = fs::temp_directory_path() / "zuv-start-link";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "a" / "b");
+    fs::create_directory_symlink(dir / "a" / "b", dir / "L");
+    EXPECT_EQ(FullStartPath(testsupport::Utf8(dir / "L" / ".." / "K.XML")),
+              testsupport::Utf8(dir / "a" / "K.XML"));
+    fs::remove_all(dir);
 #endif
 }
 

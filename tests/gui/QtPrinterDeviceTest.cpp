@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPrinter>
@@ -89,6 +93,25 @@ TEST_F(QtPrinter, ThreePageListingToPdf) {
     EXPECT_EQ(Print(lines, false), 3);
     EXPECT_EQ(PdfPages(dir / "lista.pdf"), 3);
 }
+
+#ifndef _WIN32
+TEST_F(QtPrinter, APrintedFileGetsTheModeOfAnyNewFileOfTheUser) {
+    // A new PDF gets the umask's mode, as every other file the program writes; a replaced one keeps its own.
+    const mode_t before = ::umask(022);
+    const TStrings lines = FiveDoctorListing();
+    Print(lines, false);
+    const auto perms = [&] {
+        return std::filesystem::status(dir / "lista.pdf").permissions() & std::filesystem::perms::mask;
+    };
+    using std::filesystem::perms;
+    EXPECT_EQ(perms(), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    std::filesystem::permissions(dir / "lista.pdf",
+                                 perms::owner_read | perms::owner_write | perms::group_read);
+    Print(lines, false);
+    EXPECT_EQ(perms(), perms::owner_read | perms::owner_write | perms::group_read);
+    ::umask(before);
+}
+#endif
 
 TEST_F(QtPrinter, MeasureOnlyWritesNothing) {
     {
