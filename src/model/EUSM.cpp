@@ -14,11 +14,7 @@ bool TEUSM::Contains(const TItemM* item) const {
 }
 
 std::unique_ptr<TItemM> TEUSM::Clone() const {
-    auto c = std::make_unique<TEUSM>();
-    c->UKAKod = UKAKod;
-    c->Idoszak = Idoszak;
-    c->Orvosok = CloneList(Orvosok);
-    return c;
+    return std::make_unique<TEUSM>(*this);
 }
 
 void TEUSM::AddCounts(int& doctors, int& exams, int& relationships, int& units, int& statuses,

@@ -19,12 +19,7 @@ bool TINTM::Contains(const TItemM* item) const {
 }
 
 std::unique_ptr<TItemM> TINTM::Clone() const {
-    auto c = std::make_unique<TINTM>();
-    c->ErvKezd = ErvKezd;
-    c->VanErvVege = VanErvVege;
-    c->ErvVege = ErvVege;
-    c->Egysegek = CloneList(Egysegek);
-    return c;
+    return std::make_unique<TINTM>(*this);
 }
 
 void TINTM::AddCounts(int& units, int& statuses, int& rights) const {

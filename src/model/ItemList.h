@@ -19,8 +19,17 @@ public:
         }
         return *this;
     }
-    TItemList(const TItemList&) = delete;
-    TItemList& operator=(const TItemList&) = delete;
+    // A deep copy: the copy holds a new copy of every item (its Clone), in the same order. So a record
+    // copied by the compiler copies its child lists whole, and every field it has, by construction.
+    TItemList(const TItemList& other) {
+        Items_.reserve(other.Items_.size());
+        for (const auto& item : other.Items_)
+            Items_.push_back(std::unique_ptr<T>(static_cast<T*>(item->Clone().release())));
+    }
+    TItemList& operator=(const TItemList& other) {
+        if (this != &other) *this = TItemList(other);
+        return *this;
+    }
     ~TItemList() { Clear(); }
 
     // Appends at the end and takes the item over; the index of the new item.
@@ -67,6 +76,31 @@ public:
         if (index < 0 || index >= NrOfItems()) return -1;
         auto doomed = std::move(Items_[static_cast<std::size_t>(index)]);
         Items_.erase(Items_.begin() + index);
+        return 0;
+    }
+
+    // Takes the item at the index out of the list and hands it to the caller; the items behind it move one
+    // place forward. None when out of range.
+    std::unique_ptr<T> Take(int index) {
+        if (index < 0 || index >= NrOfItems()) return nullptr;
+        auto item = std::move(Items_[static_cast<std::size_t>(index)]);
+        Items_.erase(Items_.begin() + index);
+        return item;
+    }
+
+    // Puts the item at the index (0 to NrOfItems(), the end included) and takes it over; the items from
+    // there on move one place back. -1 when out of range; the item then stays with the caller.
+    int Insert(int index, std::unique_ptr<T>& item) {
+        if (index < 0 || index > NrOfItems()) return -1;
+        Items_.insert(Items_.begin() + index, std::move(item));
+        return index;
+    }
+
+    // Exchanges the item at the index with the caller's: the list takes `item` over and `item` receives
+    // the one that stood there. -1 when out of range; nothing changes then.
+    int Exchange(int index, std::unique_ptr<T>& item) {
+        if (index < 0 || index >= NrOfItems()) return -1;
+        std::swap(Items_[static_cast<std::size_t>(index)], item);
         return 0;
     }
 

@@ -15,8 +15,6 @@ class XmlElement;
 class TItemM {
 public:
     TItemM() = default;
-    TItemM(const TItemM&) = delete;
-    TItemM& operator=(const TItemM&) = delete;
     virtual ~TItemM() = default;
 
     // The seven operations every record defines. Each format keeps its operations of every record in
@@ -40,7 +38,8 @@ public:
     virtual int CheckPeriod(const TItemM*& failing, TDateTime period) const = 0;
     // True when `item` is this very record or lies beneath it.
     virtual bool Contains(const TItemM* item) const { return item == this; }
-    // A deep copy owned by the caller; it shares no record with this one.
+    // A deep copy owned by the caller; it shares no record with this one. Every record makes it with its
+    // class's copy constructor, which copies each field, the child lists deep (TItemList's copy).
     virtual std::unique_ptr<TItemM> Clone() const = 0;
 
     // The date rule of one record: 0 passes, 1 the end lies before the start, 2 the end lies outside
@@ -64,15 +63,15 @@ public:
     }
 
     // A new list with the Clone of every item, in the same order.
-    template <class T> static TItemList<T> CloneList(const TItemList<T>& list) {
-        TItemList<T> copy;
-        for (const T& x : list)
-            copy.Add(CloneOf(x));
-        return copy;
-    }
+    template <class T> static TItemList<T> CloneList(const TItemList<T>& list) { return TItemList<T>(list); }
 
     // Clone with the record's own class.
     template <class T> static std::unique_ptr<T> CloneOf(const T& item) {
         return std::unique_ptr<T>(static_cast<T*>(item.Clone().release()));
     }
+
+protected:
+    // Records are copied only whole, through Clone (a copy constructor of the record's own class).
+    TItemM(const TItemM&) = default;
+    TItemM& operator=(const TItemM&) = default;
 };

@@ -23,14 +23,7 @@ bool TJOAM::Contains(const TItemM* item) const {
 }
 
 std::unique_ptr<TItemM> TJOAM::Clone() const {
-    auto c = std::make_unique<TJOAM>();
-    c->Jogallas = Jogallas;
-    c->HetiOraszam = HetiOraszam;
-    c->ErvKezd = ErvKezd;
-    c->VanErvVege = VanErvVege;
-    c->ErvVege = ErvVege;
-    c->Utalvanyok = CloneList(Utalvanyok);
-    return c;
+    return std::make_unique<TJOAM>(*this);
 }
 
 void TJOAM::AddCounts(int& rights) const {

@@ -13,12 +13,7 @@ bool TORVM::Contains(const TItemM* item) const {
 }
 
 std::unique_ptr<TItemM> TORVM::Clone() const {
-    auto c = std::make_unique<TORVM>();
-    c->Pecset = Pecset;
-    c->Nev = Nev;
-    c->Szakvizsgak = CloneList(Szakvizsgak);
-    c->Intezmenyek = CloneList(Intezmenyek);
-    return c;
+    return std::make_unique<TORVM>(*this);
 }
 
 void TORVM::AddCounts(int& exams, int& relationships, int& units, int& statuses, int& rights) const {

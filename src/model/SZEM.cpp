@@ -11,11 +11,7 @@ bool TSZEM::Contains(const TItemM* item) const {
 }
 
 std::unique_ptr<TItemM> TSZEM::Clone() const {
-    auto c = std::make_unique<TSZEM>();
-    c->FINKod = FINKod;
-    c->Szakorvos = Szakorvos;
-    c->Jogallasok = CloneList(Jogallasok);
-    return c;
+    return std::make_unique<TSZEM>(*this);
 }
 
 void TSZEM::AddCounts(int& statuses, int& rights) const {

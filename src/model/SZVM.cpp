@@ -13,11 +13,5 @@ int TSZVM::CheckPeriod(const TItemM*& failing, TDateTime period) const {
 }
 
 std::unique_ptr<TItemM> TSZVM::Clone() const {
-    auto c = std::make_unique<TSZVM>();
-    c->MOKKod = MOKKod;
-    c->Megszerzes = Megszerzes;
-    c->ErvKezd = ErvKezd;
-    c->VanErvVege = VanErvVege;
-    c->ErvVege = ErvVege;
-    return c;
+    return std::make_unique<TSZVM>(*this);
 }

@@ -17,10 +17,5 @@ int TUTJM::CheckPeriod(const TItemM*& failing, TDateTime period) const {
 }
 
 std::unique_ptr<TItemM> TUTJM::Clone() const {
-    auto c = std::make_unique<TUTJM>();
-    c->Jog = Jog;
-    c->ErvKezd = ErvKezd;
-    c->VanErvVege = VanErvVege;
-    c->ErvVege = ErvVege;
-    return c;
+    return std::make_unique<TUTJM>(*this);
 }

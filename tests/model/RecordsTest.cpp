@@ -3,6 +3,7 @@
 #include "model/EUSM.h"
 #include "model/EuSzolgM.h"
 #include "model/Utils.h"
+#include "platform/XmlDocument.h"
 #include "support/ModelBuilders.h"
 
 using namespace testutil;
@@ -96,6 +97,81 @@ TEST(Records, CloneIsDeepAndSharesNothing) {
     copy.reset();
     EXPECT_EQ(src.Intezmenyek.Items(0)->Egysegek.NrOfItems(), 2);
     EXPECT_EQ(src.Szakvizsgak.Items(1)->MOKKod, "B02");
+}
+
+// A report in which every field of every kind of record holds something other than its default, so that a
+// copy that forgets any field saves differently.
+std::unique_ptr<TEUSM> FullyFilledReport() {
+    auto eus = std::make_unique<TEUSM>();
+    eus->UKAKod = "Ő123";
+    eus->Idoszak = D(2024, 5, 1);
+    for (int n = 0; n < 2; ++n) {
+        TORVM& o = AddTo(eus->Orvosok);
+        o.Pecset = std::to_string(54321 + n);
+        o.Nev = "Dr. Kőműves Kelemenné " + std::to_string(n);
+        TSZVM& exam = AddTo(o.Szakvizsgak);
+        exam.MOKKod = "X9" + std::to_string(n);
+        exam.Megszerzes = D(1999, 2, 3 + n);
+        SetValidity(exam, D(2000, 4, 5), true, D(2024, 5, 30));
+        TINTM& rel = AddTo(o.Intezmenyek);
+        SetValidity(rel, D(2001, 6, 7 + n), true, D(2024, 5, 29));
+        TSZEM& unit = AddTo(rel.Egysegek);
+        unit.FINKod = "12345678" + std::to_string(n);
+        unit.Szakorvos = false;
+        TJOAM& status = AddTo(unit.Jogallasok);
+        status.Jogallas = 3;
+        status.HetiOraszam = 12.25 + n;
+        SetValidity(status, D(2002, 8, 9), true, D(2024, 5, 28));
+        TUTJM& right = AddTo(status.Utalvanyok);
+        right.Jog = 4;
+        SetValidity(right, D(2003, 10, 11 + n), true, D(2024, 5, 27));
+    }
+    return eus;
+}
+
+// The report as its XML file holds it.
+std::string SavedBytes(const TEUSM& eus) {
+    XmlDocument xml;
+    xml.Activate();
+    xml.SetVersion("1.0");
+    xml.SetEncoding("ISO-8859-2");
+    eus.SaveToNode(xml, nullptr);
+    return xml.SaveToString();
+}
+
+// Puts a clone of each record of the list in its place in turn, has the report saved, and puts the record
+// back; `inside` does the same for the lists beneath each record.
+template <class T, class Inside>
+void EachInPlaceOfItsClone(TItemList<T>& list, const TEUSM& report, const std::string& original, int& records,
+                           Inside inside) {
+    for (int i = 0; i < list.NrOfItems(); ++i) {
+        std::unique_ptr<T> held = TItemM::CloneOf(*list.Items(i));
+        ASSERT_EQ(list.Exchange(i, held), 0);
+        EXPECT_EQ(SavedBytes(report), original) << "the clone of record " << records << " saves differently";
+        list.Exchange(i, held);
+        ++records;
+        inside(*list.Items(i));
+    }
+}
+
+TEST(Records, EveryRecordsCloneSavesAsTheRecordItself) {
+    // Generic over the fields: whatever field a record has or gains, its clone must save the same bytes.
+    const auto report = FullyFilledReport();
+    const std::string original = SavedBytes(*report);
+    EXPECT_EQ(SavedBytes(*TItemM::CloneOf(*report)), original);
+    int records = 0;
+    const auto none = [](auto&) {};
+    EachInPlaceOfItsClone(report->Orvosok, *report, original, records, [&](TORVM& o) {
+        EachInPlaceOfItsClone(o.Szakvizsgak, *report, original, records, none);
+        EachInPlaceOfItsClone(o.Intezmenyek, *report, original, records, [&](TINTM& i) {
+            EachInPlaceOfItsClone(i.Egysegek, *report, original, records, [&](TSZEM& e) {
+                EachInPlaceOfItsClone(e.Jogallasok, *report, original, records, [&](TJOAM& j) {
+                    EachInPlaceOfItsClone(j.Utalvanyok, *report, original, records, none);
+                });
+            });
+        });
+    });
+    EXPECT_EQ(records, 12); // two doctors with one record of each kind beneath
 }
 
 TEST(Records, CloneOfTheProviderCopiesHeader) {
