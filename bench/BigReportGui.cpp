@@ -148,6 +148,7 @@ struct Program {
     std::unique_ptr<TfrmOrvos> orvos = std::make_unique<TfrmOrvos>();
 
     Program() {
+        main->SetWindows({about.get(), print.get(), info.get(), orvos.get()});
         main->show();
         QApplication::setActiveWindow(main.get());
         QCoreApplication::processEvents();
@@ -159,7 +160,7 @@ struct Program {
 
 void BM_ListingWindow(benchmark::State& state) {
     Program program;
-    const std::size_t fileBytes = StatusListingFileBytes(program.main->Document->Szolgaltato()).size();
+    const std::size_t fileBytes = StatusListingFileBytes(program.main->Open()->Report()).size();
     double shownSeconds = 0, shownCpu = 0, heldBytes = 0, peakBytes = 0, leftBytes = 0;
     std::size_t lines = 0;
     for (auto _ : state) {
@@ -236,19 +237,22 @@ int RunAsProgram(QApplication& app, const std::string& file) {
     SetUpToolkit(app);
     BenchUser user;
     user.OnMessage = [](const std::string& text) {
-        if (text.find("betöltése sikeresen megtörtént") == std::string::npos || frmMain == nullptr) return;
+        TfrmMain* main = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<TfrmMain*>(window)) main = m;
+        if (text.find("betöltése sikeresen megtörtént") == std::string::npos || main == nullptr) return;
         QMetaObject::invokeMethod(
-            frmMain,
-            [] {
-                UntilPainted(*frmMain);
-                std::printf("grid %d %.3f\n", frmMain->sgOrvosok->rowCount(), CpuSeconds());
+            main,
+            [main] {
+                UntilPainted(*main);
+                std::printf("grid %d %.3f\n", main->sgOrvosok->rowCount(), CpuSeconds());
                 std::fflush(stdout);
                 QMetaObject::invokeMethod(
-                    frmMain,
-                    [] {
+                    main,
+                    [main] {
                         std::printf("closing %.3f\n", CpuSeconds());
                         std::fflush(stdout);
-                        frmMain->bbExitClick();
+                        main->bbExitClick();
                     },
                     Qt::QueuedConnection);
             },

@@ -220,7 +220,8 @@ Figures MeasureInChild(const std::string& input, const std::string& output) {
             TEuSzolgM doc;
             XmlDocument xml;
             TStrings messages;
-            f.result = doc.LoadReport(xml, input, messages);
+            const ReadOutcome read = doc.LoadReport(xml, input, messages);
+            f.result = read.Replaced ? read.Problems : -1;
             int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
             doc.Szolgaltato().AddCounts(doctors, exams, relationships, units, statuses, rights);
             f.records = 1 + doctors + exams + relationships + units + statuses + rights;

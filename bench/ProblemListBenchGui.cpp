@@ -68,6 +68,7 @@ struct Desktop {
         SetGuiDialogBackend(&gui);
         main = std::make_unique<TfrmMain>();
         orvos = std::make_unique<TfrmOrvos>();
+        main->SetWindows({.Orvos = orvos.get()});
         ShowReportIn(*main, GenerateReportWithProblems(5000, 1000));
     }
 };
@@ -101,7 +102,7 @@ BENCHMARK(BM_CheckCommandUntilDoctorWindow)->UseManualTime()->Iterations(9)->Uni
 // One fill of a shown list's table with every problem and warning of the report, painted.
 void BM_TableFill(benchmark::State& state) {
     Desktop& d = Shared();
-    TEUSM& eus = d.main->Document->Szolgaltato();
+    TEUSM& eus = d.main->Open()->Report();
     const std::vector<problemwalk::Problem> problems = problemwalk::FindAll(eus);
     TfrmProblemList list(eus, {});
     list.show();
@@ -127,7 +128,7 @@ void BM_PartWalk(benchmark::State& state) {
     Runs runs;
     for (auto _ : state) {
         const Stamp start = Stamp::Now();
-        auto found = problemwalk::FindAll(d.main->Document->Szolgaltato());
+        auto found = problemwalk::FindAll(d.main->Open()->Report());
         runs.Add(start, Stamp::Now());
         state.SetIterationTime(runs.wall.back() / 1000);
     }
@@ -140,7 +141,7 @@ void BM_PartEmptyWindow(benchmark::State& state) {
     Runs runs;
     for (auto _ : state) {
         const Stamp start = Stamp::Now();
-        TfrmProblemList list(d.main->Document->Szolgaltato(), {});
+        TfrmProblemList list(d.main->Open()->Report(), {});
         d.gui.ExecModal(list);
         runs.Add(start, d.shown);
         state.SetIterationTime(runs.wall.back() / 1000);
@@ -153,7 +154,7 @@ BENCHMARK(BM_PartEmptyWindow)->UseManualTime()->Iterations(9)->Unit(benchmark::k
 // the code, name, where and message of every row, painted.
 void BM_TableWidgetFill(benchmark::State& state) {
     Desktop& d = Shared();
-    const std::vector<problemwalk::Problem> problems = problemwalk::FindAll(d.main->Document->Szolgaltato());
+    const std::vector<problemwalk::Problem> problems = problemwalk::FindAll(d.main->Open()->Report());
     QTableWidget grid(0, 4);
     grid.resize(1000, 300);
     grid.show();

@@ -48,7 +48,7 @@ struct Fixture {
         file = folder + "/problems.xml";
         doc = ReportWithProblems();
         XmlDocument xml;
-        if (!doc->SaveToXML(xml, file, true)) std::abort();
+        if (!doc->SaveToXML(xml, file, true).Written) std::abort();
     }
     ~Fixture() {
         ::unlink(file.c_str());

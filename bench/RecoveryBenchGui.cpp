@@ -41,11 +41,12 @@ struct Desktop {
     ~Desktop() { recovery.Discard(); }
     // A change as the doctor commands make it: the last doctor deleted, or a copy of the first added.
     void Change(int i) {
-        TEuSzolgM& doc = *main->Document;
+        TOpenReport& report = *main->Open();
+        const TItemList<TORVM>& doctors = report.Report().Orvosok;
         if (i % 2 == 0)
-            doc.RemoveOrvos(doc.Szolgaltato().Orvosok.Items(doc.Szolgaltato().Orvosok.NrOfItems() - 1));
+            report.RemoveDoctor(doctors.Items(doctors.NrOfItems() - 1));
         else
-            doc.AddOrvos(TItemM::CloneOf(*doc.Szolgaltato().Orvosok.Items(0)));
+            report.AddDoctor(TItemM::CloneOf(*doctors.Items(0)));
     }
 };
 
@@ -110,7 +111,7 @@ BENCHMARK(BM_PauseWithoutCopy)->UseManualTime()->Iterations(9)->Unit(benchmark::
 void BM_PartCloneOnWindowThread(benchmark::State& state) {
     Desktop& d = Shared();
     for (auto _ : state) {
-        auto clone = TItemM::CloneOf(d.main->Document->Szolgaltato());
+        auto clone = TItemM::CloneOf(d.main->Open()->Report());
         benchmark::DoNotOptimize(clone.get());
         state.PauseTiming();
         clone.reset();

@@ -13,7 +13,7 @@ inline void ShowReportIn(TfrmMain& main, std::unique_ptr<TEUSM> report) {
     main.show();
     QApplication::setActiveWindow(&main);
     QCoreApplication::processEvents();
-    TakeReport(main.Document->Szolgaltato(), std::move(report));
+    TakeReport(main.Open()->Report(), std::move(report));
     main.ShowHeader();
     QCoreApplication::processEvents();
 }

@@ -12,8 +12,6 @@
 #include "model/Utils.h"
 #include "platform/Dialogs.h"
 
-TfrmAbout* frmAbout = nullptr;
-
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     qtconv::InitResources();
     setObjectName("frmAbout");
@@ -49,12 +47,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(mrOk); });
 
     PlaceCentredOnScreen(*this, size());
-    frmAbout = this;
 }
 
-TfrmAbout::~TfrmAbout() {
-    if (frmAbout == this) frmAbout = nullptr;
-}
+TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::FormActivate() {
     lVerzio->setText(qtconv::Q(ProgramVersionText()));

@@ -26,6 +26,3 @@ protected:
 private:
     void FormActivate();
 };
-
-// The window object of the program (set while an about window exists).
-extern TfrmAbout* frmAbout;

@@ -17,8 +17,6 @@
 #include "gui/QtConvert.h"
 #include "platform/Dialogs.h"
 
-TfrmInfo* frmInfo = nullptr;
-
 namespace {
 constexpr int DesignWidth = 412;
 constexpr int DesignHeight = 380;
@@ -64,12 +62,9 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     resize(scale_.Size(DesignWidth, DesignHeight));
     AlignControls(width(), height());
     PlaceCentredOnScreen(*this, size());
-    frmInfo = this;
 }
 
-TfrmInfo::~TfrmInfo() {
-    if (frmInfo == this) frmInfo = nullptr;
-}
+TfrmInfo::~TfrmInfo() = default;
 
 void TfrmInfo::SetLines(const TStrings& lines) {
     QStringList text;

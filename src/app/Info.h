@@ -45,6 +45,3 @@ private:
     bool asking_ = false;
     QSize plainSize_;
 };
-
-// The window object of the program (set while a message list window exists).
-extern TfrmInfo* frmInfo;

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QEvent>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QTimeZone>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +28,7 @@
 #include "app/About.h"
 #include "app/DoctorGrid.h"
 #include "app/Info.h"
+#include "app/OpenReport.h"
 #include "app/Print.h"
 #include "app/ProblemList.h"
 #include "app/Recovery.h"
@@ -39,12 +42,11 @@
 #include "gui/StartFolder.h"
 #include "model/ORVM.h"
 #include "model/ProblemWalk.h"
+#include "model/ReportCheck.h"
 #include "model/Utils.h"
 #include "platform/System.h"
 
 using qtconv::Q;
-
-TfrmMain* frmMain = nullptr;
 
 namespace {
 
@@ -63,6 +65,14 @@ const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
 const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
 const QKeySequence NewDoctorKeys(Qt::Key_Insert);
 const QKeySequence SearchKeys(Qt::CTRL | Qt::Key_F);
+const QKeySequence UndoKeys(Qt::CTRL | Qt::Key_Z);
+const QKeySequence RedoKeys(Qt::CTRL | Qt::Key_Y);
+const QKeySequence RedoOtherKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+const QString UndoCaption = QStringLiteral("Visszavonás");
+const QString RedoCaption = QStringLiteral("Újra");
+const QString UndoKeysText = UndoKeys.toString(QKeySequence::PortableText);
+const QString RedoKeysText = RedoKeys.toString(QKeySequence::PortableText) + QStringLiteral(", ") +
+                             RedoOtherKeys.toString(QKeySequence::PortableText);
 
 QFrame* Panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -228,6 +238,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
         eKereses->selectAll();
     });
 
+    // The history of the report's changes: the last step undone, the next one redone, also by their keys
+    // anywhere in the window (a text field takes them for its own text while it has the focus).
+    sbUndo = PictureButton(s, pKereses, "sbUndo", "undo", UndoCaption, 356, 2, 22, 22, 16);
+    sbRedo = PictureButton(s, pKereses, "sbRedo", "redo", RedoCaption, 381, 2, 22, 22, 16);
+    connect(new QShortcut(UndoKeys, this), &QShortcut::activated, this, &TfrmMain::sbUndoClick);
+    for (const QKeySequence& keys : {RedoKeys, RedoOtherKeys})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TfrmMain::sbRedoClick);
+
     sgOrvosok = new TDoctorGrid(client);
     sgOrvosok->setObjectName("sgOrvosok");
     sgOrvosok->verticalHeader()->hide();
@@ -263,10 +281,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     Panel2->hide();
 
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
-    anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},
-                {sbPrint, s.X(DesignWidth - 432), -1},
-                {bbProblemList, s.X(DesignWidth - 445), -1},
-                {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
+    anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},       {sbPrint, s.X(DesignWidth - 432), -1},
+                {bbProblemList, s.X(DesignWidth - 445), -1}, {sbUndo, s.X(DesignWidth - 378), -1},
+                {sbRedo, s.X(DesignWidth - 403), -1},        {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
                 {bbExit, s.X(DesignWidth - 437), -1}};
 
     connect(sbNew, &QToolButton::clicked, this, &TfrmMain::sbNewClick);
@@ -281,6 +298,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);
     connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::sbInfoClick);
+    connect(sbUndo, &QToolButton::clicked, this, &TfrmMain::sbUndoClick);
+    connect(sbRedo, &QToolButton::clicked, this, &TfrmMain::sbRedoClick);
     connect(eKereses, &QLineEdit::textChanged, sgOrvosok, &TDoctorGrid::SetSearchText);
     connect(sgOrvosok, &TDoctorGrid::ShownChanged, this, &TfrmMain::ShowFoundCount);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
@@ -290,12 +309,17 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     PlaceCentredOnScreen(*this, size());
 
     FormCreate();
-    frmMain = this;
+    ShowHistory();
 }
 
 TfrmMain::~TfrmMain() {
     if (recovery_ != nullptr) recovery_->Unwatch();
-    if (frmMain == this) frmMain = nullptr;
+}
+
+std::unique_ptr<TOpenReport> TfrmMain::TakeOpenReport() {
+    if (recovery_ != nullptr) recovery_->Unwatch();
+    if (open_) disconnect(open_.get(), nullptr, this, nullptr);
+    return std::move(open_);
 }
 
 void TfrmMain::AlignControls(int w, int h) {
@@ -328,7 +352,6 @@ void TfrmMain::FormCreate() {
     lVerzio->adjustSize();
     lFile->setText(QStringLiteral("-"));
     lFile->setToolTip(QStringLiteral("-"));
-    DefaultNameInUse = false;
     OrvosColumns = {{"Kód", 0, scale_.X(40)}, {"Név", 1, 60}};
 
     od.Filter = "XML files (*.xml)|*.XML|All files (*.*)|*.*";
@@ -339,10 +362,23 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::FormActivate() {
     if (!FirstActivation) return;
-    Document = std::make_unique<TEuSzolgM>();
-    Document->ListingWindow = [](const TEUSM& provider) {
-        if (frmPrint != nullptr) frmPrint->ShowStatusListing(provider);
+    open_ = std::make_unique<TOpenReport>();
+    open_->Document().ListingWindow = [this](const TEUSM& provider) {
+        if (windows_.Print != nullptr) windows_.Print->ShowStatusListing(provider);
     };
+    // As soon as a new report replaces the open one, the grid must not hand out the discarded doctors.
+    connect(open_.get(), &TOpenReport::Replaced, this, &TfrmMain::RefreshGrid);
+    connect(open_.get(), &TOpenReport::Changed, this, [this](const TORVM* shown, bool header) {
+        if (header) ShowStoredHeader();
+        RefreshGridAndSelect(shown);
+    });
+    connect(open_.get(), &TOpenReport::FileChanged, this, &TfrmMain::ShowFile);
+    QUndoStack& history = open_->History();
+    connect(&history, &QUndoStack::canUndoChanged, this, &TfrmMain::ShowHistory);
+    connect(&history, &QUndoStack::canRedoChanged, this, &TfrmMain::ShowHistory);
+    connect(&history, &QUndoStack::undoTextChanged, this, &TfrmMain::ShowHistory);
+    connect(&history, &QUndoStack::redoTextChanged, this, &TfrmMain::ShowHistory);
+    ShowHistory();
     ShowHeader();
     FirstActivation = false;
     if (recovery_ != nullptr) WatchReport(*this, *recovery_);
@@ -383,39 +419,91 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 void TfrmMain::ShowHeader() {
-    if (!Document) return;
-    const TEUSM& provider = Document->Szolgaltato();
-    dtpIdoszak->setDateTime(qtconv::ToQDateTime(provider.Idoszak));
-    eUKAKod->setText(Q(provider.UKAKod));
-    shownCode_ = eUKAKod->text();
-    shownPeriod_ = dtpIdoszak->dateTime();
+    if (!open_) return;
+    ShowStoredHeader();
     // Another report: every doctor, in the report's order.
     sgOrvosok->ClearSort();
     eKereses->clear();
     RefreshGrid();
 }
 
-void TfrmMain::StorePeriod() {
-    if (!Document) return;
-    // A period the user did not touch stays exactly as the report holds it.
-    if (dtpIdoszak->dateTime() == shownPeriod_) return;
-    Document->StoreIdoszak(qtconv::FromQDateTime(dtpIdoszak->dateTime()));
+void TfrmMain::ShowStoredHeader() {
+    if (!open_) return;
+    const TEUSM& provider = open_->Report();
+    dtpIdoszak->setDateTime(qtconv::ToQDateTime(provider.Idoszak));
+    eUKAKod->setText(Q(provider.UKAKod));
     shownPeriod_ = dtpIdoszak->dateTime();
 }
 
-bool TfrmMain::HasUnsavedChanges() const {
-    if (!Document) return false;
-    return Document->IsModified() || eUKAKod->text() != shownCode_ || dtpIdoszak->dateTime() != shownPeriod_;
+void TfrmMain::StoreHeader(bool withCode) {
+    if (!open_) return;
+    std::optional<TDateTime> period;
+    if (dtpIdoszak->dateTime() != shownPeriod_) period = qtconv::FromQDateTime(dtpIdoszak->dateTime());
+    const QString typedCode = eUKAKod->text();
+    open_->StoreHeader(withCode ? qtconv::S(typedCode) : open_->Report().UKAKod.str(), period);
+    shownPeriod_ = dtpIdoszak->dateTime();
+    // A code typed but not stored stays in its field.
+    if (!withCode) eUKAKod->setText(typedCode);
 }
 
-void TfrmMain::MarkSaved() {
-    // The check before the save has stored the header.
-    Document->MarkSaved();
+bool TfrmMain::HasUnsavedChanges() const {
+    if (!open_) return false;
+    // A header typed but not yet stored is a change too.
+    std::optional<TDateTime> period;
+    if (dtpIdoszak->dateTime() != shownPeriod_) period = qtconv::FromQDateTime(dtpIdoszak->dateTime());
+    return open_->IsModified() || open_->HeaderDiffers(qtconv::S(eUKAKod->text()), period);
+}
+
+void TfrmMain::Saved(const std::string& path) {
+    const TEUSM& provider = open_->Report();
+    open_->SetFile(path, ReportFileName(provider.UKAKod.str(), provider.Idoszak) == reportfile::NameOf(path));
+    open_->MarkSaved();
+}
+
+void TfrmMain::ShowFile() {
+    lFile->setText(Q(open_->FileCaption()));
+    lFile->setToolTip(Q(open_->FileHint()));
+    lFile->resize(std::max(0, bbExit->x() - 4 - lFile->x()), lFile->sizeHint().height());
+}
+
+void TfrmMain::ShowHistory() {
+    const QUndoStack* history = open_ ? &open_->History() : nullptr;
+    const auto hint = [](const QString& command, const QString& step, const QString& keys) {
+        return HintWithKeys(step.isEmpty() ? command : command + QStringLiteral(": ") + step, keys);
+    };
+    sbUndo->setEnabled(history != nullptr && history->canUndo());
+    sbRedo->setEnabled(history != nullptr && history->canRedo());
+    sbUndo->setToolTip(hint(UndoCaption, history != nullptr ? history->undoText() : QString(), UndoKeysText));
+    sbRedo->setToolTip(hint(RedoCaption, history != nullptr ? history->redoText() : QString(), RedoKeysText));
+}
+
+void TfrmMain::sbUndoClick() {
+    if (!open_) return;
+    // What is typed into the header is a change of its own, undone first.
+    StoreHeader();
+    if (open_->History().canUndo()) open_->History().undo();
+}
+
+void TfrmMain::sbRedoClick() {
+    if (!open_) return;
+    StoreHeader();
+    if (open_->History().canRedo()) open_->History().redo();
+}
+
+void TfrmMain::AddNote(const std::string& note) {
+    MessageList.push_back(note);
+    TfrmInfo* info = windows_.Info;
+    if (info == nullptr) return;
+    info->SetLines(MessageList);
+    if (info->isVisible() || QApplication::activeModalWidget() != nullptr) return;
+    info->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    info->show();
+    info->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void TfrmMain::RefreshGrid() {
-    if (!Document) return;
-    TItemList<TORVM>& doctors = Document->Szolgaltato().Orvosok;
+    if (!open_) return;
+    TItemList<TORVM>& doctors = open_->Report().Orvosok;
     sgOrvosok->Fill(doctors);
     sgOrvosok->setCurrentCell(0, 0);
     bbDelete->setEnabled(doctors.NrOfItems() > 0);
@@ -470,7 +558,7 @@ bool TfrmMain::SearchKey(int key) {
 }
 
 void TfrmMain::sbInfoClick() {
-    if (frmAbout != nullptr) GuiDialogs().ExecModal(*frmAbout);
+    if (windows_.About != nullptr) GuiDialogs().ExecModal(*windows_.About);
 }
 
 void TfrmMain::bbExitClick() {
@@ -537,52 +625,7 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     if (e->isAccepted() && recovery_ != nullptr) recovery_->Discard();
 }
 
-// ---- The current file ----
-
-void TfrmMain::SetCurrentFile(const std::string& caption, const std::string& hint) {
-    lFile->setText(Q(caption));
-    lFile->setToolTip(Q(hint));
-}
-
-std::string TfrmMain::FileCaption() const {
-    return qtconv::S(lFile->text());
-}
-
-std::string TfrmMain::FileHint() const {
-    return qtconv::S(lFile->toolTip());
-}
-
 namespace {
-
-// Windows paths may use either separator (the file dialogs give "/", the command line "\\").
-#ifdef _WIN32
-constexpr const char* PathSeparators = "/\\";
-#else
-constexpr const char* PathSeparators = "/";
-#endif
-
-// The file's name without its folder.
-std::string NameOf(const std::string& path) {
-    const auto slash = path.find_last_of(PathSeparators);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The folder of the path, ending with its separator (empty for a bare name).
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of(PathSeparators);
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The extension of the file's name from its last dot, upper-cased; empty without a dot.
-std::string UpperExtension(const std::string& path) {
-    const std::string name = NameOf(path);
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string ext = name.substr(dot);
-    for (char& c : ext)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
-}
 
 std::string PeriodText(TDateTime period) {
     return DateToText(".", period).substr(0, 7);
@@ -601,42 +644,46 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 // there or the user agreed.
 bool ConfirmReplace(const std::string& path) {
     if (!platform::PathExists(path)) return true;
-    return CaptionedMessageDlg(NameOf(path) + " már létezik.\r\nSzeretné lecserélni?", TMsgDlgType::mtWarning,
-                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes;
+    return CaptionedMessageDlg(reportfile::NameOf(path) + " már létezik.\r\nSzeretné lecserélni?",
+                               TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                               {"Igen", "Nem"}) == mrYes;
 }
 
 } // namespace
 
 // ---- Report check and file commands ----
 
+void TfrmMain::ShowInDoctorWindow(TORVM& doctor, const TItemM* record) {
+    TfrmOrvos* window = windows_.Orvos;
+    if (window == nullptr) return;
+    // The window works on the report's own record, so whatever the user corrects there stays: as one
+    // step, against a copy from before.
+    std::unique_ptr<TORVM> before = TItemM::CloneOf(doctor);
+    window->Prepare(doctor, true, open_->Report().Idoszak, false, record);
+    GuiDialogs().ExecModal(*window);
+    if (window->Discarded())
+        open_->DoctorEditingDropped(doctor, std::move(before));
+    else
+        open_->DoctorEdited(doctor, std::move(before));
+}
+
 bool TfrmMain::CheckReport(bool Silent) {
-    if (!Document) return false;
-    if (text::Trim(qtconv::S(eUKAKod->text())).empty()) {
+    if (!open_) return false;
+    if (reportcheck::CodeIsEmpty(qtconv::S(eUKAKod->text()))) {
         eUKAKod->setFocus(Qt::OtherFocusReason);
-        CaptionedMessageDlg("Az UKA kód nem lehet üres!", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+        CaptionedMessageDlg(reportcheck::EmptyCodeText, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
         return false;
     }
-    StorePeriod();
-    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
-    shownCode_ = eUKAKod->text();
-    const TEUSM& provider = Document->Szolgaltato();
-
-    for (TORVM& doctor : provider.Orvosok) {
-        const TItemM* failing = nullptr;
-        if (doctor.CheckPeriod(failing, provider.Idoszak) == 0) continue;
-        // The window works on the report's own record, so whatever the user corrects there stays.
-        if (frmOrvos != nullptr) {
-            frmOrvos->Prepare(doctor, true, provider.Idoszak, false);
-            GuiDialogs().ExecModal(*frmOrvos);
-            Document->OrvosEdited(doctor);
-        }
+    StoreHeader();
+    const reportcheck::Outcome check = reportcheck::CheckDoctors(open_->Report());
+    if (check.Result == reportcheck::Verdict::DoctorFails) {
+        TORVM& doctor = *check.Doctor;
+        ShowInDoctorWindow(doctor, nullptr);
         // The name or code may have been corrected in the window.
         RefreshGridAndSelect(&doctor);
         return false;
     }
-    if (!Silent)
-        ShowInformation("Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak "
-                        "megfelelőek!");
+    if (!Silent) ShowInformation(reportcheck::PassedText);
     return true;
 }
 
@@ -645,28 +692,24 @@ void TfrmMain::sbCheckClick() {
 }
 
 void TfrmMain::bbProblemListClick() {
-    if (!Document) return;
+    if (!open_) return;
     // The header is taken as the check takes it.
-    if (text::Trim(qtconv::S(eUKAKod->text())).empty()) {
+    if (reportcheck::CodeIsEmpty(qtconv::S(eUKAKod->text()))) {
         eUKAKod->setFocus(Qt::OtherFocusReason);
-        CaptionedMessageDlg("Az UKA kód nem lehet üres!", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
+        CaptionedMessageDlg(reportcheck::EmptyCodeText, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
         return;
     }
-    StorePeriod();
-    Document->StoreUKAKod(qtconv::S(eUKAKod->text()));
-    shownCode_ = eUKAKod->text();
-    TEUSM& provider = Document->Szolgaltato();
-
+    StoreHeader();
+    TEUSM& provider = open_->Report();
     std::vector<problemwalk::Problem> problems = problemwalk::FindAll(provider);
     if (problems.empty()) {
-        ShowInformation(problemwalk::CheckPassedText);
+        ShowInformation(reportcheck::PassedText);
         return;
     }
     TfrmProblemList list(
         provider,
-        [this](TORVM& doctor) {
-            // As after the check's doctor window: whatever was corrected there is in the report.
-            Document->OrvosEdited(doctor);
+        [this](TORVM& doctor, const TItemM* record) {
+            ShowInDoctorWindow(doctor, record);
             RefreshGridAndSelect(&doctor);
         },
         this);
@@ -675,15 +718,13 @@ void TfrmMain::bbProblemListClick() {
 }
 
 void TfrmMain::sbNewClick() {
-    if (!Document) return;
+    if (!open_) return;
     const int answer = CaptionedMessageDlg(
         "Biztosan új adatokat kíván felvinnni?\r\nAz eddigi módosításai elvesznek.",
         TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
     if (answer == mrNo) return;
-    Document->NewReport();
+    open_->NewReport();
     ShowHeader();
-    SetCurrentFile("-", "-");
-    DefaultNameInUse = false;
     FocusGrid();
 }
 
@@ -700,7 +741,7 @@ bool TfrmMain::SaveChangesFirst() {
 }
 
 void TfrmMain::sbLoadClick() {
-    if (!Document) return;
+    if (!open_) return;
     if (!SaveChangesFirst()) return;
     od.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
@@ -708,45 +749,42 @@ void TfrmMain::sbLoadClick() {
     LoadReport(*chosen);
 }
 
-void TfrmMain::LoadReport(const std::string& file) {
-    if (!Document) return;
+ReadOutcome TfrmMain::ReadAndShow(const std::string& file, bool tellSuccess) {
     MessageList.clear();
-    // As soon as the new report replaces the open one, the grid must not hand out the discarded doctors.
-    // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
-    // The document sets the unsaved state by what was read.
-    const int result = Document->LoadReport(xmlDoc, file, MessageList, [this] { RefreshGrid(); });
-    if (result != 0) {
+    const ReadOutcome outcome = open_->Load(file, MessageList);
+    if (outcome.Status != ReadStatus::Clean) {
         MessageList.insert(MessageList.begin(), "");
         MessageList.insert(MessageList.begin(),
                            "A " + file + " állomány betöltése során a következő hibák történtek:");
-        if (frmInfo != nullptr) {
-            frmInfo->SetLines(MessageList);
-            GuiDialogs().ExecModal(*frmInfo);
+        if (windows_.Info != nullptr) {
+            windows_.Info->SetLines(MessageList);
+            GuiDialogs().ExecModal(*windows_.Info);
         }
-    } else {
+    } else if (tellSuccess) {
         ShowInformation("A " + file + " állomány betöltése sikeresen megtörtént.");
     }
     MessageList.clear();
-    if (frmInfo != nullptr) frmInfo->SetLines(MessageList);
-    if (result < 0) return; // nothing was read: the open report and its file stay
+    if (windows_.Info != nullptr) windows_.Info->SetLines(MessageList);
+    if (outcome.Replaced) ShowHeader();
+    return outcome;
+}
 
-    const TEUSM& provider = Document->Szolgaltato();
-    const std::string name = NameOf(file);
-    DefaultNameInUse = ReportFileName(provider.UKAKod.str(), provider.Idoszak) == name;
-    SetCurrentFile(name, file);
-    ShowHeader();
-    FocusGrid();
+void TfrmMain::LoadReport(const std::string& file) {
+    if (!open_) return;
+    // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
+    if (ReadAndShow(file, true).Replaced) FocusGrid();
 }
 
 void TfrmMain::sbSaveClick() {
     if (!CheckReport(true)) return;
-    const std::string caption = FileCaption();
-    if (UpperExtension(caption) != ".XML") {
+    const std::string caption = open_->FileCaption();
+    if (reportfile::UpperExtension(caption) != ".XML") {
         sbSaveAsClick();
         return;
     }
-    const TEUSM& provider = Document->Szolgaltato();
-    if (DefaultNameInUse) {
+    const TEUSM& provider = open_->Report();
+    std::string target = open_->FilePath();
+    if (open_->DefaultNameInUse()) {
         const std::string defaultName = ReportFileName(provider.UKAKod.str(), provider.Idoszak);
         if (defaultName != caption) {
             const int answer = CaptionedMessageDlg(
@@ -755,33 +793,31 @@ void TfrmMain::sbSaveClick() {
                     " néven menteni?",
                 TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
             if (answer != mrYes) return;
-            const std::string target = FolderOf(FileHint()) + defaultName;
-            if (!IsSameFile(target, FileHint()) && !ConfirmReplace(target)) return;
-            DefaultNameInUse = true;
-            SetCurrentFile(defaultName, target);
+            target = reportfile::FolderOf(open_->FilePath()) + defaultName;
+            if (!IsSameFile(target, open_->FilePath()) && !ConfirmReplace(target)) return;
+            open_->SetFile(target, true);
         }
     }
-    if (Document->SaveToXML(xmlDoc, FileHint(), false)) MarkSaved();
+    if (open_->Save(target, false).Written) Saved(target);
 }
 
 void TfrmMain::sbSaveAsClick() {
     if (!CheckReport(true)) return;
-    const TEUSM& provider = Document->Szolgaltato();
+    const TEUSM& provider = open_->Report();
     const std::string defaultName = ReportFileName(provider.UKAKod.str(), provider.Idoszak);
-    sd.FileName = defaultName == FileCaption() ? FileHint() : DialogStartFolder() + defaultName;
-    sd.InitialDir = FolderOf(sd.FileName);
+    sd.FileName = defaultName == open_->FileCaption() ? open_->FilePath() : DialogStartFolder() + defaultName;
+    sd.InitialDir = reportfile::FolderOf(sd.FileName);
     const std::optional<std::string> chosen = Dialogs().SaveFileName(sd);
     if (!chosen) return;
 
-    const bool saved = Document->SaveToXML(xmlDoc, *chosen, false);
-    const std::string name = NameOf(*chosen);
-    DefaultNameInUse = ReportFileName(provider.UKAKod.str(), provider.Idoszak) == name;
-    SetCurrentFile(name, *chosen);
-    if (saved) MarkSaved();
+    const bool saved = open_->Save(*chosen, false).Written;
+    // The label names the file written, or attempted.
+    open_->SetFile(*chosen, defaultName == reportfile::NameOf(*chosen));
+    if (saved) Saved(*chosen);
 }
 
 void TfrmMain::sbPrintClick() {
-    if (CheckReport(true)) Document->ShowStatusListing();
+    if (CheckReport(true)) open_->Document().ShowStatusListing();
 }
 
 // ---- Doctor commands ----
@@ -800,19 +836,17 @@ std::unique_ptr<TORVM> TfrmMain::NewOrvosTemplate() {
 }
 
 void TfrmMain::bbNewClick() {
-    if (!Document || frmOrvos == nullptr) return;
+    if (!open_ || windows_.Orvos == nullptr) return;
     std::unique_ptr<TORVM> doctor = NewOrvosTemplate();
-    StorePeriod();
-    frmOrvos->Prepare(*doctor, false, Document->Szolgaltato().Idoszak, true);
-    if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return; // the new record goes with `doctor`
-    const TORVM* added = doctor.get();
-    Document->AddOrvos(std::move(doctor));
-    RefreshGridAndSelect(added);
+    StoreHeader(false);
+    windows_.Orvos->Prepare(*doctor, false, open_->Report().Idoszak, true);
+    if (GuiDialogs().ExecModal(*windows_.Orvos) != mrOk) return; // the new record goes with `doctor`
+    open_->AddDoctor(std::move(doctor));
 }
 
 void TfrmMain::bbModifyClick() {
-    if (!Document || frmOrvos == nullptr) return;
-    StorePeriod();
+    if (!open_ || windows_.Orvos == nullptr) return;
+    StoreHeader(false);
     TORVM* original = SelectedOrvos();
     if (original == nullptr) {
         Dialogs().ShowMessage("Nem található orvos!");
@@ -820,11 +854,10 @@ void TfrmMain::bbModifyClick() {
     }
     // The window edits a copy: whatever happens in it before a cancel reaches only the copy.
     std::unique_ptr<TORVM> copy = TItemM::CloneOf(*original);
-    frmOrvos->Prepare(*copy, false, Document->Szolgaltato().Idoszak, true);
-    if (GuiDialogs().ExecModal(*frmOrvos) != mrOk) return;
-    const TORVM* changed = copy.get();
-    if (Document->ReplaceOrvos(original, std::move(copy)) != 0) return;
-    RefreshGridAndSelect(changed);
+    windows_.Orvos->Prepare(*copy, false, open_->Report().Idoszak, true);
+    if (GuiDialogs().ExecModal(*windows_.Orvos) != mrOk) return;
+    // A copy that saves as the doctor does is no change; the doctor stays selected.
+    if (!open_->ReplaceDoctor(original, std::move(copy))) RefreshGridAndSelect(original);
 }
 
 void TfrmMain::sgOrvosokDblClick() {
@@ -832,7 +865,7 @@ void TfrmMain::sgOrvosokDblClick() {
 }
 
 void TfrmMain::bbDeleteClick() {
-    if (!Document) return;
+    if (!open_) return;
     TORVM* doctor = SelectedOrvos();
     if (doctor == nullptr) {
         Dialogs().ShowMessage("Nem található orvos!");
@@ -842,6 +875,5 @@ void TfrmMain::bbDeleteClick() {
         CaptionedMessageDlg("Biztosan törölni akarja a kiválasztott orvost?", TMsgDlgType::mtConfirmation,
                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Ok"});
     if (answer != mrYes) return;
-    Document->RemoveOrvos(doctor);
-    RefreshGridAndSelect(nullptr);
+    open_->RemoveDoctor(doctor);
 }

@@ -1,5 +1,5 @@
 // The main window: the report header, the doctor grid, the current file and the program version, and the
-// buttons of every command. It owns the one report document.
+// buttons of every command. It owns the open report (the document with its file and history) and shows it.
 #pragma once
 
 #include <QDateTime>
@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/OpenReport.h"
 #include "app/SgColumnManager.h"
 #include "gui/LayoutScale.h"
 #include "model/EuSzolgM.h"
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
-#include "platform/XmlDocument.h"
 
 class QDateTimeEdit;
 class QFrame;
@@ -25,6 +25,18 @@ class QToolButton;
 class TDoctorGrid;
 class TORVM;
 class TRecovery;
+class TfrmAbout;
+class TfrmInfo;
+class TfrmOrvos;
+class TfrmPrint;
+
+// The program's other windows, which the main window shows (any may be missing in a test).
+struct TMainWindows {
+    TfrmAbout* About = nullptr;
+    TfrmPrint* Print = nullptr;
+    TfrmInfo* Info = nullptr;
+    TfrmOrvos* Orvos = nullptr;
+};
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -33,9 +45,25 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // The windows the commands show; set once, after they are made.
+    void SetWindows(const TMainWindows& windows) { windows_ = windows; }
+    const TMainWindows& Windows() const { return windows_; }
+
+    // The open report with its file and history (created on the first activation).
+    TOpenReport* Open() const { return open_.get(); }
+    // Hands the open report over (at the program's end, to leave it to the system unfreed).
+    std::unique_ptr<TOpenReport> TakeOpenReport();
+
     // Operations the commands use.
+    // The header fields and the grid for a report just opened: every doctor, in the report's order.
     void ShowHeader();
-    void StorePeriod();
+    // The header fields as the report holds them (after a step, undone or redone).
+    void ShowStoredHeader();
+    // The header as typed into the report, as one step (nothing when it holds that already): the UKA code
+    // (unless not `withCode`: the doctor commands store the period alone) and the period. A period the
+    // user did not touch stays exactly as the report holds it. Every command that works with the header
+    // stores it first.
+    void StoreHeader(bool withCode = true);
     void RefreshGrid();
     void RefreshGridAndSelect(const TORVM* record);
 
@@ -45,13 +73,8 @@ public:
     TORVM* SelectedOrvos() const;
     // The keyboard focus to the grid, on its current row (after a load, an import or a new report).
     void FocusGrid();
-    // The current file: its name in lFile, its full path in lFile's hint ("-" for both: no file).
-    void SetCurrentFile(const std::string& caption, const std::string& hint);
-    std::string FileCaption() const;
-    std::string FileHint() const;
 
-    // The report holds changes not yet saved: the document's own state, or a header typed since it was
-    // shown or saved.
+    // The report holds changes not yet saved, or a header is typed that it does not hold.
     bool HasUnsavedChanges() const;
 
     // The report check: stores the header and checks every doctor against the period; at the first
@@ -63,13 +86,20 @@ public:
     // The load command's work on a file already chosen (the full path): the report so far is discarded,
     // the file is read, its outcome told, the file label set.
     void LoadReport(const std::string& file);
+    // Reads the file into the open report and tells the outcome as the load command does: the problems in
+    // the message list window under their heading, or (with `tellSuccess`) the success message; then the
+    // header and the grid of what was read. The outcome, for what the caller does next.
+    ReadOutcome ReadAndShow(const std::string& file, bool tellSuccess);
     // A report named on the command line: loaded as LoadReport loads it, right after the first activation
     // has created the document (and a recovery copy has been offered).
     void OpenAtStart(const std::string& file);
     // The recovery copy of unsaved work (set before the window is shown; it must outlive the window): it
-    // follows the document from its creation, its left copies are offered right after the first
-    // activation, and a normal close removes this run's copy.
+    // follows the report from its creation, its left copies are offered right after the first activation,
+    // and a normal close removes this run's copy.
     void SetRecovery(TRecovery* recovery) { recovery_ = recovery; }
+    // A note for the message list (a recovery copy that could not be written), shown without taking the
+    // keyboard from the user.
+    void AddNote(const std::string& note);
     void sbSaveClick();
     void sbSaveAsClick();
     void sbCheckClick();
@@ -83,6 +113,9 @@ public:
     void bbModifyClick();
     void bbDeleteClick();
     void sgOrvosokDblClick();
+    // The last step undone, the next one redone.
+    void sbUndoClick();
+    void sbRedoClick();
     // A new doctor with one record of each kind beneath it, every record with its defaults.
     static std::unique_ptr<TORVM> NewOrvosTemplate();
 
@@ -92,16 +125,12 @@ public:
     void bbExitClick();
 
     // Fields.
-    std::unique_ptr<TEuSzolgM> Document; // created on the first activation, kept until the program ends
     TColumnsData OrvosColumns;
-    bool DefaultNameInUse = false;
     // The message list that the load command fills and the message list window shows.
     TStrings MessageList;
     // The open and save dialogs of the file commands.
     FileDialogOptions od;
     FileDialogOptions sd;
-    // The XML document object that the file commands hand to the document.
-    XmlDocument xmlDoc;
 
     // Controls, top to bottom.
     QFrame* pTop;
@@ -122,10 +151,12 @@ public:
     QPushButton* bbNew;
     QPushButton* bbModify;
     QPushButton* bbDelete;
-    QFrame* pKereses; // the search over the doctor grid
+    QFrame* pKereses; // the search over the doctor grid, and the undo and redo buttons
     QLabel* lKereses;
     QLineEdit* eKereses;
     QLabel* lTalalat; // doctors shown / all doctors
+    QToolButton* sbUndo;
+    QToolButton* sbRedo;
     TDoctorGrid* sgOrvosok;
     QFrame* pAlso;
     QToolButton* sbInfo;
@@ -159,8 +190,8 @@ private:
         int right;  // distance from the parent's right edge, or -1
         int bottom; // distance from the parent's bottom edge, or -1
     };
-    // After a save: the report and the header as typed are what the file holds.
-    void MarkSaved();
+    // After a save to `path`: it is the report's file, and the report is what it holds.
+    void Saved(const std::string& path);
     // Before a command that replaces the report or moves it to another month: when it holds unsaved
     // changes, the load command's question. True when the command may go on (the report was saved, or the
     // user gave the changes up).
@@ -168,17 +199,20 @@ private:
     // The search field's keys: Esc clears it, Down or Enter goes into the grid on the first row shown.
     bool SearchKey(int key);
     void ShowFoundCount();
+    // The file label and the undo buttons show the open report's state.
+    void ShowFile();
+    void ShowHistory();
+    // The check's doctor window over the report's own doctor (error mode), `record` its row; what was
+    // changed there becomes one step, and what the user gave up is undone.
+    void ShowInDoctorWindow(TORVM& doctor, const TItemM* record);
 
     std::vector<Anchor> anchors_;
     TLayoutScale scale_;
     bool FirstActivation = true;
-    // The header as the report holds it (set by ShowHeader and whenever the header is stored): a picker
-    // the user did not touch stores nothing, and a header that differs holds unsaved changes.
-    QString shownCode_;
+    TMainWindows windows_;
+    std::unique_ptr<TOpenReport> open_;
+    // The header as last shown from the report: a picker the user did not touch stores nothing.
     QDateTime shownPeriod_;
     std::string StartFile; // the report named on the command line, until it is loaded
     TRecovery* recovery_ = nullptr;
 };
-
-// The window object of the program (set while a main window exists).
-extern TfrmMain* frmMain;

@@ -24,8 +24,6 @@
 #include "model/EUSM.h"
 #include "model/Utils.h"
 
-TfrmPrint* frmPrint = nullptr;
-
 namespace {
 
 constexpr int DesignWidth = 400;
@@ -84,12 +82,9 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent), Printer(std::make_uniqu
     resize(s.Size(DesignWidth, DesignHeight));
     AlignControls(width(), height());
     PlaceCentredOnScreen(*this, size());
-    frmPrint = this;
 }
 
-TfrmPrint::~TfrmPrint() {
-    if (frmPrint == this) frmPrint = nullptr;
-}
+TfrmPrint::~TfrmPrint() = default;
 
 const ListingText& TfrmPrint::Listing() const {
     return memo->Listing();

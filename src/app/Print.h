@@ -69,6 +69,3 @@ private:
     TLayoutScale scale_;
     bool printing_ = false;
 };
-
-// The window object of the program (set while a status listing window exists).
-extern TfrmPrint* frmPrint;

@@ -16,6 +16,7 @@
 #include "gui/GuiDialogs.h"
 #include "gui/QtConvert.h"
 #include "model/EUSM.h"
+#include "model/ReportCheck.h"
 #include "platform/Dialogs.h"
 
 using problemwalk::Problem;
@@ -107,8 +108,8 @@ QVariant TProblemModel::headerData(int section, Qt::Orientation orientation, int
 
 // ---- TfrmProblemList ----
 
-TfrmProblemList::TfrmProblemList(TEUSM& report, std::function<void(TORVM&)> doctorClosed, QWidget* parent)
-    : QDialog(parent), report_(report), doctorClosed_(std::move(doctorClosed)) {
+TfrmProblemList::TfrmProblemList(TEUSM& report, OpenDoctor openDoctor, QWidget* parent)
+    : QDialog(parent), report_(report), openDoctor_(std::move(openDoctor)) {
     qtconv::InitResources();
     setObjectName("frmProblemList");
     setWindowTitle(QStringLiteral("Hibalista"));
@@ -176,7 +177,7 @@ TfrmProblemList::~TfrmProblemList() = default;
 void TfrmProblemList::SetProblems(std::vector<Problem> problems) {
     model_->SetProblems(std::move(problems));
     const problemwalk::Counts counts = problemwalk::CountOf(Problems());
-    lOsszesen->setText(Problems().empty() ? QString::fromUtf8(problemwalk::CheckPassedText)
+    lOsszesen->setText(Problems().empty() ? QString::fromUtf8(reportcheck::PassedText)
                                           : Q(problemwalk::ClosingLine(counts)));
     SelectRow(0);
 }
@@ -216,7 +217,7 @@ void TfrmProblemList::ShowCurrent() {
 
 void TfrmProblemList::OpenCurrent() {
     const QModelIndex current = sgHibak->currentIndex();
-    if (!current.isValid() || frmOrvos == nullptr) return;
+    if (!current.isValid() || !openDoctor_) return;
     const Problem& p = Problems()[static_cast<std::size_t>(current.row())];
     // The report's own doctor record, as the check hands it to the window.
     TORVM* doctor = nullptr;
@@ -229,13 +230,11 @@ void TfrmProblemList::OpenCurrent() {
         Refresh();
         return;
     }
-    frmOrvos->Prepare(*doctor, true, report_.Idoszak, false, p.Record);
     model_->Freeze(true);
-    GuiDialogs().ExecModal(*frmOrvos);
+    openDoctor_(*doctor, p.Record);
     model_->Freeze(false);
-    if (doctorClosed_) doctorClosed_(*doctor);
-    // In error mode the window works on the report's own records: whatever it stored or removed, also on
-    // a cancel, is in the report now. Walked again, an unchanged report gives the same list.
+    // In error mode the window works on the report's own records: whatever was kept of it is in the
+    // report now. Walked again, an unchanged report gives the same list.
     Refresh();
     sgHibak->setFocus(Qt::OtherFocusReason);
 }

@@ -49,9 +49,10 @@ class TfrmProblemList : public QDialog {
     Q_OBJECT
 
 public:
-    // `report` is walked again after each showing of the doctor window, and `doctorClosed` runs then with
-    // the doctor that was shown (the window worked on the report's own record).
-    TfrmProblemList(TEUSM& report, std::function<void(TORVM&)> doctorClosed, QWidget* parent = nullptr);
+    // Opening a row runs `openDoctor` with the report's own doctor and the row's record (it shows the doctor
+    // window in error mode on that row); `report` is walked again afterwards.
+    using OpenDoctor = std::function<void(TORVM& doctor, const TItemM* record)>;
+    TfrmProblemList(TEUSM& report, OpenDoctor openDoctor, QWidget* parent = nullptr);
     ~TfrmProblemList() override;
 
     // Fills the list; the first row becomes the current one.
@@ -81,7 +82,7 @@ private:
     void SelectRow(int row);
 
     TEUSM& report_;
-    std::function<void(TORVM&)> doctorClosed_;
+    OpenDoctor openDoctor_;
     TProblemModel* model_;
     TLayoutScale scale_;
 };

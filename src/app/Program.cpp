@@ -12,6 +12,7 @@
 #include "app/About.h"
 #include "app/Info.h"
 #include "app/Main.h"
+#include "app/OpenReport.h"
 #include "app/Print.h"
 #include "app/Recovery.h"
 #include "editor/doctor/Orvos.h"
@@ -173,6 +174,7 @@ int RunWindows(QApplication& app, const std::string& file) {
     const auto info = std::make_unique<TfrmInfo>();
     const auto orvos = std::make_unique<TfrmOrvos>();
 
+    main->SetWindows({about.get(), print.get(), info.get(), orvos.get()});
     // The file manager passes full paths; a name typed in a terminal is taken from the current folder.
     main->SetRecovery(&recovery);
     if (!file.empty()) main->OpenAtStart(FullStartPath(file));
@@ -183,7 +185,7 @@ int RunWindows(QApplication& app, const std::string& file) {
     // The report is memory only, which the system takes back with the process at once: freeing its
     // hundreds of thousands of records one by one would only keep the closing program on the screen.
     // (Built with a leak checker, the program frees everything, so that the checker sees every leak.)
-    static_cast<void>(main->Document.release());
+    static_cast<void>(main->TakeOpenReport().release());
 #endif
     return result;
 }

@@ -18,6 +18,8 @@
 
 #include "app/Info.h"
 #include "app/Main.h"
+#include "app/OpenReport.h"
+#include "formats/XmlReport.h"
 #include "gui/GuiDialogs.h"
 #include "gui/QtConvert.h"
 #include "model/EUSM.h"
@@ -78,18 +80,6 @@ TRecoveryRecord ReadRecord(const QString& recordPath, const QString& copyPath) {
         QDateTime::fromString(o.value(QStringLiteral("idopont")).toString(), Qt::ISODateWithMs);
     if (moment.isValid()) record.Moment = moment.toUTC();
     return record;
-}
-
-// The report file of the provider record, as a save writes it (version, encoding, elements written as the
-// records make them). On an XML document of its own, so it runs on the worker over a copy of the report.
-std::string ReportFileBytes(const TEUSM& provider) {
-    XmlDocument xmlDoc;
-    xmlDoc.Activate();
-    xmlDoc.SetVersion("1.0");
-    xmlDoc.SetEncoding("ISO-8859-2");
-    xmlDoc.WriteAsBuilt();
-    provider.SaveToNode(xmlDoc, nullptr);
-    return xmlDoc.SaveToString();
 }
 
 std::string CannotWrite(const std::string& reason) {
@@ -222,34 +212,32 @@ std::string TRecovery::OfferText(const TLeftCopy& copy) {
 
 // ---- While the program runs ----
 
-void TRecovery::Watch(TEuSzolgM& document, std::function<TRecoveryRecord()> record) {
+void TRecovery::Watch(TOpenReport& report, std::function<TRecoveryRecord()> record) {
     Unwatch();
-    document_ = &document;
+    report_ = &report;
     record_ = std::move(record);
-    // Whoever listened before goes on hearing first.
-    heardChange_ = std::move(document.OnChange);
-    heardSave_ = std::move(document.OnSaved);
-    document.OnChange = [this] {
-        if (heardChange_) heardChange_();
-        ReportChanged();
-    };
-    document.OnSaved = [this] {
-        if (heardSave_) heardSave_();
-        Discard();
-    };
+    connect(&report, &TOpenReport::Changed, this, &TRecovery::ReportChanged);
+    connect(&report, &TOpenReport::ModifiedChanged, this, [this](bool modified) {
+        if (modified)
+            ReportChanged();
+        else
+            Discard();
+    });
+    // A report just opened is copied when it is unsaved (read with problems, imported), else none is kept.
+    connect(&report, &TOpenReport::Opened, this, [this] {
+        if (report_->IsModified())
+            ReportChanged();
+        else
+            Discard();
+    });
 }
 
 void TRecovery::Unwatch() {
     timer_.stop();
     AbortSnapshot();
     firstChange_.invalidate();
-    if (document_ != nullptr) {
-        document_->OnChange = std::move(heardChange_);
-        document_->OnSaved = std::move(heardSave_);
-    }
-    heardChange_ = {};
-    heardSave_ = {};
-    document_ = nullptr;
+    if (report_ != nullptr) disconnect(report_, nullptr, this, nullptr);
+    report_ = nullptr;
     record_ = {};
 }
 
@@ -302,10 +290,10 @@ bool TRecovery::EnsureSlot() {
 void TRecovery::MakeCopy() {
     firstChange_.invalidate();
     AbortSnapshot();
-    if (document_ == nullptr || !document_->IsModified() || !EnsureSlot()) return;
+    if (report_ == nullptr || !report_->IsModified() || !EnsureSlot()) return;
     snapshotRecord_ = record_ ? record_() : TRecoveryRecord{};
     snapshotRecord_.Moment = QDateTime::currentDateTimeUtc();
-    const TEUSM& provider = document_->Szolgaltato();
+    const TEUSM& provider = report_->Report();
     snapshot_ = std::make_unique<TEUSM>();
     snapshot_->UKAKod = provider.UKAKod;
     snapshot_->Idoszak = provider.Idoszak;
@@ -315,13 +303,13 @@ void TRecovery::MakeCopy() {
 
 void TRecovery::SnapshotStep() {
     if (!snapshot_) return;
-    if (document_ == nullptr) {
+    if (report_ == nullptr) {
         AbortSnapshot();
         return;
     }
-    // Every change of the report's doctors goes through the document and so aborts the snapshot: between
+    // Every change of the report's doctors is a step of its history and so aborts the snapshot: between
     // two steps the doctors stand where they stood.
-    const TItemList<TORVM>& doctors = document_->Szolgaltato().Orvosok;
+    const TItemList<TORVM>& doctors = report_->Report().Orvosok;
     const int end = std::min(doctors.NrOfItems(), snapshotNext_ + DoctorsPerStep);
     for (; snapshotNext_ < end; ++snapshotNext_)
         snapshot_->Orvosok.Add(TItemM::CloneOf(*doctors.Items(snapshotNext_)));
@@ -433,19 +421,12 @@ void TRecovery::Flush() {
 // ---- The main window's side ----
 
 void WatchReport(TfrmMain& main, TRecovery& recovery) {
-    recovery.Watch(*main.Document, [&main] {
-        return TRecoveryRecord{main.FileCaption(), main.FileHint(), main.DefaultNameInUse, {}};
+    TOpenReport& report = *main.Open();
+    recovery.Watch(report, [&report] {
+        return TRecoveryRecord{report.FileCaption(), report.FileHint(), report.DefaultNameInUse(), {}};
     });
     // Into the message list, in a window that shows it without taking the keyboard from the user.
-    recovery.OnNote = [&main](const std::string& note) {
-        main.MessageList.push_back(note);
-        if (frmInfo == nullptr) return;
-        frmInfo->SetLines(main.MessageList);
-        if (frmInfo->isVisible() || QApplication::activeModalWidget() != nullptr) return;
-        frmInfo->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        frmInfo->show();
-        frmInfo->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    };
+    recovery.OnNote = [&main](const std::string& note) { main.AddNote(note); };
 }
 
 namespace {
@@ -454,35 +435,20 @@ namespace {
 // becomes this run's own; one that cannot be read whole is kept aside as it is, its problems shown as the
 // load command shows them.
 void Restore(TfrmMain& main, TRecovery& recovery, const TLeftCopy& copy) {
-    main.MessageList.clear();
-    const int result = main.Document->LoadReport(main.xmlDoc, copy.CopyPath, main.MessageList,
-                                                 [&main] { main.RefreshGrid(); });
-    if (result == 0) {
+    const ReadOutcome outcome = main.ReadAndShow(copy.CopyPath, false);
+    if (outcome.Status == ReadStatus::Clean)
         recovery.Adopt(copy);
-    } else {
+    else
         recovery.SetAside(copy);
-        main.MessageList.insert(main.MessageList.begin(), "");
-        main.MessageList.insert(main.MessageList.begin(),
-                                "A " + copy.CopyPath +
-                                    " állomány betöltése során a következő hibák történtek:");
-        if (frmInfo != nullptr) {
-            frmInfo->SetLines(main.MessageList);
-            GuiDialogs().ExecModal(*frmInfo);
-        }
-    }
-    main.MessageList.clear();
-    if (frmInfo != nullptr) frmInfo->SetLines(main.MessageList);
-    if (result < 0) return; // nothing was read: the empty report stays
-    main.SetCurrentFile(copy.Record.FileCaption, copy.Record.FileHint);
-    main.DefaultNameInUse = copy.Record.DefaultNameInUse;
-    main.ShowHeader();
-    main.Document->MarkUnsaved();
+    if (!outcome.Replaced) return; // nothing was read: the empty report stays
+    main.Open()->SetFileFromLabel(copy.Record.FileHint, copy.Record.DefaultNameInUse);
+    main.Open()->MarkUnsaved();
 }
 
 } // namespace
 
 void OfferLeftCopies(TfrmMain& main, TRecovery& recovery) {
-    if (!main.Document) return;
+    if (main.Open() == nullptr) return;
     for (const TLeftCopy& copy : recovery.TakeLeftCopies()) {
         const int answer = CaptionedMessageDlg(TRecovery::OfferText(copy), TMsgDlgType::mtConfirmation,
                                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});

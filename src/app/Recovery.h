@@ -33,7 +33,7 @@
 
 class QLockFile;
 class TEUSM;
-class TEuSzolgM;
+class TOpenReport;
 class TfrmMain;
 
 // What a copy stands for besides the report itself: the file label when the copy was made, so that a
@@ -96,9 +96,9 @@ public:
 
     // ---- While the program runs ----
 
-    // Follows the document: each change schedules a copy, each return to the saved state removes it.
-    // `record` gives the file label at the moment of a copy. Unwatch before the document goes.
-    void Watch(TEuSzolgM& document, std::function<TRecoveryRecord()> record);
+    // Follows the open report: each change schedules a copy, each return to the saved state removes it.
+    // `record` gives the file label at the moment of a copy. Unwatch before the report goes.
+    void Watch(TOpenReport& report, std::function<TRecoveryRecord()> record);
     void Unwatch();
     // The report changed: a copy is made once the changes pause.
     void ReportChanged();
@@ -138,9 +138,8 @@ private:
     Timing timing_;
     QTimer timer_;
     QElapsedTimer firstChange_; // the first change not yet copied
-    TEuSzolgM* document_ = nullptr;
+    TOpenReport* report_ = nullptr;
     std::function<TRecoveryRecord()> record_;
-    std::function<void()> heardChange_, heardSave_; // the document's listeners before Watch
 
     // The snapshot of the report for the next copy, taken DoctorsPerStep doctors a turn of the event loop
     // so that no turn takes long, whatever the size of the report.
@@ -164,7 +163,7 @@ private:
     std::thread worker_;
 };
 
-// Follows the main window's document (created on its first activation) and puts the notes of copies that
+// Follows the main window's open report (created on its first activation) and puts the notes of copies that
 // cannot be written into its message list.
 void WatchReport(TfrmMain& main, TRecovery& recovery);
 

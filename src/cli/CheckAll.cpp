@@ -4,16 +4,16 @@
 
 #include "model/EUSM.h"
 #include "model/ProblemWalk.h"
-#include "platform/Text.h"
+#include "model/ReportCheck.h"
 
 bool WriteAllProblems(const TEUSM& report, const std::function<void(const std::string&)>& writeLine) {
-    const bool emptyCode = text::Trim(report.UKAKod.str()).empty();
+    const bool emptyCode = reportcheck::CodeIsEmpty(report.UKAKod.str());
     const std::vector<problemwalk::Problem> problems = problemwalk::FindAll(report);
     if (!emptyCode && problems.empty()) {
-        writeLine(problemwalk::CheckPassedText);
+        writeLine(reportcheck::PassedText);
         return false;
     }
-    if (emptyCode) writeLine(problemwalk::TabSeparated("", "", "", "Az UKA kód nem lehet üres!"));
+    if (emptyCode) writeLine(problemwalk::TabSeparated("", "", "", reportcheck::EmptyCodeText));
     for (const problemwalk::Problem& p : problems)
         writeLine(problemwalk::TabSeparated(p));
     const problemwalk::Counts counts = problemwalk::CountOf(problems);

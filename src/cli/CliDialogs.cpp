@@ -62,10 +62,7 @@ std::string OneLine(const std::string& text) {
 
 int CliDialogs::MessageDlg(const std::string& text, TMsgDlgType kind,
                            const std::vector<DialogButton>& buttons) {
-    if (kind == TMsgDlgType::mtError)
-        errors_.push_back(OneLine(text));
-    else
-        WriteToStderr(WithUnixLineEnds(text));
+    WriteToStderr(kind == TMsgDlgType::mtError ? OneLine(text) : WithUnixLineEnds(text));
     auto has = [&](TMsgDlgBtn b) {
         return std::any_of(buttons.begin(), buttons.end(),
                            [b](const DialogButton& d) { return d.Button == b; });

@@ -1,5 +1,6 @@
-// The console back end of zuv-cli: information goes to standard error as its text; error dialogs are
-// kept for the command to report in one line; questions get their safe answer (No, Cancel).
+// The console back end of zuv-cli: information goes to standard error as its text, an error in one line;
+// questions get their safe answer (No, Cancel). Commands decide by the outcomes of the operations, never by
+// what was shown.
 #pragma once
 
 #include <string>
@@ -14,13 +15,6 @@ public:
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> OpenFileName(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFileName(const FileDialogOptions& options) override;
-
-    // The error dialogs shown so far, each as one line.
-    const std::vector<std::string>& Errors() const { return errors_; }
-    void ClearErrors() { errors_.clear(); }
-
-private:
-    std::vector<std::string> errors_;
 };
 
 // Text of a dialog with its line breaks (CR LF, CR or LF) as LF.

@@ -15,7 +15,7 @@
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"
 #include "model/NextMonth.h"
-#include "model/RowRules.h"
+#include "model/ReportCheck.h"
 #include "model/Utils.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegionalSettings.h"
@@ -149,30 +149,37 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
 enum class ReadOutcome { Clean, Problems, Unreadable, Nothing };
 
 // Reads the report the way the load command reads a chosen file, into a new report. Problems go to
-// `err`, one message per line.
+// `err`, one message per line. A read that an error stopped part of the way counts as unreadable: what it
+// left is never written anywhere.
 ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, Stream& err) {
     TStrings messages;
     XmlDocument xml;
-    ReportKind kind = ReportKind::Older;
-    const int result = document.LoadReport(xml, input, messages, {}, &kind);
-    ReadOutcome outcome;
-    if (result == 0)
+    ReadOutcome outcome = ReadOutcome::Unreadable;
+    switch (document.LoadReport(xml, input, messages).Status) {
+    case ReadStatus::Clean:
         outcome = ReadOutcome::Clean;
-    else if (result == NothingToRead)
-        outcome = ReadOutcome::Nothing;
-    else if (result < 0)
-        outcome = ReadOutcome::Unreadable;
-    else if (kind == ReportKind::Xml &&
-             std::find(messages.begin(), messages.end(),
-                       "A " + input + " nevű XML file megnyitása sikeresen megtörtént.") == messages.end())
-        // The opening line is written only once the file was parsed: without it nothing was read.
-        outcome = ReadOutcome::Unreadable;
-    else
+        break;
+    case ReadStatus::Problems:
         outcome = ReadOutcome::Problems;
+        break;
+    case ReadStatus::Nothing:
+        outcome = ReadOutcome::Nothing;
+        break;
+    case ReadStatus::Stopped:
+    case ReadStatus::Unreadable:
+        break;
+    }
     if (outcome != ReadOutcome::Clean)
         for (const std::string& m : messages)
             WriteLine(err, OneLine(m));
     return outcome;
+}
+
+// Writes the report as convert writes it; false when it was not written (the save's error dialog has told
+// why, in one line).
+bool Save(TEuSzolgM& document, const std::string& output) {
+    XmlDocument xml;
+    return document.SaveToXML(xml, output, true).Written;
 }
 
 // Refuses an OUTPUT that is the INPUT; true when refused.
@@ -205,25 +212,19 @@ int NothingRead(const Arguments& a, Stream& err) {
     return ExitProblems;
 }
 
-int Convert(const Arguments& a, CliDialogs& dialogs, Stream& err) {
+int Convert(const Arguments& a, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
-    dialogs.ClearErrors();
 #ifdef __GLIBC__
     // The load's messages are gone; their memory, scattered between the records, goes back to the
     // system before the save needs its own.
     ::malloc_trim(0);
 #endif
-    XmlDocument xml;
-    document.SaveToXML(xml, a.Files[1], true);
-    if (!dialogs.Errors().empty()) {
-        WriteLine(err, dialogs.Errors().front());
-        return ExitFailure;
-    }
+    if (!Save(document, a.Files[1])) return ExitFailure;
     return StatusOf(read);
 }
 
@@ -256,7 +257,7 @@ int Listing(const Arguments& a, Stream& out, Stream& err) {
 
 // Rolls the report over to the next month and writes it as convert writes; the lines of what was taken out
 // go to `out` once the output is written.
-int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err) {
+int NextMonth(const Arguments& a, Stream& out, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
     TEuSzolgM document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
@@ -269,23 +270,11 @@ int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err)
     }
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
     const TStrings lines = nextmonth::PlanLines(*plan);
-    nextmonth::RollOver(document, *plan);
-    dialogs.ClearErrors();
-    XmlDocument xml;
-    document.SaveToXML(xml, a.Files[1], true);
-    if (!dialogs.Errors().empty()) {
-        WriteLine(err, dialogs.Errors().front());
-        return ExitFailure;
-    }
+    nextmonth::RollOver(document.Szolgaltato(), *plan);
+    if (!Save(document, a.Files[1])) return ExitFailure;
     for (const std::string& line : lines)
         WriteLine(out, line);
     return StatusOf(read);
-}
-
-// The message that the editor row of the failing record shows: the date rule with its kind's names.
-std::string RowMessage(const TItemM& failing, TDateTime period) {
-    const rowrules::Result failure = rowrules::CheckStoredDates(failing, period);
-    return failure ? failure->message : std::string();
 }
 
 int Check(const Arguments& a, Stream& out, Stream& err) {
@@ -300,21 +289,18 @@ int Check(const Arguments& a, Stream& out, Stream& err) {
             WriteAllProblems(eus, [&out](const std::string& line) { WriteLine(out, line); });
         return problems ? ExitProblems : StatusOf(read);
     }
-    if (text::Trim(eus.UKAKod.str()).empty()) {
-        WriteLine(out, "Az UKA kód nem lehet üres!");
+    const reportcheck::Outcome check = reportcheck::Check(eus);
+    switch (check.Result) {
+    case reportcheck::Verdict::EmptyCode:
+        WriteLine(out, check.Message);
         return ExitProblems;
+    case reportcheck::Verdict::DoctorFails:
+        WriteLine(out, check.Doctor->Pecset.str() + " " + check.Doctor->Nev.str() + ": " + check.Message);
+        return ExitProblems;
+    case reportcheck::Verdict::Passed:
+        break;
     }
-    for (const TORVM& orvos : eus.Orvosok) {
-        const TItemM* failing = nullptr;
-        if (orvos.CheckPeriod(failing, eus.Idoszak) != 0) {
-            const std::string message =
-                failing != nullptr ? RowMessage(*failing, eus.Idoszak) : std::string();
-            WriteLine(out, orvos.Pecset.str() + " " + orvos.Nev.str() + ": " + message);
-            return ExitProblems;
-        }
-    }
-    WriteLine(out,
-              "Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak megfelelőek!");
+    WriteLine(out, reportcheck::PassedText);
     return StatusOf(read);
 }
 
@@ -322,7 +308,7 @@ int Check(const Arguments& a, Stream& out, Stream& err) {
 
 namespace {
 
-int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, Stream& out, Stream& err) {
+int RunCommand(const std::vector<std::string>& args, Stream& out, Stream& err) {
     try {
         if (args.empty()) throw UsageError{"Hiányzik a parancs."};
         const std::string& command = args[0];
@@ -334,11 +320,10 @@ int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, Stream
                 WriteLine(out, ProgramVersionText());
             return ExitOk;
         }
-        if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), dialogs, err);
+        if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), err);
         if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
         if (command == "check") return Check(Parse(command, args, false, false, 1, 1, true), out, err);
-        if (command == "next-month")
-            return NextMonth(Parse(command, args, false, true, 2, 2), dialogs, out, err);
+        if (command == "next-month") return NextMonth(Parse(command, args, false, true, 2, 2), out, err);
         throw UsageError{"Ismeretlen parancs: " + command};
     } catch (const UsageError& e) {
         WriteLine(err, e.Message + HelpHint);
@@ -352,9 +337,9 @@ int RunCommand(const std::vector<std::string>& args, CliDialogs& dialogs, Stream
 } // namespace
 
 // A stream that cannot take what was written (a full disk, a closed pipe) makes the command fail.
-int RunCli(const std::vector<std::string>& args, CliDialogs& dialogs, std::FILE* out, std::FILE* err) {
+int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     Stream output(out), errors(err);
-    const int status = RunCommand(args, dialogs, output, errors);
+    const int status = RunCommand(args, output, errors);
     if (!output.Flush()) {
         WriteLine(errors, "A szabványos kimenetre nem lehetett írni: " + output.Reason());
         errors.Flush();

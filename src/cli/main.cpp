@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     SetDialogBackend(&dialogs);
     platform::PrepareStandardStreams();
     const std::vector<std::string> args = platform::Utf8Arguments(argc, argv);
-    const int status = RunCli(args, dialogs, stdout, stderr);
+    const int status = RunCli(args, stdout, stderr);
     SetDialogBackend(nullptr);
     return status;
 }

@@ -1,7 +1,10 @@
 #include "editor/ItemV.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "editor/DatePicker.h"
 #include "editor/EditFrame.h"
@@ -27,6 +30,41 @@ TItemV::~TItemV() {
     lists_.Clear();
     frame_.reset();
     panel_.reset();
+}
+
+namespace {
+
+// The values the user can change in a frame's controls, in the frame's order.
+QStringList ControlValues(const QWidget* frame) {
+    QStringList values;
+    if (frame == nullptr) return values;
+    for (const QWidget* control : frame->findChildren<QWidget*>()) {
+        if (const auto* date = qobject_cast<const QDateTimeEdit*>(control))
+            values << date->dateTime().toString(Qt::ISODateWithMs);
+        else if (const auto* box = qobject_cast<const QCheckBox*>(control))
+            values << (box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        else if (const auto* list = qobject_cast<const QComboBox*>(control))
+            values << QString::number(list->currentIndex()) + list->currentText();
+        else if (const auto* field = qobject_cast<const QLineEdit*>(control))
+            if (qobject_cast<const QAbstractSpinBox*>(field->parentWidget()) == nullptr &&
+                qobject_cast<const QComboBox*>(field->parentWidget()) == nullptr)
+                values << field->text();
+    }
+    return values;
+}
+
+} // namespace
+
+void TItemV::RememberShown() {
+    shown_ = ControlValues(frame_.get());
+}
+
+bool TItemV::Edited() const {
+    if (ControlValues(frame_.get()) != shown_) return true;
+    for (const TListV& list : lists_)
+        for (const TItemV& row : list.Views())
+            if (row.Edited()) return true;
+    return false;
 }
 
 void TItemV::StoreData() {

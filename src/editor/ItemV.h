@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -39,6 +40,12 @@ public:
     virtual bool Validate(bool periodCheck, QWidget*& failing, std::string& message, TDateTime period);
     // The control that receives the focus first.
     virtual QWidget* FirstControl() = 0;
+
+    // Remembers what the frame's controls show, right after the row was made: the text of its fields,
+    // the state of its check boxes, the choice of its lists and the date of its pickers.
+    void RememberShown();
+    // Something was typed or chosen in the row, or in a row of an open group beneath it, since then.
+    bool Edited() const;
 
     // The remove picture on the frame, 2 pixels from its right edge; its click asks and deletes. Its hint
     // names the key that does the same.
@@ -100,5 +107,6 @@ private:
     std::unique_ptr<QWidget> frame_;
     QPointer<TImage> removeImage_; // a child of the frame
     std::string removeHint_;       // its hint without the key
+    QStringList shown_;            // the controls' values as RememberShown found them
     TItemList<TListV> lists_;
 };

@@ -138,6 +138,7 @@ void TListV::AddNew() {
     if (i < 0) return;
     TItemM* record = dataList_->Items(i);
     TItemV* row = views_.Items(views_.Add(NewView(*record)));
+    row->RememberShown();
     row->Panel()->show();
     Relayout();
     if (row->Frame() && !row->Frame()->isHidden()) {
@@ -156,8 +157,11 @@ void TListV::RemoveView(TItemV* row) {
 void TListV::FillViews() {
     CreateCaptions();
     tree_.BeginUpdate();
-    for (int i = 0; i < dataList_->NrOfItems(); ++i)
-        views_.Items(views_.Add(NewView(*dataList_->Items(i))))->Panel()->show();
+    for (int i = 0; i < dataList_->NrOfItems(); ++i) {
+        TItemV* row = views_.Items(views_.Add(NewView(*dataList_->Items(i))));
+        row->RememberShown();
+        row->Panel()->show();
+    }
     tree_.EndUpdate();
 }
 

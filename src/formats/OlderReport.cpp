@@ -680,7 +680,8 @@ int TEuSzolgM::ImportOlderReport(const std::string& fileName, TStrings& messages
         return NothingToRead;
     }
     try {
-        return ImportOlderText(bytes, messages, {});
+        bool replacedReport = false;
+        return ImportOlderText(bytes, messages, {}, replacedReport);
     } catch (const std::exception& e) {
         // Only running out of memory gets here; the report stays as far as it was built.
         messages.push_back(LoadError(fileName, e.what()));
@@ -689,20 +690,11 @@ int TEuSzolgM::ImportOlderReport(const std::string& fileName, TStrings& messages
 }
 
 int TEuSzolgM::ImportOlderText(std::string_view bytes, TStrings& messages,
-                               const std::function<void()>& replaced) {
-    bool replacedReport = false;
+                               const std::function<void()>& replaced, bool& replacedReport) {
+    replacedReport = false;
     const auto onReplaced = [&] {
         replacedReport = true;
         if (replaced) replaced();
     };
-    int result = 0;
-    try {
-        result = ImportOlderReportText(*this, bytes, messages, onReplaced);
-    } catch (...) {
-        // Stopped part of the way: what was built of the new report is not saved anywhere either.
-        if (replacedReport) MarkChanged();
-        throw;
-    }
-    if (replacedReport) MarkChanged();
-    return result;
+    return ImportOlderReportText(*this, bytes, messages, onReplaced);
 }

@@ -50,41 +50,54 @@ std::size_t StartTags(std::string_view xml) {
 
 } // namespace
 
-int TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages,
-                          const std::function<void()>& replaced, ReportKind* kindRead) {
+ReadOutcome TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages,
+                                  const std::function<void()>& replaced) {
+    ReadOutcome outcome;
     const auto cannotRead = [&](const char* reason) {
         const char* what = ReportKindOf(fileName, {}) == ReportKind::Xml ? " nevű XML file" : " nevű file";
         messages.push_back("Hiba történt a " + fileName + what + " betöltése közben : " + reason);
-        return -1;
     };
     std::string bytes;
     try {
         bytes = platform::ReadFileBytes(fileName);
     } catch (const std::exception& e) {
-        return cannotRead(e.what());
+        outcome.Kind = ReportKindOf(fileName, {});
+        cannotRead(e.what());
+        return outcome;
     }
-    const ReportKind kind = ReportKindOf(fileName, bytes);
-    if (kindRead != nullptr) *kindRead = kind;
+    outcome.Kind = ReportKindOf(fileName, bytes);
     if (HoldsNoReport(bytes)) {
         cannotRead(NoReportReason);
-        return NothingToRead;
+        outcome.Status = ReadStatus::Nothing;
+        return outcome;
     }
-    if (kind == ReportKind::Xml) {
+    if (outcome.Kind == ReportKind::Xml) {
         if (StartTags(bytes) > MaxReportRecords) {
             messages.push_back(TooManyRecordsMessage());
-            return -1;
+            return outcome;
         }
         NewReport();
+        outcome.Replaced = true;
         if (replaced) replaced();
-        const int result = ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages);
-        // Only a report read whole from its own XML file is what a file holds.
-        if (result != 0) MarkChanged();
-        return result;
+        bool parsed = false;
+        const int result = ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages, &parsed);
+        outcome.Status = !parsed       ? ReadStatus::Unreadable
+                         : result != 0 ? ReadStatus::Problems
+                                       : ReadStatus::Clean;
+        outcome.Problems = result;
+        return outcome;
     }
+    bool replacedReport = false;
     try {
-        return ImportOlderText(bytes, messages, replaced);
+        const int result = ImportOlderText(bytes, messages, replaced, replacedReport);
+        outcome.Replaced = replacedReport;
+        outcome.Status = result == 0 ? ReadStatus::Clean : ReadStatus::Problems;
+        outcome.Problems = result;
     } catch (const std::exception& e) {
         // Only running out of memory gets here; the report stays as far as it was built.
-        return cannotRead(e.what());
+        cannotRead(e.what());
+        outcome.Replaced = replacedReport;
+        outcome.Status = replacedReport ? ReadStatus::Stopped : ReadStatus::Unreadable;
     }
+    return outcome;
 }

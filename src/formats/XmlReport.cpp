@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/XmlReport.h"
 #include "formats/XmlValueForms.h"
 #include "model/EUSM.h"
 #include "model/EuSzolgM.h"
@@ -357,7 +358,7 @@ int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TSt
 }
 
 int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
-                             TStrings& messages) {
+                             TStrings& messages, bool* parsedOut) {
     // Each doctor is read as soon as the parser has its element, which then leaves the parsed tree: the
     // whole file's tree is never held next to the records. Everything comes out as if the file were
     // parsed first and read afterwards: a file the parse refuses leaves the report and the messages as
@@ -420,10 +421,11 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
     }
     xmlDoc.Deactivate();
     xmlDoc.SetFileName(fileName); // as after reading the file itself; drops the bytes
+    if (parsedOut != nullptr) *parsedOut = parsed;
     return result;
 }
 
-bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet) {
+SaveOutcome TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet) {
     try {
         xmlDoc.Deactivate();
         xmlDoc.SetFileName("");
@@ -460,12 +462,31 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
                                     "Utalványozási jogok száma: " + std::to_string(rights),
                                 TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {"Ok"});
         }
-        return true;
+        return {true, {}};
     } catch (const std::exception& e) {
         xmlDoc.Deactivate();
-        CaptionedMessageDlg("Hiba történt a következő jelentés mentések közben: \r\n" + fileName +
-                                "\r\n\r\nA hiba: " + e.what(),
-                            TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
-        return false;
+        CaptionedMessageDlg(SaveErrorText(fileName, e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK},
+                            {"Ok"});
+        return {false, e.what()};
     }
+}
+
+// ---- the report as text ----
+
+std::string ReportFileBytes(const TEUSM& report) {
+    XmlDocument xmlDoc;
+    xmlDoc.Activate();
+    xmlDoc.SetVersion("1.0");
+    xmlDoc.SetEncoding("ISO-8859-2");
+    xmlDoc.WriteAsBuilt();
+    report.SaveToNode(xmlDoc, nullptr);
+    return xmlDoc.SaveToString();
+}
+
+std::string RecordXml(const TItemM& record) {
+    XmlDocument xmlDoc;
+    xmlDoc.Activate();
+    xmlDoc.WriteAsBuilt();
+    record.SaveToNode(xmlDoc, nullptr);
+    return xmlDoc.SaveToString();
 }

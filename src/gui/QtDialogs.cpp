@@ -133,7 +133,10 @@ std::unique_ptr<QMessageBox> QtDialogs::CreateMessageBox(const std::string& text
     std::vector<DialogButton> ordered = buttons;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const DialogButton& a, const DialogButton& b) { return a.Button < b.Button; });
-    const TMsgDlgBtn defaultButton = Has(ordered, TMsgDlgBtn::mbOK)    ? TMsgDlgBtn::mbOK
+    const auto marked =
+        std::find_if(ordered.begin(), ordered.end(), [](const DialogButton& b) { return b.Default; });
+    const TMsgDlgBtn defaultButton = marked != ordered.end()           ? marked->Button
+                                     : Has(ordered, TMsgDlgBtn::mbOK)  ? TMsgDlgBtn::mbOK
                                      : Has(ordered, TMsgDlgBtn::mbYes) ? TMsgDlgBtn::mbYes
                                                                        : TMsgDlgBtn::mbRetry;
     const TMsgDlgBtn escapeButton = Has(ordered, TMsgDlgBtn::mbCancel) ? TMsgDlgBtn::mbCancel

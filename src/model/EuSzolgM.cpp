@@ -7,6 +7,10 @@ std::string TooManyRecordsMessage() {
            "változatlan maradt.";
 }
 
+std::string SaveErrorText(const std::string& fileName, const std::string& reason) {
+    return "Hiba történt a következő jelentés mentések közben: \r\n" + fileName + "\r\n\r\nA hiba: " + reason;
+}
+
 TEuSzolgM::TEuSzolgM() : Szolgaltato_(std::make_unique<TEUSM>()) {}
 
 TEuSzolgM::~TEuSzolgM() = default;
@@ -14,12 +18,6 @@ TEuSzolgM::~TEuSzolgM() = default;
 void TEuSzolgM::NewReport() {
     Szolgaltato_.reset();
     Szolgaltato_ = std::make_unique<TEUSM>();
-    MarkSaved();
-}
-
-void TEuSzolgM::MarkSaved() {
-    modified_ = false;
-    if (OnSaved) OnSaved();
 }
 
 void TEuSzolgM::ShowStatusListing() {
@@ -28,45 +26,27 @@ void TEuSzolgM::ShowStatusListing() {
     if (ListingWindow) ListingWindow(*Szolgaltato_);
 }
 
-int TEuSzolgM::AddOrvos(std::unique_ptr<TORVM> doctor) {
-    const int index = Szolgaltato_->Orvosok.Add(std::move(doctor));
-    MarkChanged();
-    return index;
+int TEuSzolgM::InsertOrvos(int index, std::unique_ptr<TORVM>& doctor) {
+    return Szolgaltato_->Orvosok.Insert(index, doctor);
 }
 
-int TEuSzolgM::ReplaceOrvos(const TORVM* original, std::unique_ptr<TORVM>&& doctor) {
-    TItemList<TORVM>& doctors = Szolgaltato_->Orvosok;
-    if (doctors.ModifyI(doctors.IndexOf(original), std::move(doctor)) != 0) return -1;
-    MarkChanged();
-    return 0;
+std::unique_ptr<TORVM> TEuSzolgM::TakeOrvos(int index) {
+    return Szolgaltato_->Orvosok.Take(index);
 }
 
-int TEuSzolgM::RemoveOrvos(const TORVM* doctor) {
-    if (Szolgaltato_->Orvosok.Remove(doctor) != 0) return -1;
-    MarkChanged();
-    return 0;
+int TEuSzolgM::ExchangeOrvos(int index, std::unique_ptr<TORVM>& doctor) {
+    return Szolgaltato_->Orvosok.Exchange(index, doctor);
 }
 
-int TEuSzolgM::OrvosEdited(const TORVM& doctor) {
-    if (Szolgaltato_->Orvosok.IndexOf(&doctor) < 0) return -1;
-    MarkChanged();
-    return 0;
-}
-
-void TEuSzolgM::StoreUKAKod(std::string_view code) {
+bool TEuSzolgM::StoreUKAKod(std::string_view code) {
     const decltype(TEUSM::UKAKod) stored(code);
-    if (stored == Szolgaltato_->UKAKod) return;
+    if (stored == Szolgaltato_->UKAKod) return false;
     Szolgaltato_->UKAKod = stored;
-    MarkChanged();
+    return true;
 }
 
-void TEuSzolgM::StoreIdoszak(TDateTime period) {
-    if (period == Szolgaltato_->Idoszak) return;
+bool TEuSzolgM::StoreIdoszak(TDateTime period) {
+    if (period == Szolgaltato_->Idoszak) return false;
     Szolgaltato_->Idoszak = period;
-    MarkChanged();
-}
-
-void TEuSzolgM::MarkChanged() {
-    modified_ = true;
-    if (OnChange) OnChange();
+    return true;
 }

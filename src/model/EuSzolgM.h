@@ -30,11 +30,37 @@ constexpr int NothingToRead = -2;
 enum class ReportKind { Xml, Older };
 ReportKind ReportKindOf(const std::string& fileName, std::string_view content);
 
-// The report document. Every change to the report goes through it, so that it alone knows whether the
-// report holds changes that no save has written yet: the doctor and header operations below mark the
-// report changed, and so do a load with problems and an import; NewReport and a load without problems
-// leave it saved, and MarkSaved records a save. OnChange hears of every change, OnSaved of every return
-// to the saved state.
+// How the reading of a report file ended.
+enum class ReadStatus {
+    Clean,      // read whole, without a problem
+    Problems,   // read, with the problems the messages name (fields given their fallbacks)
+    Stopped,    // imported part of the way: an error (out of memory) ended the import of an older report, and
+                // the report holds what it had built
+    Unreadable, // not read: the open report is untouched, or an XML file its parse refused left an empty one
+    Nothing,    // the file holds no header line and no record: the open report is untouched
+};
+
+// The outcome of a read: its status, whether the open report was replaced (a new report read into, also
+// when the reading ended early), how the file was read, and the reader's count of problems (the result of
+// LoadFromXML or ImportOlderReport).
+struct ReadOutcome {
+    ReadStatus Status = ReadStatus::Unreadable;
+    bool Replaced = false;
+    ReportKind Kind = ReportKind::Older;
+    int Problems = 0;
+};
+
+// The outcome of a save: written, or the reason why not (the system's or the writer's text).
+struct SaveOutcome {
+    bool Written = false;
+    std::string Reason;
+};
+// The error dialog's text of a save that failed.
+std::string SaveErrorText(const std::string& fileName, const std::string& reason);
+
+// The report document: owns the provider record of the open report and carries out the document-level
+// operations new, load, save, import and show listing. It keeps no history and no saved state of its own:
+// the desktop program keeps them beside it (its undo stack), zuv-cli needs none.
 class TEuSzolgM {
 public:
     TEuSzolgM();
@@ -42,68 +68,44 @@ public:
     TEuSzolgM(const TEuSzolgM&) = delete;
     TEuSzolgM& operator=(const TEuSzolgM&) = delete;
 
-    // Replaces the provider record and its whole tree with a new, empty one; the report is saved.
+    // Replaces the provider record and its whole tree with a new, empty one.
     void NewReport();
-    // Reads the XML report file into the current provider record; 0 when there was no problem. The
-    // saved state is left as it is (LoadReport sets it for the load command).
+    // Reads the XML report file into the current provider record; 0 when there was no problem.
     int LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages);
-    // Writes the report as an XML file; the outcome is reported to the user unless `quiet`
-    // (errors are always reported). True when the file was written. The saved state is left as it is:
-    // not every written copy is the report's file (MarkSaved is the caller's).
-    bool SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet);
+    // Writes the report as an XML file; the outcome is reported to the user unless `quiet` (errors are
+    // always reported), and returned.
+    SaveOutcome SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet);
     // Has the status listing window filled from the record tree, and shows it.
     void ShowStatusListing();
-    // Imports the older fixed-column text report into a new report; 0 when there was no problem. Once
-    // the open report has been replaced, it stands changed: an import is never what a report file holds.
-    // -1 when the file cannot be read, NothingToRead when it holds nothing; the report is then untouched.
+    // Imports the older fixed-column text report into a new report; 0 when there was no problem. -1 when
+    // the file cannot be read (or the import stopped part of the way), NothingToRead when it holds
+    // nothing; the report is then untouched unless the import had begun.
     int ImportOlderReport(const std::string& fileName, TStrings& messages);
     // The load command's reading of a chosen file: a new report read as ReportKindOf says, with
     // LoadFromXML or the older import. Only a regular file of at most platform::MaxInputFileSize bytes
     // is read. When the file cannot be read at all (or a limit stops the read before it starts), one
-    // message is appended, the open report is left untouched and the result is -1; the same with the
-    // result NothingToRead when the file holds neither a header line nor a record. Otherwise the open
-    // report is replaced, `replaced` (when given) runs at once, and the result is that of the reader.
-    // `kindRead`, when given, receives how the file was read. Only a report read whole from its own XML
-    // file is saved afterwards; one read with problems, or imported, stands changed.
-    int LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages,
-                   const std::function<void()>& replaced = {}, ReportKind* kindRead = nullptr);
+    // message is appended and the open report is left untouched (Unreadable); the same when the file holds
+    // neither a header line nor a record (Nothing). Otherwise the open report is replaced, `replaced`
+    // (when given) runs at once, and the outcome tells how far the reading went.
+    ReadOutcome LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages,
+                           const std::function<void()>& replaced = {});
 
-    // The provider record. The readers fill it and the doctor window edits its doctors in place; every
-    // other change goes through the operations below.
+    // The provider record. The readers fill it and the doctor window edits its doctors in place.
     TEUSM& Szolgaltato() const { return *Szolgaltato_; }
 
-    // ---- Changes to the report; each marks it changed ----
+    // ---- Changes to the report's doctors and header (the undoable steps of the desktop program) ----
 
-    // Appends the doctor to the report and takes it over; the index of the new doctor.
-    int AddOrvos(std::unique_ptr<TORVM> doctor);
-    // Puts `doctor` in place of `original`, which is destroyed; 0. Refused (-1, with the list's message)
-    // when the report does not hold `original`: the report is unchanged and `doctor` stays with the caller.
-    int ReplaceOrvos(const TORVM* original, std::unique_ptr<TORVM>&& doctor);
-    // Deletes the doctor; 0. Refused (-1, with the list's message) when the report does not hold it.
-    int RemoveOrvos(const TORVM* doctor);
-    // A doctor of the report was edited in place (the doctor window after a failed check works on the
-    // report's own record); 0, or -1 when the report does not hold that doctor.
-    int OrvosEdited(const TORVM& doctor);
-    // Store the header: the provider's UKA code (cut to its capacity) and the report's period. Storing
-    // the value the report holds already is no change.
-    void StoreUKAKod(std::string_view code);
-    void StoreIdoszak(TDateTime period);
-
-    // ---- The unsaved state ----
-
-    // The report holds changes that no save has written yet.
-    bool IsModified() const { return modified_; }
-    // The report as it stands has been written to its file.
-    void MarkSaved();
-    // The report stands changed although nothing in it changed: it was read from somewhere other than its
-    // own file (a recovery copy).
-    void MarkUnsaved() { MarkChanged(); }
-    // Runs after every change that leaves the report changed (also when it was changed already), once the
-    // change is complete.
-    std::function<void()> OnChange;
-    // Runs whenever the report becomes what its file holds, or a new empty one: after a save, a new
-    // report, and so after a load without problems.
-    std::function<void()> OnSaved;
+    // Puts the doctor at the index (0 to the number of doctors) and takes it over; -1, and the doctor stays
+    // with the caller, when the index is out of range.
+    int InsertOrvos(int index, std::unique_ptr<TORVM>& doctor);
+    // Takes the doctor at the index out of the report and hands it over (none when out of range).
+    std::unique_ptr<TORVM> TakeOrvos(int index);
+    // Exchanges the doctor at the index with the caller's; -1 when out of range.
+    int ExchangeOrvos(int index, std::unique_ptr<TORVM>& doctor);
+    // Store the header: the provider's UKA code (cut to its capacity) and the report's period. True when
+    // the report changed (storing the value it holds already is no change).
+    bool StoreUKAKod(std::string_view code);
+    bool StoreIdoszak(TDateTime period);
 
     // The status listing window, installed by the desktop program: fills itself with the provider's
     // status listing (its WriteStatus lines) and shows it.
@@ -111,15 +113,13 @@ public:
 
 private:
     // LoadFromXML over the whole content of the file, read once by the caller, so that what was checked
-    // is what is parsed.
-    int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
-                      TStrings& messages);
-    // The older import over the file's content (ImportOlderReportText); a report it replaced stands
-    // changed afterwards, also when the import is stopped by an exception.
-    int ImportOlderText(std::string_view bytes, TStrings& messages, const std::function<void()>& replaced);
-    // Marks the report changed and tells OnChange.
-    void MarkChanged();
+    // is what is parsed. `parsed` tells whether the parse took the file (so the report holds what it read).
+    int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes, TStrings& messages,
+                      bool* parsed = nullptr);
+    // The older import over the file's content (ImportOlderReportText); `replacedReport` tells whether it
+    // got as far as replacing the open report, also when it is stopped by an exception.
+    int ImportOlderText(std::string_view bytes, TStrings& messages, const std::function<void()>& replaced,
+                        bool& replacedReport);
 
     std::unique_ptr<TEUSM> Szolgaltato_;
-    bool modified_ = false;
 };

@@ -186,23 +186,16 @@ TStrings PlanLines(const Plan& plan) {
     return lines;
 }
 
-int RollOver(TEuSzolgM& document, const Plan& plan) {
-    const TEUSM& report = document.Szolgaltato();
+int RollOver(TEUSM& report, const Plan& plan) {
     if (report.Idoszak != plan.From) return -1;
     std::function<void()> remove;
     for (const TakenOut& r : plan.Records)
         if (!Locate(report, r, remove)) return -1;
 
     // No record of the plan lies beneath another, so each is still in place when its turn comes.
-    std::vector<const TORVM*> edited;
-    for (const TakenOut& r : plan.Records) {
-        if (!Locate(report, r, remove)) continue;
-        remove();
-        if (std::find(edited.begin(), edited.end(), r.Doctor) == edited.end()) edited.push_back(r.Doctor);
-    }
-    for (const TORVM* doctor : edited)
-        document.OrvosEdited(*doctor);
-    document.StoreIdoszak(plan.Period);
+    for (const TakenOut& r : plan.Records)
+        if (Locate(report, r, remove)) remove();
+    report.Idoszak = plan.Period;
     return 0;
 }
 

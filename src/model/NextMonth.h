@@ -15,7 +15,6 @@
 #include "platform/Text.h"
 
 class TEUSM;
-class TEuSzolgM;
 class TItemM;
 class TORVM;
 
@@ -68,8 +67,8 @@ TStrings PlanLines(const Plan& plan);
 std::string TakenOutLine(const TakenOut& record);
 
 // Carries the plan out on the report it was made for, which must not have changed since: takes out its
-// records and stores the new period, through the document, so the report stands changed. -1, and nothing
-// changed, when a record of the plan is no longer where the plan found it.
-int RollOver(TEuSzolgM& document, const Plan& plan);
+// records and stores the new period. -1, and nothing changed, when a record of the plan is no longer where
+// the plan found it.
+int RollOver(TEUSM& report, const Plan& plan);
 
 } // namespace nextmonth

@@ -13,9 +13,6 @@
 
 namespace problemwalk {
 
-const char* const CheckPassedText =
-    "Minden szükséges mező ki van töltve, és a kezdő-, és végdátumok az időszaknak megfelelőek!";
-
 namespace {
 
 const char* const WarningMark = "Figyelmeztetés: ";

@@ -100,7 +100,4 @@ std::string TabSeparated(const Problem& problem);
 std::string TabSeparated(const std::string& code, const std::string& name, const std::string& where,
                          const std::string& message);
 
-// The check command's text when nothing fails.
-extern const char* const CheckPassedText;
-
 } // namespace problemwalk

@@ -145,11 +145,12 @@ TDateTime MonthEnd(TDateTime date) {
 }
 
 std::vector<DialogButton> CaptionButtons(const TMsgDlgButtons& buttons,
-                                         const std::vector<std::string>& captions) {
+                                         const std::vector<std::string>& captions,
+                                         std::optional<TMsgDlgBtn> defaultButton) {
     std::vector<DialogButton> result;
     std::size_t i = 0;
     for (TMsgDlgBtn b : buttons) {
-        DialogButton button{b, std::nullopt};
+        DialogButton button{b, std::nullopt, defaultButton == b};
         if (i < captions.size()) button.Caption = captions[i];
         ++i;
         result.push_back(std::move(button));
@@ -158,6 +159,6 @@ std::vector<DialogButton> CaptionButtons(const TMsgDlgButtons& buttons,
 }
 
 int CaptionedMessageDlg(const std::string& message, TMsgDlgType kind, const TMsgDlgButtons& buttons,
-                        const std::vector<std::string>& captions) {
-    return Dialogs().MessageDlg(message, kind, CaptionButtons(buttons, captions));
+                        const std::vector<std::string>& captions, std::optional<TMsgDlgBtn> defaultButton) {
+    return Dialogs().MessageDlg(message, kind, CaptionButtons(buttons, captions, defaultButton));
 }

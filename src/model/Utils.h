@@ -2,6 +2,7 @@
 // months, and asks the user with buttons captioned in Hungarian.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +33,16 @@ TDateTime MonthStart(TDateTime date);
 TDateTime MonthEnd(TDateTime date);
 
 // The message dialog with its buttons in the standard order, the captions given to the buttons in that
-// order; returns the modal result (OK 1, Yes 6, No 7).
+// order; returns the modal result (OK 1, Yes 6, No 7). `defaultButton`, when given, is the one Enter
+// presses (a question whose safe answer is No).
 int CaptionedMessageDlg(const std::string& message, TMsgDlgType kind, const TMsgDlgButtons& buttons,
-                        const std::vector<std::string>& captions);
+                        const std::vector<std::string>& captions,
+                        std::optional<TMsgDlgBtn> defaultButton = std::nullopt);
 
 // The button captions of a dialog: the i-th button in standard order gets the i-th caption.
 std::vector<DialogButton> CaptionButtons(const TMsgDlgButtons& buttons,
-                                         const std::vector<std::string>& captions);
+                                         const std::vector<std::string>& captions,
+                                         std::optional<TMsgDlgBtn> defaultButton = std::nullopt);
 
 namespace version_detail {
 // FileVersionString over a given version text; nullptr stands for a program built without one.

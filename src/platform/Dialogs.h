@@ -46,10 +46,12 @@ enum TModalResult : int {
 // The modal result a button gives (mbHelp gives none).
 int ModalResultOf(TMsgDlgBtn button);
 
-// One push button of a message dialog; without a caption it keeps the toolkit's standard caption.
+// One push button of a message dialog; without a caption it keeps the toolkit's standard caption. The
+// default button (Enter presses it) is OK, else Yes, unless a button is marked as the default.
 struct DialogButton {
     TMsgDlgBtn Button;
     std::optional<std::string> Caption;
+    bool Default = false;
 
     friend bool operator==(const DialogButton&, const DialogButton&) = default;
 };

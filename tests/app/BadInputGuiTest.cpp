@@ -271,7 +271,7 @@ TEST_F(Commands, AFileWithNothingInItKeepsTheOpenReport) {
     Click(main, "sbLoad");
     const int doctors = Doctors().NrOfItems();
     ASSERT_GT(doctors, 0);
-    ASSERT_FALSE(main.Document->IsModified());
+    ASSERT_FALSE(main.Open()->IsModified());
 
     dialogs.AnswerOpenFile(empty);
     TStrings listed;
@@ -287,7 +287,7 @@ TEST_F(Commands, AFileWithNothingInItKeepsTheOpenReport) {
                             "rekord."}));
     EXPECT_EQ(Doctors().NrOfItems(), doctors);
     EXPECT_EQ(main.lFile->toolTip().toStdString(), good);
-    EXPECT_FALSE(main.Document->IsModified());
+    EXPECT_FALSE(main.Open()->IsModified());
 }
 
 } // namespace

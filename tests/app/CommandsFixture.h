@@ -103,6 +103,7 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        main.SetWindows({nullptr, &print, &info, &orvos});
     }
     ~Commands() override { std::filesystem::remove_all(dir); }
 
@@ -110,9 +111,9 @@ protected:
     void Start() {
         main.show();
         Activate(main);
-        ASSERT_NE(main.Document, nullptr);
+        ASSERT_NE(main.Open(), nullptr);
     }
-    TEUSM& Provider() { return main.Document->Szolgaltato(); }
+    TEUSM& Provider() { return main.Open()->Report(); }
     TItemList<TORVM>& Doctors() { return Provider().Orvosok; }
     void SetHeader(const QString& code, QDate period) {
         Type(main, "eUKAKod", code);
@@ -121,9 +122,8 @@ protected:
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     // The report as its XML file has it (written quietly, aside).
     std::string Snapshot() {
-        XmlDocument xml;
         const std::string file = Path("snapshot.xml");
-        main.Document->SaveToXML(xml, file, true);
+        main.Open()->Save(file, true);
         std::string bytes = ReadBytes(file);
         std::filesystem::remove(file);
         return bytes;

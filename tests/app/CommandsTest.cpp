@@ -72,11 +72,13 @@ TEST_F(MainCommands, AFailingDoctorStopsTheSaveInTheDoctorWindow) {
         // The exam's own validation runs first: its empty code.
         EXPECT_EQ(dialogs.Last().Text, "A szakvizsga kódja nem lehet üres!");
         Type(w, "eNev", "Második Mária");
+        dialogs.AnswerMessage(mrYes);
         Click(w, "bbCancel");
+        EXPECT_EQ(dialogs.Last().Text, "Elveti a módosításokat?");
     });
     dialogs.AnswerMessage(mrOk);
     Click(main, "sbSave"); // no save dialog follows
-    EXPECT_EQ(dialogs.Log().size(), 2u);
+    EXPECT_EQ(dialogs.Log().size(), 3u);
     // The error search stored the doctor's fields; closing does not undo it. The grid shows the record.
     EXPECT_EQ(failing.Nev, "Második");
     EXPECT_EQ(CellText(*main.sgOrvosok, 1, 1), "Második");
@@ -85,7 +87,7 @@ TEST_F(MainCommands, AFailingDoctorStopsTheSaveInTheDoctorWindow) {
 
 TEST_F(MainCommands, NewReportAsksFirst) {
     AddRecord("11111", "Első");
-    main.SetCurrentFile("sajat.xml", Path("sajat.xml"));
+    main.Open()->SetFile(Path("sajat.xml"), false);
     dialogs.AnswerMessage(mrNo);
     Click(main, "sbNew");
     EXPECT_EQ(dialogs.Last().Text,
@@ -95,14 +97,14 @@ TEST_F(MainCommands, NewReportAsksFirst) {
     EXPECT_EQ(Doctors().NrOfItems(), 1);
     EXPECT_EQ(main.lFile->text(), "sajat.xml");
 
-    main.DefaultNameInUse = true;
+    main.Open()->SetFile(Path("sajat.xml"), true);
     dialogs.AnswerMessage(mrYes);
     Click(main, "sbNew");
     EXPECT_EQ(Doctors().NrOfItems(), 0);
     EXPECT_EQ(main.RowRecord(0), nullptr);
     EXPECT_EQ(main.lFile->text(), "-");
     EXPECT_EQ(main.lFile->toolTip(), "-");
-    EXPECT_FALSE(main.DefaultNameInUse);
+    EXPECT_FALSE(main.Open()->DefaultNameInUse());
 }
 
 TEST_F(MainCommands, AnOwnFileNameIsSavedWithoutAQuestionAndLowerCaseXmlLoads) {
@@ -113,7 +115,7 @@ TEST_F(MainCommands, AnOwnFileNameIsSavedWithoutAQuestionAndLowerCaseXmlLoads) {
     dialogs.AnswerMessage(mrOk);
     Click(main, "sbSaveAs");
     EXPECT_EQ(dialogs.Log().front().File.FileName, ProgramFolder() + "12340603.XML");
-    EXPECT_FALSE(main.DefaultNameInUse);
+    EXPECT_FALSE(main.Open()->DefaultNameInUse());
 
     dialogs.AnswerOpenFile(own);
     dialogs.AnswerMessage(mrOk);
@@ -121,7 +123,7 @@ TEST_F(MainCommands, AnOwnFileNameIsSavedWithoutAQuestionAndLowerCaseXmlLoads) {
     EXPECT_EQ(dialogs.Last().Text, "A " + own + " állomány betöltése sikeresen megtörtént.");
     EXPECT_EQ(CellText(*main.sgOrvosok, 0, 1), "Első");
     EXPECT_EQ(main.lFile->text(), "sajat.xml");
-    EXPECT_FALSE(main.DefaultNameInUse);
+    EXPECT_FALSE(main.Open()->DefaultNameInUse());
 
     // Another period: saved under its own name, no question.
     main.dtpIdoszak->setDate(QDate(2007, 1, 1));
@@ -138,7 +140,7 @@ TEST_F(MainCommands, AnOwnFileNameIsSavedWithoutAQuestionAndLowerCaseXmlLoads) {
     dialogs.AnswerSaveFile(byDefault);
     dialogs.AnswerMessage(mrOk);
     Click(main, "sbSaveAs");
-    EXPECT_TRUE(main.DefaultNameInUse);
+    EXPECT_TRUE(main.Open()->DefaultNameInUse());
     dialogs.ClearLog();
     dialogs.AnswerSaveFile(std::nullopt); // cancelled: nothing changes
     Click(main, "sbSaveAs");
@@ -159,6 +161,7 @@ TEST_F(MainCommands, NewDoctorCancelledLeavesTheList) {
     main.RefreshGrid();
     dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
         Type(w, "eNev", "Új Név");
+        dialogs.AnswerMessage(mrYes);
         Click(w, "bbCancel");
     });
     Click(main, "bbNew");
@@ -194,6 +197,7 @@ TEST_F(MainCommands, ModifyEditsACopyAndCancelUndoesEverything) {
         TListV& relationships = *Root(w).Lists().Items(1);
         ClickPicture(relationships.Header()->AddImage);
         EXPECT_EQ(W(w).Doctor->Intezmenyek.NrOfItems(), 2);
+        dialogs.AnswerMessage(mrYes);
         Click(w, "bbCancel");
     });
     Click(main, "bbModify");

@@ -35,7 +35,7 @@ protected:
             report.push_back(&d);
         }
         main.RefreshGrid();
-        modified = main.Document->IsModified();
+        modified = main.Open()->IsModified();
     }
 
     TDoctorGrid& Grid() { return *main.sgOrvosok; }
@@ -126,7 +126,7 @@ TEST_F(DoctorSearch, TextsFindByCodeBeginningOrNameWithoutCaseAndAccents) {
     // Nothing reaches the report.
     for (int i = 0; i < Count; ++i)
         EXPECT_EQ(Doctors().Items(i), report[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(main.Document->IsModified(), modified);
+    EXPECT_EQ(main.Open()->IsModified(), modified);
 }
 
 TEST_F(DoctorSearch, CaptionClicksSortInHungarianOrderAndBackToTheReportsOrder) {
@@ -156,7 +156,7 @@ TEST_F(DoctorSearch, CaptionClicksSortInHungarianOrderAndBackToTheReportsOrder) 
 
     for (int i = 0; i < Count; ++i)
         EXPECT_EQ(Doctors().Items(i), report[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(main.Document->IsModified(), modified);
+    EXPECT_EQ(main.Open()->IsModified(), modified);
 }
 
 TEST_F(DoctorSearch, ModifyOnAFilteredSortedViewActsOnTheDoctorShown) {

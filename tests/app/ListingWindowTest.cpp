@@ -91,7 +91,7 @@ protected:
             AddTo(AddTo(AddTo(AddTo(d.Intezmenyek).Egysegek).Jogallasok).Utalvanyok);
         }
         eus.WriteStatus(listing);
-        document.ListingWindow = [](const TEUSM& provider) { frmPrint->ShowStatusListing(provider); };
+        document.ListingWindow = [this](const TEUSM& provider) { window.ShowStatusListing(provider); };
     }
     ~ListingWindow() override { std::filesystem::remove_all(dir); }
 
@@ -111,7 +111,6 @@ protected:
 
 TEST_F(ListingWindow, Layout) {
     ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
-    EXPECT_EQ(frmPrint, &window);
     EXPECT_EQ(window.windowTitle(), "Állapot nyomtatása");
     EXPECT_EQ(window.size(), QSize(400, 400));
     EXPECT_EQ(window.minimumSize(), QSize(400, 400));

@@ -31,9 +31,9 @@ protected:
     void Start() {
         w.show();
         Activate(w);
-        ASSERT_NE(w.Document, nullptr);
+        ASSERT_NE(w.Open(), nullptr);
     }
-    TEUSM& Provider() { return w.Document->Szolgaltato(); }
+    TEUSM& Provider() { return w.Open()->Report(); }
     TORVM& AddDoctor(const char* pecset, const char* nev) {
         TORVM& doctor = testutil::AddTo(Provider().Orvosok);
         doctor.Pecset = pecset;
@@ -53,9 +53,9 @@ protected:
 };
 
 TEST_F(MainWindowTest, FirstActivationCreatesTheDocumentLaterOnesDoNot) {
-    EXPECT_EQ(w.Document, nullptr);
+    EXPECT_EQ(w.Open(), nullptr);
     Start();
-    TEuSzolgM* document = w.Document.get();
+    TOpenReport* report = w.Open();
     EXPECT_EQ(w.eUKAKod->text(), "");
     EXPECT_EQ(w.dtpIdoszak->text(),
               QString::fromStdString(DateToText(".", Provider().Idoszak).substr(0, 7) + "."));
@@ -67,11 +67,12 @@ TEST_F(MainWindowTest, FirstActivationCreatesTheDocumentLaterOnesDoNot) {
     Activate(w);
     // A modal window over the main window closes: the main window is activated again.
     TfrmAbout about;
+    w.SetWindows({&about});
     dialogs.ExpectWindow("frmAbout", [](QDialog& window) { Click(window, "BitBtn1"); });
     Click(w, "sbInfo");
     EXPECT_EQ(QApplication::activeWindow(), &w);
 
-    EXPECT_EQ(w.Document.get(), document);
+    EXPECT_EQ(w.Open(), report);
     EXPECT_EQ(Provider().UKAKod, "1234");
     EXPECT_EQ(w.eUKAKod->text(), ""); // no second ShowHeader
 }
@@ -139,7 +140,7 @@ TEST_F(MainWindowTest, HeaderShownAndPeriodStored) {
     w.dtpIdoszak->setDate(QDate(2006, 4, 30));
     Type(w, "eUKAKod", "987654");
     EXPECT_EQ(w.eUKAKod->text(), "9876");
-    w.StorePeriod();
+    w.StoreHeader(false);                                   // as the doctor commands store it
     EXPECT_EQ(Provider().Idoszak, DT(2006, 4, 30, 10, 30)); // the whole date-time, time of day kept
     EXPECT_EQ(Provider().UKAKod, "1234");                   // the code is stored by the check only
 }
@@ -265,6 +266,7 @@ TEST_F(MainWindowTest, ResizingKeepsAnchorsAndWidensOnlyTheNameColumn) {
 
 TEST_F(MainWindowTest, KeyboardLeavesTheGridAndModifiesOnEnter) {
     TfrmOrvos orvos;
+    w.SetWindows({.Orvos = &orvos});
     Start();
     AddDoctor("11111", "Első");
     AddDoctor("22222", "Második");
@@ -294,6 +296,7 @@ TEST_F(MainWindowTest, KeyboardLeavesTheGridAndModifiesOnEnter) {
 
 TEST_F(MainWindowTest, DoctorCommandsHaveKeysAndFocusedButtonsTakeEnter) {
     TfrmOrvos orvos;
+    w.SetWindows({.Orvos = &orvos});
     Start();
     AddDoctor("11111", "Első");
     AddDoctor("22222", "Második");

@@ -120,7 +120,7 @@ TEST_F(NextMonthCommand, TheButtonBesidePeriodPicker) {
 
 TEST_F(NextMonthCommand, NemChangesNothingIgenRollsTheReportOver) {
     const std::string file = LoadSample("K0422405.XML");
-    ASSERT_TRUE(main.DefaultNameInUse);
+    ASSERT_TRUE(main.Open()->DefaultNameInUse());
     const std::string fileBytes = ReadBytes(file);
     const std::string before = Snapshot();
 
@@ -139,7 +139,7 @@ TEST_F(NextMonthCommand, NemChangesNothingIgenRollsTheReportOver) {
     EXPECT_EQ(main.dtpIdoszak->date(), QDate(2024, 6, 1));
     EXPECT_EQ(main.lFile->text(), "-");
     EXPECT_EQ(main.lFile->toolTip(), "-");
-    EXPECT_FALSE(main.DefaultNameInUse);
+    EXPECT_FALSE(main.Open()->DefaultNameInUse());
     EXPECT_TRUE(main.HasUnsavedChanges());
     EXPECT_EQ(main.sgOrvosok->rowCount(), 3); // every doctor stays
     const TJOAM& k = *Doctors().Items(1)->Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(0);
@@ -160,7 +160,7 @@ TEST_F(NextMonthCommand, NemChangesNothingIgenRollsTheReportOver) {
     EXPECT_EQ(dialogs.Log()[1].kind, RecordedDialog::Kind::SaveFile);
     EXPECT_EQ(dialogs.Log()[1].File.FileName, DialogStartFolder() + "K0422406.XML");
     EXPECT_EQ(main.lFile->text(), "K0422406.XML");
-    EXPECT_TRUE(main.DefaultNameInUse);
+    EXPECT_TRUE(main.Open()->DefaultNameInUse());
     EXPECT_FALSE(main.HasUnsavedChanges());
     EXPECT_EQ(ReadBytes(file), fileBytes);
     EXPECT_NE(ReadBytes(june).find("idoszak=\"202406\""), std::string::npos);

@@ -43,7 +43,7 @@ protected:
         }
         XmlDocument xml;
         const std::string path = Path(name);
-        EXPECT_TRUE(doc.SaveToXML(xml, path, true));
+        EXPECT_TRUE(doc.SaveToXML(xml, path, true).Written);
         return path;
     }
     // The load command up to a successful load of the file, the question answered as given (none: the
@@ -259,8 +259,8 @@ TEST_F(NothingLost, AfterMegsemEnterInANewDoctorStoresItWithItsChecks) {
     EXPECT_EQ(Doctors().Items(0)->Nev, "Enter Orvos");
     EXPECT_EQ(Doctors().Items(0)->Szakvizsgak.Items(0)->MOKKod, "A1");
 
-    // From every kind of control of a window the focus can be in, Enter confirms.
-    for (const char* control : {"eNev", "cbJogallas", "cbSzakorvos", "bbCancel", "bbOk"}) {
+    // From every kind of control of a window the focus can be in, Enter confirms; on Mégsem it cancels.
+    for (const char* control : {"eNev", "cbJogallas", "cbSzakorvos", "bbOk"}) {
         dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
             FillTemplate(w, Doctor("Orvos", "55555"));
             QWidget& c = Find<QWidget>(w, control);
@@ -272,15 +272,26 @@ TEST_F(NothingLost, AfterMegsemEnterInANewDoctorStoresItWithItsChecks) {
         });
         Click(main, "bbNew");
     }
-    EXPECT_EQ(Doctors().NrOfItems(), 6);
+    EXPECT_EQ(Doctors().NrOfItems(), 5);
 
-    // Esc cancels.
-    dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
-        FillTemplate(w, Doctor("Orvos", "66666"));
-        PressKey(QApplication::focusWidget(), Qt::Key_Escape);
-    });
-    Click(main, "bbNew");
-    EXPECT_EQ(Doctors().NrOfItems(), 6);
+    // Esc, and Enter on Mégsem, cancel: the typed doctor goes once the question is answered Igen.
+    for (const bool esc : {true, false}) {
+        dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
+            FillTemplate(w, Doctor("Orvos", "66666"));
+            dialogs.AnswerMessage(mrYes);
+            if (esc) {
+                PressKey(QApplication::focusWidget(), Qt::Key_Escape);
+            } else {
+                QWidget& cancel = Find<QWidget>(w, "bbCancel");
+                cancel.setFocus(Qt::TabFocusReason);
+                PressKey(&cancel, Qt::Key_Return);
+            }
+            EXPECT_EQ(dialogs.Last().Text, "Elveti a módosításokat?");
+            EXPECT_FALSE(w.isVisible());
+        });
+        Click(main, "bbNew");
+        EXPECT_EQ(Doctors().NrOfItems(), 5);
+    }
 }
 
 TEST_F(NothingLost, EveryCommandThatChangesTheReportMarksItAndSaveLoadAndNewClearIt) {
@@ -322,9 +333,18 @@ TEST_F(NothingLost, EveryCommandThatChangesTheReportMarksItAndSaveLoadAndNewClea
              Click(main, "sbSaveAs");
          },
          false},
-        {"a modified doctor",
+        {"OK on a doctor without a change",
          [&] {
              dialogs.ExpectWindow("frmOrvos", [](QDialog& w) { Click(w, "bbOk"); });
+             Click(main, "bbModify");
+         },
+         false},
+        {"a modified doctor",
+         [&] {
+             dialogs.ExpectWindow("frmOrvos", [](QDialog& w) {
+                 Type(w, "eNev", "Módosított");
+                 Click(w, "bbOk");
+             });
              Click(main, "bbModify");
          },
          true},
@@ -377,7 +397,7 @@ TEST_F(NothingLost, RenameOnSaveAsksBeforeReplacingAnotherFile) {
     dialogs.AnswerSaveFile(march);
     dialogs.AnswerMessage(mrOk);
     Click(main, "sbSaveAs");
-    ASSERT_TRUE(main.DefaultNameInUse);
+    ASSERT_TRUE(main.Open()->DefaultNameInUse());
     const std::string april = WriteReport("12340604.XML", "1234", D(2006, 4, 1), {"Áprilisi"});
     const std::string marchBytes = ReadBytes(march);
     const std::string aprilBytes = ReadBytes(april);

@@ -153,6 +153,7 @@ TEST_F(ProblemList, ARowFixedWithOkGoesACancelLeavesTheListAndAWarningOpensItsRo
         grid.setCurrentIndex(grid.model()->index(0, 0));
         dialogs.ExpectWindow("frmOrvos", [&](QDialog& d) {
             Type(d, "eNev", "Dr. Más Név"); // typed, not stored
+            dialogs.AnswerMessage(mrYes);   // given up
             Click(d, "bbCancel");
         });
         dialogs.AnswerMessage(mrOk);
@@ -183,27 +184,32 @@ TEST_F(ProblemList, ARowFixedWithOkGoesACancelLeavesTheListAndAWarningOpensItsRo
     EXPECT_TRUE(dialogs.AllAnswered());
 }
 
-TEST_F(ProblemList, ARecordRemovedInTheDoctorWindowDropsItsRowAlsoOnCancel) {
+TEST_F(ProblemList, ARecordRemovedInTheDoctorWindowDropsItsRowOnOkAndComesBackWhenGivenUp) {
     Start();
     Load(Sample);
-    const TUTJM& rightS = *Status(1).Utalvanyok.Items(1);
     dialogs.ExpectWindow("frmProblemList", [&](QDialog& w) {
         TfrmProblemList& list = L(w);
-        list.sgHibak->setCurrentIndex(list.sgHibak->model()->index(1, 0));
-        dialogs.ExpectWindow("frmOrvos", [&](QDialog& d) {
-            // In error mode the window works on the report's own records: a removal stays, cancel or not.
-            dialogs.AnswerMessage(mrYes);
-            ClickPicture(RowOf<TUTJV>(d, rightS).RemoveImage());
-            QCoreApplication::sendPostedEvents(); // the removal, carried out after the click
-            Click(d, "bbCancel");
-        });
-        dialogs.AnswerMessage(mrOk);
-        PressKey(list.sgHibak, Qt::Key_Return);
-        EXPECT_EQ(Rows(list), (std::vector<std::vector<std::string>>{ExamRow, WarningRow}));
+        const std::vector<std::vector<std::string>> all = Rows(list);
+        // In error mode the window works on the report's own records: a removal is made at once, and
+        // given up with the rest when Mégsem's question is answered Igen.
+        for (const bool ok : {false, true}) {
+            list.sgHibak->setCurrentIndex(list.sgHibak->model()->index(1, 0));
+            dialogs.ExpectWindow("frmOrvos", [&](QDialog& d) {
+                dialogs.AnswerMessage(mrYes);
+                ClickPicture(RowOf<TUTJV>(d, *Status(1).Utalvanyok.Items(1)).RemoveImage());
+                QCoreApplication::sendPostedEvents(); // the removal, carried out after the click
+                EXPECT_EQ(Status(1).Utalvanyok.NrOfItems(), 1);
+                if (!ok) dialogs.AnswerMessage(mrYes);
+                Click(d, ok ? "bbOk" : "bbCancel");
+            });
+            dialogs.AnswerMessage(mrOk);
+            PressKey(list.sgHibak, Qt::Key_Return);
+            EXPECT_EQ(Status(1).Utalvanyok.NrOfItems(), ok ? 1 : 2);
+            EXPECT_EQ(Rows(list), ok ? (std::vector<std::vector<std::string>>{ExamRow, WarningRow}) : all);
+        }
         Click(w, "bbKilepes");
     });
     Click(main, "bbProblemList");
-    EXPECT_EQ(Status(1).Utalvanyok.NrOfItems(), 1);
     EXPECT_TRUE(dialogs.AllAnswered());
 }
 

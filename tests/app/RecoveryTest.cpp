@@ -79,26 +79,24 @@ protected:
         }
         XmlDocument xml;
         const std::string path = Path(name);
-        EXPECT_TRUE(doc.SaveToXML(xml, path, true));
+        EXPECT_TRUE(doc.SaveToXML(xml, path, true).Written);
         return path;
     }
     // A run before this one that made a copy of a changed report and then stopped without closing: its
     // lock is gone with it, its copy and record stay. The report's XML file as a save would write it.
     std::string LeaveCopy(const std::string& fileName, const std::string& nev) {
-        TEuSzolgM doc;
+        TOpenReport report;
         TRecovery previous(Folder(), TRecoveryTiming{0, 0});
-        previous.Watch(doc, [&] { return TRecoveryRecord{fileName, Path(fileName), false, {}}; });
-        doc.StoreUKAKod("4321");
-        doc.StoreIdoszak(D(2006, 5, 1));
-        TORVM& d = testutil::AddTo(doc.Szolgaltato().Orvosok);
-        d.Pecset = "55555";
-        d.Nev = nev;
-        doc.OrvosEdited(d);
+        previous.Watch(report, [&] { return TRecoveryRecord{fileName, Path(fileName), false, {}}; });
+        report.StoreHeader("4321", D(2006, 5, 1));
+        auto d = std::make_unique<TORVM>();
+        d->Pecset = "55555";
+        d->Nev = nev;
+        report.AddDoctor(std::move(d));
         previous.Flush();
         EXPECT_FALSE(previous.CopyPath().empty());
-        XmlDocument xml;
         const std::string saved = Path("previous-saved.xml");
-        EXPECT_TRUE(doc.SaveToXML(xml, saved, true));
+        EXPECT_TRUE(report.Save(saved, true).Written);
         std::string bytes = ReadBytes(saved);
         fs::remove(saved);
         return bytes;
@@ -177,7 +175,10 @@ TEST_F(RecoveryCopy, EachChangeMakesTheCopyAndEachSaveNewCleanLoadAndCloseRemove
          false},
         {"a modified doctor",
          [&] {
-             dialogs.ExpectWindow("frmOrvos", [](QDialog& w) { Click(w, "bbOk"); });
+             dialogs.ExpectWindow("frmOrvos", [](QDialog& w) {
+                 Type(w, "eNev", "Módosított");
+                 Click(w, "bbOk");
+             });
              Click(main, "bbModify");
          },
          true},
@@ -202,7 +203,7 @@ TEST_F(RecoveryCopy, EachChangeMakesTheCopyAndEachSaveNewCleanLoadAndCloseRemove
         SCOPED_TRACE(c.what);
         c.command();
         ASSERT_TRUE(dialogs.AllAnswered());
-        EXPECT_EQ(main.Document->IsModified(), c.copy);
+        EXPECT_EQ(main.Open()->IsModified(), c.copy);
         const std::optional<std::string> copy = Copy();
         ASSERT_EQ(copy.has_value(), c.copy);
         // The copy is the report's file as a save would write it, beside its record.
@@ -236,9 +237,9 @@ TEST_F(RecoveryCopy, ACopyThatCannotBeWrittenIsNotedOnceInTheMessageListWithoutA
     };
     // A file where the folder should be: no copy can be made there at all.
     testsupport::WriteBytes(Folder(), "");
-    main.Document->StoreUKAKod("1111");
+    main.Open()->StoreHeader("1111", std::nullopt);
     EXPECT_FALSE(Copy());
-    main.Document->StoreUKAKod("2222");
+    main.Open()->StoreHeader("2222", std::nullopt);
     EXPECT_FALSE(Copy());
     EXPECT_EQ(notes(), 1u);
     EXPECT_TRUE(info.isVisible());
@@ -247,12 +248,12 @@ TEST_F(RecoveryCopy, ACopyThatCannotBeWrittenIsNotedOnceInTheMessageListWithoutA
 
     // The writer fails: noted once more only after a copy that could be written.
     fs::remove(Folder());
-    main.Document->StoreUKAKod("3333");
+    main.Open()->StoreHeader("3333", std::nullopt);
     EXPECT_TRUE(Copy());
     platform::SetWriteFaultHook([](const char* call) { return std::string(call) == "write" ? ENOSPC : 0; });
-    main.Document->StoreUKAKod("4444");
+    main.Open()->StoreHeader("4444", std::nullopt);
     recovery.Flush();
-    main.Document->StoreUKAKod("5555");
+    main.Open()->StoreHeader("5555", std::nullopt);
     recovery.Flush();
     platform::SetWriteFaultHook({});
     EXPECT_EQ(notes(), 2u);
@@ -262,25 +263,25 @@ TEST_F(RecoveryCopy, ACopyThatCannotBeWrittenIsNotedOnceInTheMessageListWithoutA
     const std::optional<std::string> copy = Copy();
     ASSERT_TRUE(copy);
     EXPECT_NE(copy->find("3333"), std::string::npos);
-    main.Document->StoreUKAKod("6666");
+    main.Open()->StoreHeader("6666", std::nullopt);
     ASSERT_TRUE(Copy());
     EXPECT_EQ(*Copy(), Snapshot());
 }
 
 TEST_F(RecoveryCopy, AChangeWhileTheSnapshotIsTakenStartsItOver) {
     StartWithRecovery();
-    TEuSzolgM& doc = *main.Document;
+    TOpenReport& report = *main.Open();
     for (int i = 0; i < 1000; ++i) {
         auto d = std::make_unique<TORVM>();
         d->Pecset = std::to_string(10000 + i);
         d->Nev = "Orvos " + std::to_string(i);
-        doc.AddOrvos(std::move(d));
+        report.AddDoctor(std::move(d));
     }
     // The snapshot is taken a part at a time: the first part now, the rest in later turns.
     for (int turn = 0; turn < 100 && !recovery.TakingSnapshot(); ++turn)
         QCoreApplication::processEvents();
     ASSERT_TRUE(recovery.TakingSnapshot());
-    doc.RemoveOrvos(doc.Szolgaltato().Orvosok.Items(0));
+    report.RemoveDoctor(report.Report().Orvosok.Items(0));
     EXPECT_FALSE(recovery.TakingSnapshot());
     const std::optional<std::string> copy = Copy();
     ASSERT_TRUE(copy);
@@ -302,12 +303,12 @@ TEST_F(RecoveryCopy, ALeftCopyIsOfferedFirstAndIgenOpensItUnsavedUnderItsFileNam
     // The report as the stopped run held it, unsaved, under its own file name: the next save goes there.
     EXPECT_EQ(Snapshot(), saved);
     EXPECT_TRUE(main.HasUnsavedChanges());
-    EXPECT_EQ(main.FileCaption(), "jelentes.xml");
-    EXPECT_EQ(main.FileHint(), Path("jelentes.xml"));
+    EXPECT_EQ(main.Open()->FileCaption(), "jelentes.xml");
+    EXPECT_EQ(main.Open()->FileHint(), Path("jelentes.xml"));
     // The copy is this run's own now: renewed by its changes, removed by its save, offered by no other.
     TRecovery other(Folder());
     EXPECT_TRUE(other.TakeLeftCopies().empty());
-    main.Document->StoreUKAKod("8765");
+    main.Open()->StoreHeader("8765", std::nullopt);
     const std::optional<std::string> copy = Copy();
     ASSERT_TRUE(copy);
     EXPECT_EQ(*copy, Snapshot());
@@ -364,8 +365,7 @@ TEST_F(RecoveryCopy, ChildProgramEditsAndIsKilled) {
     dialogs.AnswerMessage(mrYes);
     Click(main, "bbDelete");
     ASSERT_TRUE(Copy());
-    XmlDocument xml;
-    ASSERT_TRUE(main.Document->SaveToXML(xml, std::string(report) + ".mentve", true));
+    ASSERT_TRUE(main.Open()->Save(std::string(report) + ".mentve", true).Written);
     std::cout << "kesz" << std::endl;
     std::getchar(); // until killed
     ADD_FAILURE() << "not killed";
@@ -393,12 +393,12 @@ TEST_F(RecoveryCopy, AKilledProgramsCopyIsOfferedAtTheNextStartAndIgenGivesWhatA
 
     // Two programs at once: the running program's copy is not offered, and this one keeps its own.
     {
-        TEuSzolgM doc;
+        TOpenReport doc;
         TRecovery own(Folder(), TRecoveryTiming{0, 0});
         EXPECT_TRUE(own.TakeLeftCopies().empty());
         own.ReleaseLeftCopies();
         own.Watch(doc, {});
-        doc.StoreUKAKod("9999");
+        doc.StoreHeader("9999", std::nullopt);
         own.Flush();
         ASSERT_FALSE(own.CopyPath().empty());
         EXPECT_TRUE(fs::exists(own.CopyPath()));
@@ -421,7 +421,7 @@ TEST_F(RecoveryCopy, AKilledProgramsCopyIsOfferedAtTheNextStartAndIgenGivesWhatA
     EXPECT_EQ(dialogs.Log()[0].Buttons, IgenNem);
     EXPECT_EQ(Doctors().NrOfItems(), 2);
     EXPECT_TRUE(main.HasUnsavedChanges());
-    EXPECT_EQ(main.FileCaption(), "minta.xml");
+    EXPECT_EQ(main.Open()->FileCaption(), "minta.xml");
 
     dialogs.AnswerMessage(mrOk);
     Click(main, "sbSave");

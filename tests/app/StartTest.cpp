@@ -115,6 +115,7 @@ LoadOutcome Load(const std::string& file, Way way, const fs::path& dir) {
         TfrmPrint print;
         TfrmInfo info;
         TfrmOrvos orvos;
+        main.SetWindows({nullptr, &print, &info, &orvos});
         if (way == Way::CommandLine) main.OpenAtStart(file);
         main.show();
         Activate(main);
@@ -139,13 +140,12 @@ LoadOutcome Load(const std::string& file, Way way, const fs::path& dir) {
             outcome.Dialogs.push_back(entry);
         }
         outcome.Listed = user.Listed;
-        outcome.Caption = main.FileCaption();
-        outcome.Hint = main.FileHint();
-        outcome.DefaultNameInUse = main.DefaultNameInUse;
-        outcome.Doctors = static_cast<std::size_t>(main.Document->Szolgaltato().Orvosok.NrOfItems());
-        XmlDocument xml;
+        outcome.Caption = main.Open()->FileCaption();
+        outcome.Hint = main.Open()->FileHint();
+        outcome.DefaultNameInUse = main.Open()->DefaultNameInUse();
+        outcome.Doctors = static_cast<std::size_t>(main.Open()->Report().Orvosok.NrOfItems());
         const fs::path snapshot = dir / "snapshot.xml";
-        main.Document->SaveToXML(xml, snapshot.string(), true);
+        main.Open()->Save(snapshot.string(), true);
         outcome.Report = testsupport::ReadBytes(snapshot);
         fs::remove(snapshot);
     }

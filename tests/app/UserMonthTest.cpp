@@ -97,6 +97,7 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
         Type(*exams.Views().Items(0)->Frame(), "eKod", "Z9");
         ClickPicture(exams.Header()->ExpandImage); // stores the exam into the copy
         EXPECT_FALSE(exams.IsExpanded());
+        dialogs.AnswerMessage(mrYes); // "Elveti a módosításokat?"
         Click(w, "bbCancel");
     });
     DoubleClickCell(*main.sgOrvosok, 0, 1);
@@ -160,7 +161,7 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
     EXPECT_EQ(dialogs.Last().Text.rfind("A kiválasztott időszakban (2006.03) érvényes\r\n", 0), 0u);
     EXPECT_EQ(main.lFile->text(), "12340603.XML");
     EXPECT_EQ(main.lFile->toolTip().toStdString(), march);
-    EXPECT_TRUE(main.DefaultNameInUse);
+    EXPECT_TRUE(main.Open()->DefaultNameInUse());
     const std::string marchBytes = ReadBytes(march);
     ASSERT_FALSE(marchBytes.empty());
 
@@ -207,7 +208,7 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
     EXPECT_EQ(Doctors().Items(0)->Intezmenyek.Items(0)->Egysegek.Items(0)->Jogallasok.Items(0)->HetiOraszam,
               7.25);
     EXPECT_EQ(main.lFile->text(), "12340604.XML");
-    EXPECT_TRUE(main.DefaultNameInUse);
+    EXPECT_TRUE(main.Open()->DefaultNameInUse());
 
     // An older text report: imported (with its notice on the rights), not an XML file.
     const std::string older = ZUV_SOURCE_DIR "/examples/minta.txt";
@@ -219,7 +220,7 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
     EXPECT_EQ(main.eUKAKod->text(), "K042");
     EXPECT_EQ(CellText(grid, 0, 1), "Dr. Kovácsné Szabó Ildikó");
     EXPECT_EQ(main.lFile->text(), "minta.txt");
-    EXPECT_FALSE(main.DefaultNameInUse);
+    EXPECT_FALSE(main.Open()->DefaultNameInUse());
 
     // A broken XML file: the message list window under its heading and an empty line.
     const std::string broken = ZUV_TEST_DATA "/xml/truncated.xml";

@@ -129,7 +129,6 @@ protected:
 TEST_F(DoctorWindow, CaptionLayoutAndTheEditorOfAShowing) {
     ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     EXPECT_EQ(window.objectName(), "frmOrvos");
-    EXPECT_EQ(frmOrvos, &window);
     window.Prepare(doctor, false, D(2006, 1, 20), false);
     EXPECT_EQ(window.windowTitle(), "Orvos adatai (2006.01)");
     doctor.Nev = "Kovács";
@@ -244,6 +243,7 @@ TEST_F(DoctorWindow, RefusedOkShowsTheFailingFieldAndStoresNothing) {
         EXPECT_EQ(dialogs.Last().Text, "A heti óraszám nem lehet üres!");
         EXPECT_EQ(QApplication::focusWidget(), s.Fr->eHetiOraszam);
         EXPECT_TRUE(InView(*W(w).Editor, s.Fr->eHetiOraszam));
+        dialogs.AnswerMessage(mrYes); // the changes given up
         Click(w, "bbCancel");
     });
     dialogs.AnswerMessage(mrOk);
@@ -320,11 +320,65 @@ TEST_F(DoctorWindow, CancelAfterClosingAnEditedGroupKeepsThoseEdits) {
         ClickPicture(exams.Header()->ExpandImage); // closes the group: its rows are stored
         EXPECT_FALSE(exams.IsExpanded());
         Type(w, "eNev", "Más Név");
+        dialogs.AnswerMessage(mrYes);
         Click(w, "bbCancel");
     });
     EXPECT_EQ(Show(), mrCancel);
     EXPECT_EQ(doctor.Szakvizsgak.Items(0)->MOKKod, "Z9");
     EXPECT_EQ(doctor.Nev, "Kovács");
+    EXPECT_TRUE(window.Discarded()); // the caller knows to give the stored edits up too
+}
+
+TEST_F(DoctorWindow, EnterOnMegsemCancelsAndChangesAreGivenUpOnlyAfterAsking) {
+    doctor.Nev = "Kovács";
+    doctor.Pecset = "12345";
+    const auto elveti = [&] {
+        EXPECT_EQ(dialogs.Last().Text, "Elveti a módosításokat?");
+        EXPECT_EQ(dialogs.Last().Buttons,
+                  (std::vector<DialogButton>{{TMsgDlgBtn::mbYes, "Igen"}, {TMsgDlgBtn::mbNo, "Nem", true}}));
+    };
+    // Enter on the focused Mégsem presses it: without changes the window closes at once, no question.
+    window.Prepare(doctor, false, march, false);
+    dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
+        W(w).bbCancel->setFocus();
+        PressKey(W(w).bbCancel, Qt::Key_Return);
+    });
+    EXPECT_EQ(Show(), mrCancel);
+    EXPECT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_FALSE(window.Discarded());
+
+    // With a change typed: Mégsem, Esc and the close box ask; Nem stays in the window, Igen gives it up.
+    const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
+        {"Enter on Mégsem", [this](QDialog& w) { PressKey(W(w).bbCancel, Qt::Key_Enter); }},
+        {"Esc", [](QDialog&) { PressKey(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close box", [](QDialog& w) { w.close(); }},
+    };
+    for (const auto& [name, cancel] : ways) {
+        SCOPED_TRACE(name);
+        window.Prepare(doctor, false, march, false);
+        dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
+            Type(w, "eNev", "Más Név");
+            Root(w).Fr->eNev->setFocus();
+            dialogs.AnswerMessage(mrNo);
+            cancel(w);
+            elveti();
+            EXPECT_TRUE(w.isVisible());
+            dialogs.AnswerMessage(mrYes);
+            cancel(w);
+            elveti();
+        });
+        EXPECT_EQ(Show(), mrCancel);
+        EXPECT_TRUE(window.Discarded());
+        EXPECT_EQ(doctor.Nev, "Kovács");
+    }
+    // Enter anywhere else is OK, with its checks.
+    window.Prepare(doctor, false, march, false);
+    dialogs.ExpectWindow("frmOrvos", [&](QDialog& w) {
+        Type(w, "eNev", "Más Név");
+        PressKey(Root(w).Fr->ePecset, Qt::Key_Return);
+    });
+    EXPECT_EQ(Show(), mrOk);
+    EXPECT_EQ(doctor.Nev, "Más Név");
 }
 
 TEST_F(DoctorWindow, EveryWayOfClosingDestroysTheEditor) {

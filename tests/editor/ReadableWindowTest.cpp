@@ -312,6 +312,7 @@ TEST_F(ReadableDoctorWindow, ADoubleClickOnAPictureIsOneClick) {
         EXPECT_FALSE(exams.IsExpanded());
         DoubleClick(exams.Header()->ExpandImage);
         EXPECT_TRUE(exams.IsExpanded());
+        dialogs.AnswerMessage(mrYes); // the added exam given up
         Click(w, "bbCancel");
     });
     GuiDialogs().ExecModal(window);

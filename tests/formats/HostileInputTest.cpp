@@ -60,9 +60,12 @@ struct HostileInput : ::testing::Test {
         return doc.Szolgaltato().Orvosok.NrOfItems() == 1 &&
                doc.Szolgaltato().Orvosok.Items(0)->Pecset.str() == "99999";
     }
+    // The reader's count of problems; -1 when nothing was read, NothingToRead for a file without a report.
     int Load(const fs::path& p) {
         messages.clear();
-        return doc.LoadReport(xml, p.string(), messages);
+        const ReadOutcome outcome = doc.LoadReport(xml, p.string(), messages);
+        if (outcome.Status == ReadStatus::Nothing) return NothingToRead;
+        return outcome.Replaced ? outcome.Problems : -1;
     }
 };
 
@@ -112,7 +115,6 @@ TEST_F(HostileInput, FilesWithNothingInThemAreNoReport) {
                       TStrings{"Hiba történt a " + p.string() + kind +
                                " betöltése közben : A fájl üres: nincs benne sem fejlécsor, sem rekord."});
             EXPECT_TRUE(StillOpen());
-            EXPECT_FALSE(doc.IsModified());
             doc.NewReport();
         }
 }

@@ -194,11 +194,9 @@ TEST_F(NextMonth, WhatStaysWhatGoesAndTheLinesThatTellIt) {
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(plan->Removed, c.removed);
 
-        ASSERT_FALSE(doc.IsModified());
-        ASSERT_EQ(nextmonth::RollOver(doc, *plan), 0);
+        ASSERT_EQ(nextmonth::RollOver(doc.Szolgaltato(), *plan), 0);
         EXPECT_EQ(Shape(d), c.after); // the same doctor record: only what ended was taken out of it
         EXPECT_EQ(doc.Szolgaltato().Idoszak, D(2024, 6, 1));
-        EXPECT_TRUE(doc.IsModified());
     }
 }
 
@@ -238,12 +236,8 @@ TEST_F(NextMonth, NothingToTakeOutStillMovesTheMonth) {
     ASSERT_TRUE(plan);
     EXPECT_EQ(nextmonth::PlanLines(*plan), (TStrings{"Új időszak: 2024.06 (eddig: 2024.05)", "",
                                                      "A jelentésből egyetlen tétel sem kerül ki."}));
-    std::vector<int> heard;
-    doc.OnChange = [&] { heard.push_back(1); };
-    EXPECT_EQ(nextmonth::RollOver(doc, *plan), 0);
+    EXPECT_EQ(nextmonth::RollOver(doc.Szolgaltato(), *plan), 0);
     EXPECT_EQ(doc.Szolgaltato().Idoszak, D(2024, 6, 1));
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(heard.size(), 1u);
 }
 
 TEST_F(NextMonth, DecemberOf9999HasNoNextMonth) {
@@ -267,14 +261,13 @@ TEST_F(NextMonth, AStalePlanIsRefused) {
     ASSERT_EQ(plan->Records.size(), 2u);
 
     status.Utalvanyok.Clear();
-    EXPECT_EQ(nextmonth::RollOver(doc, *plan), -1);
+    EXPECT_EQ(nextmonth::RollOver(doc.Szolgaltato(), *plan), -1);
     EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(1)->Szakvizsgak.NrOfItems(), 1); // the valid entry stayed too
     EXPECT_EQ(doc.Szolgaltato().Idoszak, DT(2024, 5, 15, 10, 30));
-    EXPECT_FALSE(doc.IsModified());
 
     const auto again = nextmonth::PlanNextMonth(doc.Szolgaltato());
     doc.StoreIdoszak(D(2024, 7, 1));
-    EXPECT_EQ(nextmonth::RollOver(doc, *again), -1);
+    EXPECT_EQ(nextmonth::RollOver(doc.Szolgaltato(), *again), -1);
     EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(1)->Szakvizsgak.NrOfItems(), 1);
 }
 
@@ -379,7 +372,7 @@ TEST_F(NextMonth, TheCheckPassesOnTheRolledOverReport) {
         const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
         ASSERT_TRUE(plan);
         plansWithRecords += !plan->Records.empty();
-        ASSERT_EQ(nextmonth::RollOver(doc, *plan), 0);
+        ASSERT_EQ(nextmonth::RollOver(doc.Szolgaltato(), *plan), 0);
 
         const TEUSM& report = doc.Szolgaltato();
         const Tally after = Count(report);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -13,14 +14,13 @@
 #include "editor/EditorSupport.h"
 #include "editor/ItemV.h"
 #include "editor/doctor/OrvosV.h"
+#include "formats/XmlReport.h"
 #include "gui/EditorPictures.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
 #include "platform/Dialogs.h"
-
-TfrmOrvos* frmOrvos = nullptr;
 
 namespace {
 
@@ -81,21 +81,23 @@ TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
     bbCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     bbCancel->setAutoDefault(false);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter on the focused Mégsem presses it, as on every desktop; anywhere else Enter is OK.
+    bbCancel->installEventFilter(this);
 
     resize(scale.Size(DesignWidth, DesignHeight));
     AlignControls(width(), height());
     PlaceCentredOnScreen(*this, size());
-    frmOrvos = this;
 }
 
 TfrmOrvos::~TfrmOrvos() {
     Editor.reset();
-    if (frmOrvos == this) frmOrvos = nullptr;
 }
 
 void TfrmOrvos::Prepare(TORVM& doctor, bool errorMode, TDateTime period, bool openAll,
                         const TItemM* errorRecord) {
     Doctor = &doctor;
+    opened_ = RecordXml(doctor);
+    discarded_ = false;
     ErrorMode = errorMode;
     Period = period;
     OpenAll = openAll;
@@ -138,6 +140,36 @@ void TfrmOrvos::bbOkClick() {
 void TfrmOrvos::done(int result) {
     QDialog::done(result);
     FormClose();
+}
+
+bool TfrmOrvos::HasChanges() const {
+    if (!Editor || Doctor == nullptr || Editor->RootView() == nullptr) return false;
+    // What acts on the records at once (rows added or deleted, a closed group's rows) shows in the doctor;
+    // what is typed into open rows, in their controls.
+    return RecordXml(*Doctor) != opened_ || Editor->RootView()->Edited();
+}
+
+void TfrmOrvos::reject() {
+    if (HasChanges()) {
+        if (CaptionedMessageDlg("Elveti a módosításokat?", TMsgDlgType::mtConfirmation,
+                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"},
+                                TMsgDlgBtn::mbNo) != mrYes)
+            return;
+        discarded_ = true;
+    }
+    QDialog::reject();
+}
+
+bool TfrmOrvos::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == bbCancel && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            bbCancel->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 bool TfrmOrvos::event(QEvent* e) {

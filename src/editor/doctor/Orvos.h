@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 
 #include "platform/DateTime.h"
 
@@ -32,6 +33,11 @@ public:
     void FormClose();
     // Closes with the OK result when everything validates (and was stored).
     void bbOkClick();
+    // The last showing was closed with its changes given up (the user answered Igen to the question):
+    // whatever the window changed in the doctor is not wanted.
+    bool Discarded() const { return discarded_; }
+    // Something in the doctor, or typed into the window, differs from what it held when the window opened.
+    bool HasChanges() const;
 
     TORVM* Doctor = nullptr;
     std::unique_ptr<TOrvosV> Editor;
@@ -48,17 +54,20 @@ public:
 
 public slots:
     void done(int result) override;
+    // Mégsem, Esc and the close box: with changes, the question whether to give them up first (Nem, the
+    // default, keeps the window open).
+    void reject() override;
 
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void AlignControls(int clientWidth, int clientHeight);
     bool activated_ = false; // FormActivate has run in this showing
+    std::string opened_;     // the doctor as it saved when the window was prepared
+    bool discarded_ = false;
 };
-
-// The window object of the program (set while a doctor window exists).
-extern TfrmOrvos* frmOrvos;

@@ -15,6 +15,7 @@ TOrvosV::~TOrvosV() {
 
 void TOrvosV::Build() {
     SetRootView(std::make_unique<TORVV>(*this, doctor_));
+    RootView()->RememberShown();
     Rearrange();
     RootView()->ArrangeHorizontally(ClientWidth());
 }

@@ -241,6 +241,30 @@ int main(int argc, char** argv) {
         p.drawRect(QRectF(10.8, 9, 1.4, 3));
         p.drawRect(QRectF(10.8, 12.8, 1.4, 1.4));
     });
+    // Undo and redo: a curved arrow turning back to the left, and the same turning on to the right.
+    for (const auto& [name, mirrored] : {std::pair{"undo", false}, std::pair{"redo", true}})
+        Draw(name, 16, 16, [mirrored = mirrored](QPainter& p) {
+            if (mirrored) {
+                p.translate(16, 0);
+                p.scale(-1, 1);
+            }
+            QPainterPath arc;
+            arc.moveTo(4, 6.5);
+            arc.lineTo(9, 6.5);
+            arc.cubicTo(16, 6.5, 16, 14.5, 9, 14.5);
+            arc.lineTo(6, 14.5);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(blue, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(arc);
+            QPainterPath head;
+            head.moveTo(0.5, 6.5);
+            head.lineTo(6, 1.5);
+            head.lineTo(6, 11.5);
+            head.closeSubpath();
+            p.setPen(QPen(blue.darker(130), 1));
+            p.setBrush(blue);
+            p.drawPath(head);
+        });
 
     // The doctor editor's markers.
     Draw(

@@ -1,0 +1,245 @@
+#include "app/OpenReport.h"
+
+#include <cctype>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/ReportSteps.h"
+#include "formats/XmlReport.h"
+#include "model/NextMonth.h"
+#include "model/ORVM.h"
+#include "model/Utils.h"
+#include "platform/Text.h"
+
+namespace reportfile {
+namespace {
+
+#ifdef _WIN32
+constexpr const char* PathSeparators = "/\\";
+#else
+constexpr const char* PathSeparators = "/";
+#endif
+
+} // namespace
+
+std::string NameOf(const std::string& path) {
+    const auto slash = path.find_last_of(PathSeparators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of(PathSeparators);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string UpperExtension(const std::string& path) {
+    const std::string name = NameOf(path);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string ext = name.substr(dot);
+    for (char& c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+} // namespace reportfile
+
+namespace {
+
+std::string MonthText(TDateTime period) {
+    return DateToText(".", period).substr(0, 7) + ".";
+}
+
+} // namespace
+
+TOpenReport::TOpenReport(QObject* parent) : QObject(parent) {
+    connect(&history_, &QUndoStack::indexChanged, this, [this](int index) {
+        // The step just done (or redone) stands before the index, the one undone at it.
+        const int stepIndex = index > shownIndex_ ? index - 1 : index;
+        shownIndex_ = index;
+        const auto* step = dynamic_cast<const TReportStep*>(history_.command(stepIndex));
+        emit Changed(step != nullptr ? step->Shown() : nullptr, step != nullptr && step->ChangesHeader());
+    });
+    connect(&history_, &QUndoStack::cleanChanged, this, [this] { TellModified(); });
+}
+
+TOpenReport::~TOpenReport() = default;
+
+std::string TOpenReport::FileCaption() const {
+    return path_.empty() ? std::string("-") : reportfile::NameOf(path_);
+}
+
+std::string TOpenReport::FileHint() const {
+    return path_.empty() ? std::string("-") : path_;
+}
+
+void TOpenReport::SetFile(const std::string& path, bool defaultNameInUse) {
+    path_ = path;
+    defaultNameInUse_ = !path.empty() && defaultNameInUse;
+    emit FileChanged();
+}
+
+void TOpenReport::SetFileFromLabel(const std::string& hint, bool defaultNameInUse) {
+    SetFile(hint == "-" ? std::string() : hint, defaultNameInUse);
+}
+
+void TOpenReport::MarkSaved() {
+    history_.setClean();
+    TellModified();
+}
+
+void TOpenReport::MarkUnsaved() {
+    history_.resetClean();
+    TellModified();
+}
+
+void TOpenReport::TellModified() {
+    const bool modified = IsModified();
+    if (modified == modified_) return;
+    modified_ = modified;
+    emit ModifiedChanged(modified);
+}
+
+void TOpenReport::StartHistory() {
+    // The steps refer to the report they were made on, which has gone.
+    const QSignalBlocker quiet(history_);
+    history_.clear();
+    shownIndex_ = 0;
+}
+
+void TOpenReport::NewReport() {
+    StartHistory();
+    document_.NewReport();
+    emit Replaced();
+    ClearFile();
+    TellModified();
+    emit Opened();
+}
+
+ReadOutcome TOpenReport::Load(const std::string& path, TStrings& messages) {
+    const ReadOutcome outcome = document_.LoadReport(xml_, path, messages, [this] {
+        StartHistory();
+        emit Replaced();
+    });
+    if (!outcome.Replaced) return outcome; // nothing was read: the report, its file and history stay
+    const TEUSM& report = Report();
+    if (outcome.Status == ReadStatus::Stopped) {
+        // What an import left part of the way is no file's content: it is saved under a name asked for.
+        ClearFile();
+    } else {
+        const std::string name = reportfile::NameOf(path);
+        SetFile(path, ReportFileName(report.UKAKod.str(), report.Idoszak) == name);
+    }
+    // Only a report read whole from its own XML file is what a file holds.
+    if (outcome.Status == ReadStatus::Clean && outcome.Kind == ReportKind::Xml)
+        MarkSaved();
+    else
+        MarkUnsaved();
+    emit Opened();
+    return outcome;
+}
+
+SaveOutcome TOpenReport::Save(const std::string& path, bool quiet) {
+    return document_.SaveToXML(xml_, path, quiet);
+}
+
+std::string TOpenReport::DoctorLabel(const TORVM& doctor) {
+    if (!text::Trim(doctor.Nev.str()).empty()) return doctor.Nev.str();
+    if (!text::Trim(doctor.Pecset.str()).empty()) return doctor.Pecset.str() + " kódú orvos";
+    return "névtelen orvos";
+}
+
+void TOpenReport::Push(TReportStep* step) {
+    history_.push(step);
+}
+
+void TOpenReport::AddDoctor(std::unique_ptr<TORVM> doctor) {
+    const std::string text = DoctorLabel(*doctor) + " felvétele";
+    Push(new TInsertionStep(document_, text, Report().Orvosok.NrOfItems(), std::move(doctor)));
+}
+
+bool TOpenReport::ReplaceDoctor(const TORVM* original, std::unique_ptr<TORVM> changed) {
+    TItemList<TORVM>& doctors = Report().Orvosok;
+    const int index = doctors.IndexOf(original);
+    // A doctor the report does not hold: the list's own refusal and message.
+    if (index < 0) return doctors.ModifyI(index, std::move(changed)) == 0;
+    if (RecordXml(*original) == RecordXml(*changed)) return false;
+    const std::string text = DoctorLabel(*original) + " módosítása";
+    std::vector<TExchangeStep::Slot> swaps;
+    swaps.push_back({index, std::move(changed)});
+    Push(new TExchangeStep(document_, text, std::move(swaps), std::nullopt, false, 0));
+    return true;
+}
+
+void TOpenReport::RemoveDoctor(const TORVM* doctor) {
+    TItemList<TORVM>& doctors = Report().Orvosok;
+    const int index = doctors.IndexOf(doctor);
+    if (index < 0) {
+        doctors.Remove(doctor); // its message
+        return;
+    }
+    Push(new TInsertionStep(document_, DoctorLabel(*doctor) + " törlése", index, nullptr));
+}
+
+void TOpenReport::DoctorEdited(const TORVM& doctor, std::unique_ptr<TORVM> before) {
+    const int index = Report().Orvosok.IndexOf(&doctor);
+    if (index < 0 || RecordXml(doctor) == RecordXml(*before)) return;
+    const std::string text = DoctorLabel(doctor) + " javítása";
+    std::vector<TExchangeStep::Slot> swaps;
+    swaps.push_back({index, std::move(before)});
+    Push(new TExchangeStep(document_, text, std::move(swaps), std::nullopt, true, 0));
+}
+
+void TOpenReport::DoctorEditingDropped(TORVM& doctor, std::unique_ptr<TORVM> before) {
+    if (Report().Orvosok.IndexOf(&doctor) < 0 || RecordXml(doctor) == RecordXml(*before)) return;
+    // The same doctor record as before the editing, with everything beneath it as it was then.
+    doctor = std::move(*before);
+    emit Changed(&doctor, false);
+}
+
+bool TOpenReport::HeaderDiffers(std::string_view code, std::optional<TDateTime> period) const {
+    const TEUSM& report = Report();
+    return !(decltype(TEUSM::UKAKod)(code) == report.UKAKod) ||
+           period.value_or(report.Idoszak) != report.Idoszak;
+}
+
+bool TOpenReport::StoreHeader(std::string_view code, std::optional<TDateTime> period) {
+    const TEUSM& report = Report();
+    TExchangeStep::Header header{decltype(TEUSM::UKAKod)(code), period.value_or(report.Idoszak)};
+    const bool codeChanged = !(header.UKAKod == report.UKAKod);
+    const bool periodChanged = header.Idoszak != report.Idoszak;
+    if (!codeChanged && !periodChanged) return false;
+    std::string text;
+    if (!periodChanged)
+        text = "Az UKA kód módosítása (" + report.UKAKod.str() + " → " + header.UKAKod.str() + ")";
+    else if (!codeChanged)
+        text =
+            "Az időszak módosítása (" + MonthText(report.Idoszak) + " → " + MonthText(header.Idoszak) + ")";
+    else
+        text = "A fejléc módosítása";
+    Push(new TExchangeStep(document_, text, {}, std::move(header), false, -1));
+    return true;
+}
+
+bool TOpenReport::RollOver(const nextmonth::Plan& plan) {
+    TItemList<TORVM>& doctors = Report().Orvosok;
+    // The doctors the roll changes, each kept as it was before: undoing puts them back whole.
+    std::unordered_map<const TORVM*, int> where;
+    where.reserve(static_cast<std::size_t>(doctors.NrOfItems()));
+    for (int i = 0; i < doctors.NrOfItems(); ++i)
+        where.emplace(doctors.Items(i), i);
+    std::vector<TExchangeStep::Slot> swaps;
+    std::unordered_map<int, bool> taken;
+    for (const nextmonth::TakenOut& record : plan.Records) {
+        const auto found = where.find(record.Doctor);
+        if (found == where.end()) return false;
+        if (taken.emplace(found->second, true).second)
+            swaps.push_back({found->second, TItemM::CloneOf(*doctors.Items(found->second))});
+    }
+    const TExchangeStep::Header before{Report().UKAKod, Report().Idoszak};
+    if (nextmonth::RollOver(Report(), plan) != 0) return false;
+    const std::string text = "Lépés a következő hónapra (" + MonthText(plan.Period) + ")";
+    Push(new TExchangeStep(document_, text, std::move(swaps), before, true, -1));
+    return true;
+}

@@ -1,0 +1,14 @@
+// The report and its records as the XML report file holds them, as text in memory.
+#pragma once
+
+#include <string>
+
+class TEUSM;
+class TItemM;
+
+// The report's XML file as a save writes it (version, encoding, every record), on an XML document of its
+// own, so that it can run on any thread over a copy of the report.
+std::string ReportFileBytes(const TEUSM& report);
+// One record with everything beneath it as the element that the file holds for it (in UTF-8): two records
+// save alike exactly when their texts are equal.
+std::string RecordXml(const TItemM& record);
