@@ -55,6 +55,7 @@ std::string MonthText(TDateTime period) {
 
 TOpenReport::TOpenReport(QObject* parent) : QObject(parent) {
     connect(&history_, &QUndoStack::indexChanged, this, [this](int index) {
+        if (clearing_) return;
         // The step just done (or redone) stands before the index, the one undone at it.
         const int stepIndex = index > shownIndex_ ? index - 1 : index;
         shownIndex_ = index;
@@ -102,9 +103,10 @@ void TOpenReport::TellModified() {
 }
 
 void TOpenReport::StartHistory() {
-    // The steps refer to the report they were made on, which has gone.
-    const QSignalBlocker quiet(history_);
+    // The steps refer to the report they were made on, which has gone: no step is told as undone.
+    clearing_ = true;
     history_.clear();
+    clearing_ = false;
     shownIndex_ = 0;
 }
 

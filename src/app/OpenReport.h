@@ -141,4 +141,5 @@ private:
     bool defaultNameInUse_ = false;
     bool modified_ = false; // as last told by ModifiedChanged
     int shownIndex_ = 0;    // the history's index as last told by Changed
+    bool clearing_ = false;
 };
