@@ -314,6 +314,9 @@ void TDateEntry::focusInEvent(QFocusEvent* event) {
 void TDateEntry::focusOutEvent(QFocusEvent* event) {
     ResetTyping();
     QDateTimeEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+        emit Left();
 }
 
 void TDateEntry::contextMenuEvent(QContextMenuEvent* event) {

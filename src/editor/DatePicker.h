@@ -38,6 +38,10 @@ public:
     // or lies outside the field's range.
     std::optional<QDate> WholeDate(const QString& text) const;
 
+signals:
+    // The user moved the focus on to another control (Tab, Shift+Tab or a click).
+    void Left();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

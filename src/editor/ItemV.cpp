@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <cmath>
+
 #include "editor/DatePicker.h"
 #include "editor/EditFrame.h"
 #include "editor/EditorSupport.h"
@@ -15,6 +17,7 @@
 #include "editor/TreePanel.h"
 #include "editor/TreeV.h"
 #include "gui/Hints.h"
+#include "model/EndCascade.h"
 #include "model/Utils.h"
 
 TItemV::TItemV(TTreeV& tree, int level, TListV* ownerList, TItemM& data, QWidget* parentControl)
@@ -57,6 +60,7 @@ QStringList ControlValues(const QWidget* frame) {
 
 void TItemV::RememberShown() {
     shown_ = ControlValues(frame_.get());
+    if (EndBox() != nullptr) madeEnd_ = {EndBox()->isChecked(), std::floor(EndPicker()->Value())};
 }
 
 bool TItemV::Edited() const {
@@ -65,6 +69,50 @@ bool TItemV::Edited() const {
         for (const TItemV& row : list.Views())
             if (row.Edited()) return true;
     return false;
+}
+
+void TItemV::OfferEndingsBeneathAll() {
+    OfferEndingBeneath();
+    for (TListV& list : lists_) {
+        if (!list.IsExpanded()) continue;
+        for (TItemV& row : list.Views())
+            row.OfferEndingsBeneathAll();
+    }
+}
+
+TItemV* TItemV::OpenViewOf(const TItemM* record) {
+    if (&data_ == record) return this;
+    for (TListV& list : lists_) {
+        if (!list.IsExpanded()) continue;
+        for (TItemV& row : list.Views())
+            if (TItemV* found = row.OpenViewOf(record)) return found;
+    }
+    return nullptr;
+}
+
+std::pair<bool, TDateTime> TItemV::ShownEnd(const TItemM& record) {
+    if (TItemV* row = OpenViewOf(&record); row != nullptr && row->EndBox() != nullptr)
+        return {row->EndBox()->isChecked(), row->EndPicker()->Value()};
+    return endcascade::RecordEnd(record);
+}
+
+bool TItemV::AskAndEnd(TDateTime day, const std::string& question, const std::vector<TItemM*>& records) {
+    const double whole = std::floor(day);
+    if (askedDay_ == whole || (madeEnd_.first && madeEnd_.second == whole)) return false;
+    askedDay_ = whole;
+    if (records.empty()) return true;
+    if (CaptionedMessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                            {"Igen", "Nem"}) != mrYes)
+        return true;
+    for (TItemM* record : records) {
+        if (TItemV* row = OpenViewOf(record); row != nullptr && row->EndBox() != nullptr) {
+            row->EndBox()->setChecked(true);
+            row->EndPicker()->SetValue(day);
+        } else {
+            endcascade::SetEnd(*record, day);
+        }
+    }
+    return true;
 }
 
 void TItemV::StoreData() {

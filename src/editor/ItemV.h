@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/Image.h"
@@ -40,6 +42,17 @@ public:
     virtual bool Validate(bool periodCheck, QWidget*& failing, std::string& message, TDateTime period);
     // The control that receives the focus first.
     virtual QWidget* FirstControl() = 0;
+
+    // A row of a record with an end date: its end box and end picker (none for the other kinds).
+    virtual QCheckBox* EndBox() const { return nullptr; }
+    virtual TDatePicker* EndPicker() const { return nullptr; }
+    // When the row's end is set and records beneath it run on past that day (an ended relationship's legal
+    // statuses and rights, an ended legal status's rights), asks whether to end them on the same day, once
+    // for each day set; Igen ends them (in their open rows, or the records of closed groups). Nothing for a
+    // kind without records with ends beneath it.
+    virtual void OfferEndingBeneath() {}
+    // OfferEndingBeneath for this row and every open row beneath it, from the top down.
+    void OfferEndingsBeneathAll();
 
     // Remembers what the frame's controls show, right after the row was made: the text of its fields,
     // the state of its check boxes, the choice of its lists and the date of its pickers.
@@ -84,6 +97,14 @@ public:
     const TItemList<TListV>& Lists() const { return lists_; }
 
 protected:
+    // The end of a record beneath the row as the window shows it: from its open row, else the record's own.
+    std::pair<bool, TDateTime> ShownEnd(const TItemM& record);
+    // The open row showing the record, beneath this one, without opening any group; none when not shown.
+    TItemV* OpenViewOf(const TItemM* record);
+    // The question for the records beneath that run past `day`, and on Igen their ends set to it; only for
+    // an end the user set (not the one the row showed when it was made), once for each day. False when not
+    // asked.
+    bool AskAndEnd(TDateTime day, const std::string& question, const std::vector<TItemM*>& records);
     // Called by a kind's constructor: takes the kind's frame over and aligns its controls 2 pixels from its
     // left edge.
     void SetFrame(QWidget* frame);
@@ -105,8 +126,10 @@ private:
     TItemM& data_;
     std::unique_ptr<TTreePanel> panel_;
     std::unique_ptr<QWidget> frame_;
-    QPointer<TImage> removeImage_; // a child of the frame
-    std::string removeHint_;       // its hint without the key
-    QStringList shown_;            // the controls' values as RememberShown found them
+    QPointer<TImage> removeImage_;   // a child of the frame
+    std::string removeHint_;         // its hint without the key
+    QStringList shown_;              // the controls' values as RememberShown found them
+    std::optional<double> askedDay_; // the end day the question about the records beneath was asked for
+    std::pair<bool, double> madeEnd_{false, 0}; // the end the row showed when it was made
     TItemList<TListV> lists_;
 };

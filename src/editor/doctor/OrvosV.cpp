@@ -21,6 +21,8 @@ void TOrvosV::Build() {
 }
 
 bool TOrvosV::ValidateAndStore() {
+    // An end set and not asked about yet (the user went straight to OK) asks now.
+    RootView()->OfferEndingsBeneathAll();
     QWidget* failing = nullptr;
     std::string message;
     if (!RootView()->Validate(true, failing, message, Period())) {

@@ -6,6 +6,7 @@
 #include "editor/TreePanel.h"
 #include "editor/rows/INTDA.h"
 #include "editor/rows/SZEV_LIST.h"
+#include "model/EndCascade.h"
 #include "model/INTM.h"
 #include "model/Utils.h"
 
@@ -18,6 +19,8 @@ TINTV::TINTV(TTreeV& tree, int level, TListV* ownerList, TINTM& relationship, QW
     PlaceFrame();
     AddList(
         std::make_unique<TSZEV_LIST>(tree, Level(), RootForLists(), relationship.Egysegek, this, Panel()));
+    // The doctor leaves: what runs on beneath the relationship can be ended with it.
+    QObject::connect(Fr->dtpErvVege, &TDateEntry::Left, Fr, [this] { OfferEndingBeneath(); });
 }
 
 void TINTV::ShowData() {
@@ -44,4 +47,22 @@ bool TINTV::Validate(bool periodCheck, QWidget*& failing, std::string& message, 
 
 QWidget* TINTV::FirstControl() {
     return Fr->dtpErvKezd;
+}
+
+QCheckBox* TINTV::EndBox() const {
+    return Fr->cbErvVege;
+}
+
+TDatePicker* TINTV::EndPicker() const {
+    return Fr->dtpErvVege;
+}
+
+void TINTV::OfferEndingBeneath() {
+    if (!Fr->cbErvVege->isChecked()) return;
+    const TDateTime day = Fr->dtpErvVege->Value();
+    const endcascade::Beneath beneath = endcascade::RunningPast(
+        relationship_, day, [this](const TItemM& record) { return ShownEnd(record); });
+    std::vector<TItemM*> records(beneath.Statuses.begin(), beneath.Statuses.end());
+    records.insert(records.end(), beneath.Rights.begin(), beneath.Rights.end());
+    AskAndEnd(day, endcascade::Question(relationship_, beneath), records);
 }

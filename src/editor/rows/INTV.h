@@ -14,6 +14,9 @@ public:
     void StoreData() override;
     bool Validate(bool periodCheck, QWidget*& failing, std::string& message, TDateTime period) override;
     QWidget* FirstControl() override;
+    QCheckBox* EndBox() const override;
+    TDatePicker* EndPicker() const override;
+    void OfferEndingBeneath() override;
 
     TfrINTDA* Fr;
 

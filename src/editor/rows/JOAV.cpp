@@ -8,6 +8,7 @@
 #include "editor/TreePanel.h"
 #include "editor/rows/JOADA.h"
 #include "editor/rows/UTJV_LIST.h"
+#include "model/EndCascade.h"
 #include "model/JOAM.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"
@@ -20,6 +21,7 @@ TJOAV::TJOAV(TTreeV& tree, int level, TListV* ownerList, TJOAM& status, QWidget*
     AddRemoveImage("Jogállás törlése");
     PlaceFrame();
     AddList(std::make_unique<TUTJV_LIST>(tree, Level(), RootForLists(), status.Utalvanyok, this, Panel()));
+    QObject::connect(Fr->dtpErvVege, &TDateEntry::Left, Fr, [this] { OfferEndingBeneath(); });
 }
 
 bool TJOAV::ParseHours(const QString& text, double& value) {
@@ -60,4 +62,21 @@ bool TJOAV::Validate(bool periodCheck, QWidget*& failing, std::string& message, 
 
 QWidget* TJOAV::FirstControl() {
     return Fr->cbJogallas;
+}
+
+QCheckBox* TJOAV::EndBox() const {
+    return Fr->cbErvVege;
+}
+
+TDatePicker* TJOAV::EndPicker() const {
+    return Fr->dtpErvVege;
+}
+
+void TJOAV::OfferEndingBeneath() {
+    if (!Fr->cbErvVege->isChecked()) return;
+    const TDateTime day = Fr->dtpErvVege->Value();
+    const endcascade::Beneath beneath =
+        endcascade::RunningPast(status_, day, [this](const TItemM& record) { return ShownEnd(record); });
+    AskAndEnd(day, endcascade::Question(status_, beneath),
+              std::vector<TItemM*>(beneath.Rights.begin(), beneath.Rights.end()));
 }

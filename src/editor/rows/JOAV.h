@@ -16,6 +16,9 @@ public:
     void StoreData() override;
     bool Validate(bool periodCheck, QWidget*& failing, std::string& message, TDateTime period) override;
     QWidget* FirstControl() override;
+    QCheckBox* EndBox() const override;
+    TDatePicker* EndPicker() const override;
+    void OfferEndingBeneath() override;
 
     // The weekly hours typed with the user's decimal separator; 40 and false when they do not read.
     static bool ParseHours(const QString& text, double& value);

@@ -52,3 +52,11 @@ bool TSZVV::Validate(bool periodCheck, QWidget*& failing, std::string& message, 
 QWidget* TSZVV::FirstControl() {
     return Fr->eKod;
 }
+
+QCheckBox* TSZVV::EndBox() const {
+    return Fr->cbErvVege;
+}
+
+TDatePicker* TSZVV::EndPicker() const {
+    return Fr->dtpErvVege;
+}

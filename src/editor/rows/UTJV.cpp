@@ -47,3 +47,11 @@ bool TUTJV::Validate(bool periodCheck, QWidget*& failing, std::string& message, 
 QWidget* TUTJV::FirstControl() {
     return Fr->cbJog;
 }
+
+QCheckBox* TUTJV::EndBox() const {
+    return Fr->cbErvVege;
+}
+
+TDatePicker* TUTJV::EndPicker() const {
+    return Fr->dtpErvVege;
+}
