@@ -349,7 +349,11 @@ TEST_F(DoctorWindow, EnterOnMegsemCancelsAndChangesAreGivenUpOnlyAfterAsking) {
 
     // With a change typed: Mégsem, Esc and the close box ask; Nem stays in the window, Igen gives it up.
     const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
-        {"Enter on Mégsem", [this](QDialog& w) { PressKey(W(w).bbCancel, Qt::Key_Enter); }},
+        {"Enter on Mégsem",
+         [this](QDialog& w) {
+             W(w).bbCancel->setFocus();
+             PressKey(W(w).bbCancel, Qt::Key_Enter);
+         }},
         {"Esc", [](QDialog&) { PressKey(QApplication::focusWidget(), Qt::Key_Escape); }},
         {"close box", [](QDialog& w) { w.close(); }},
     };

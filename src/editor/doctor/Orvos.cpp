@@ -81,8 +81,6 @@ TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
     bbCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     bbCancel->setAutoDefault(false);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    // Enter on the focused Mégsem presses it, as on every desktop; anywhere else Enter is OK.
-    bbCancel->installEventFilter(this);
 
     resize(scale.Size(DesignWidth, DesignHeight));
     AlignControls(width(), height());
@@ -160,16 +158,14 @@ void TfrmOrvos::reject() {
     QDialog::reject();
 }
 
-bool TfrmOrvos::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == bbCancel && e->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(e);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            bbCancel->click();
-            return true;
-        }
+void TfrmOrvos::keyPressEvent(QKeyEvent* e) {
+    // Enter on the focused Mégsem presses it, as on every desktop; anywhere else Enter is OK.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focusWidget() == bbCancel) {
+        bbCancel->click();
+        return;
     }
-    return QDialog::eventFilter(watched, e);
+    QDialog::keyPressEvent(e);
 }
 
 bool TfrmOrvos::event(QEvent* e) {
