@@ -92,7 +92,11 @@ bool ParseHours(std::string_view input, char decimalSeparator, double& value) {
     std::size_t digits = 0;
     for (; i < s.size() && IsDigit(s[i]); ++i, ++digits)
         number += s[i];
-    if (i < s.size() && s[i] == decimalSeparator) {
+    // The user's own separator, or the other of comma and point: whichever the user types (one of them).
+    const auto isSeparator = [decimalSeparator](char c) {
+        return c == decimalSeparator || c == ',' || c == '.';
+    };
+    if (i < s.size() && isSeparator(s[i])) {
         number += '.';
         for (++i; i < s.size() && IsDigit(s[i]); ++i, ++digits)
             number += s[i];
@@ -133,11 +137,14 @@ std::string HoursToText(double value, char decimalSeparator) {
     return out;
 }
 
+const char* const NotHoursText =
+    "A heti óraszám nem megfelelő! Számot írjon be, legfeljebb két tizedesjeggyel; a "
+    "tizedesjel vessző vagy pont lehet (például 38,5 vagy 38.5).";
+
 Result CheckHours(std::string_view text, char decimalSeparator) {
     if (text::Trim(text).empty()) return Fail(Field::HetiOraszam, "A heti óraszám nem lehet üres!");
     double hours = 0;
-    if (!ParseHours(text, decimalSeparator, hours))
-        return Fail(Field::HetiOraszam, "A heti óraszám nem megfelelő!");
+    if (!ParseHours(text, decimalSeparator, hours)) return Fail(Field::HetiOraszam, NotHoursText);
     if (hours < 0) return Fail(Field::HetiOraszam, "A heti óraszám nem lehet negatív!");
     const double p = hours * 100;
     const double q = std::nearbyint(p); // the default rounding mode: a half to the even neighbour

@@ -59,11 +59,14 @@ Result CheckExamDays(TDateTime megszerzes, TDateTime ervKezd);
 // Unit: the trimmed financing code must not be empty.
 Result CheckFINKod(std::string_view finKod);
 
-// The weekly hours typed with the given decimal separator: leading and trailing blanks, a sign,
-// digits with at most one separator, an exponent. On success the number; otherwise 40 and false.
+// The weekly hours typed with the given decimal separator, or with a comma or a point, whichever the user
+// types: leading and trailing blanks, a sign, digits with at most one separator, an exponent. On success
+// the number; otherwise 40 and false.
 bool ParseHours(std::string_view text, char decimalSeparator, double& value);
 // The shortest decimal text of the hours that reads back as the same number, with the separator.
 std::string HoursToText(double value, char decimalSeparator);
+// The message of weekly hours that are not a number: it names the form expected.
+extern const char* const NotHoursText;
 // Weekly hours, in this order: empty, not a number, negative, more than two decimals.
 Result CheckHours(std::string_view text, char decimalSeparator);
 

@@ -264,7 +264,7 @@ TEST_F(RecordRows, RowsMapTheirRulesToTheirControls) {
         const char* message;
     };
     for (const Hours& h : {Hours{"0", "<pass>"}, Hours{"-1", "A heti óraszám nem lehet negatív!"},
-                           Hours{"abc", "A heti óraszám nem megfelelő!"},
+                           Hours{"abc", rowrules::NotHoursText}, Hours{"12.25", "<pass>"},
                            Hours{"12,345", "A heti óraszám maximum 2 tizedes jegyig őrzi meg a pontosságot!"},
                            Hours{" ", "A heti óraszám nem lehet üres!"}, Hours{"12,25", "<pass>"}}) {
         s.Fr->eHetiOraszam->setText(QString::fromUtf8(h.text));

@@ -29,7 +29,9 @@ TEST(RowRules, EmptyTextsAreTestedTrimmed) {
 
 TEST(RowRules, WeeklyHoursInTheirOrder) {
     const std::string empty = "A heti óraszám nem lehet üres!";
-    const std::string notNumber = "A heti óraszám nem megfelelő!";
+    const std::string notNumber =
+        "A heti óraszám nem megfelelő! Számot írjon be, legfeljebb két tizedesjeggyel; a "
+        "tizedesjel vessző vagy pont lehet (például 38,5 vagy 38.5).";
     const std::string negative = "A heti óraszám nem lehet negatív!";
     const std::string decimals = "A heti óraszám maximum 2 tizedes jegyig őrzi meg a pontosságot!";
     struct Case {
@@ -38,14 +40,15 @@ TEST(RowRules, WeeklyHoursInTheirOrder) {
         std::string expected; // "<pass>" or the message
     };
     const Case cases[] = {
-        {"0", ',', "<pass>"},      {"40", ',', "<pass>"},      {"12,25", ',', "<pass>"},
-        {"7,5", ',', "<pass>"},    {" 12 ", ',', "<pass>"},    {",5", ',', "<pass>"},
-        {"1E1", ',', "<pass>"},    {"12.25", '.', "<pass>"},   {" ", ',', empty},
-        {"", ',', empty},          {"abc", ',', notNumber},    {"12.5", ',', notNumber},
-        {"1 2", ',', notNumber},   {"-", ',', notNumber},      {"12,5,", ',', notNumber},
-        {"inf", ',', notNumber},   {"nan", ',', notNumber},    {"0x10", ',', notNumber},
-        {"-1", ',', negative},     {"-0,5", ',', negative},    {"12,345", ',', decimals},
-        {"12,255", ',', decimals}, {"-12,345", ',', negative}, {"0,001", ',', decimals},
+        {"0", ',', "<pass>"},      {"40", ',', "<pass>"},       {"12,25", ',', "<pass>"},
+        {"7,5", ',', "<pass>"},    {" 12 ", ',', "<pass>"},     {",5", ',', "<pass>"},
+        {"1E1", ',', "<pass>"},    {"12.25", '.', "<pass>"},    {" ", ',', empty},
+        {"", ',', empty},          {"abc", ',', notNumber},     {"12.5", ',', "<pass>"},
+        {"12,25", '.', "<pass>"},  {"1.234,5", ',', notNumber}, {"12,5.", '.', notNumber},
+        {"1 2", ',', notNumber},   {"-", ',', notNumber},       {"12,5,", ',', notNumber},
+        {"inf", ',', notNumber},   {"nan", ',', notNumber},     {"0x10", ',', notNumber},
+        {"-1", ',', negative},     {"-0,5", ',', negative},     {"12,345", ',', decimals},
+        {"12,255", ',', decimals}, {"-12,345", ',', negative},  {"0,001", ',', decimals},
     };
     for (const Case& c : cases) {
         const Result r = CheckHours(c.text, c.separator);
