@@ -111,9 +111,10 @@ public:
 
 private:
     // LoadFromXML over the whole content of the file, read once by the caller, so that what was checked
-    // is what is parsed.
-    int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
-                      TStrings& messages);
+    // is what is parsed. `startTagsChecked`: the caller found no start tag of more attributes than the
+    // format allows, and the parse need not look again.
+    int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes, TStrings& messages,
+                      bool startTagsChecked = false);
     // The older import over the file's content (ImportOlderReportText); a report it replaced stands
     // changed afterwards, also when the import is stopped by an exception.
     int ImportOlderText(std::string_view bytes, TStrings& messages, const std::function<void()>& replaced);
