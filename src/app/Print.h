@@ -68,6 +68,8 @@ private:
     void AlignControls(int clientWidth, int clientHeight);
     TLayoutScale scale_;
     bool printing_ = false;
+    // The report whose status listing is shown; none for other lines.
+    const TEUSM* provider_ = nullptr;
 };
 
 // The window object of the program (set while a status listing window exists).
