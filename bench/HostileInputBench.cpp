@@ -114,17 +114,17 @@ std::vector<Input> Inputs() {
         {"older_rights_to_every_status_284KiB", [] { return OlderFanOut(3900, 3900); }},
         // 49 KB that would make 490,000 rights, just under the report's limit: above the limit for its size.
         {"older_rights_to_every_status_700x700_49KiB", [] { return OlderFanOut(700, 700); }},
-        // The most records an older report may make for its size (one per 8 bytes): 132,132 records, the
-        // rest of the MiB lines of an unknown type.
+        // The most records an older report may make for its size (one per 8 bytes): 132,133 records (the
+        // status lines share one relationship), the rest of the MiB lines of an unknown type.
         {"older_rights_at_the_limit_1MiB",
          [] {
-             std::string s = OlderFanOut(362, 362);
+             std::string s = OlderFanOut(362, 363);
              const std::string unknown = "000000XYZ001" + std::string(54, 'x') + "\r\n";
-             while (s.size() < 132132 * 8)
+             while (s.size() < 132133 * 8)
                  s += unknown;
              return s;
          }},
-        // The least limit, whatever the size: 9,902 records from 7 KB.
+        // The least limit, whatever the size: 9,803 records from 7 KB.
         {"older_rights_at_the_least_limit_7KiB", [] { return OlderFanOut(100, 96); }},
         // Bad right lines of 1,000 bytes, each quoted once per legal status.
         {"older_bad_rights_quoted_1MiB",

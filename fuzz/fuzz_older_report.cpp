@@ -100,11 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (problems < 0) std::abort();
+    // A closing line ends in the number after its text; a line of the file quoted in a message may hold
+    // the same text, but the quote ends in "<<<".
     static const std::string more = " – további ilyen hibák száma: ";
     std::size_t told = 0;
     for (const std::string& m : messages) {
-        const std::size_t at = m.find(more);
-        told += at == std::string::npos ? 1 : std::strtoul(m.c_str() + at + more.size(), nullptr, 10);
+        const std::size_t at = m.rfind(more);
+        const bool closing = at != std::string::npos && at + more.size() < m.size() &&
+                             m.find_first_not_of("0123456789", at + more.size()) == std::string::npos;
+        told += closing ? std::strtoul(m.c_str() + at + more.size(), nullptr, 10) : 1;
     }
     if (static_cast<std::size_t>(problems) != told) std::abort();
     if (h.dialogs.shown > 1) std::abort();

@@ -96,7 +96,9 @@ void TfrmPrint::SetLines(const TStrings& lines) {
 
 void TfrmPrint::ShowStatusListing(const TEUSM& provider) {
     memo->SetListing(StatusListingText(provider));
+    provider_ = &provider;
     ShowFilled();
+    provider_ = nullptr;
 }
 
 void TfrmPrint::ShowStatusListing(const TStrings& lines) {
@@ -174,11 +176,17 @@ void TfrmPrint::bbSaveClick() {
     SaveDialog.InitialDir = DialogStartFolder();
     const std::optional<std::string> chosen = Dialogs().SaveFileName(SaveDialog);
     if (!chosen) return;
+    std::size_t unheld = 0;
     try {
-        WriteListingTextFile(*chosen, memo->Listing());
+        unheld = WriteListingTextFile(*chosen, memo->Listing());
     } catch (const std::exception& e) {
         ShowError(e);
+        return;
     }
+    // The file is written all the same, with "?" in their place.
+    if (unheld != 0)
+        CaptionedMessageDlg(UnheldListingMessage(unheld, provider_), TMsgDlgType::mtWarning,
+                            {TMsgDlgBtn::mbOK}, {"Ok"});
 }
 
 void TfrmPrint::resizeEvent(QResizeEvent* e) {

@@ -68,4 +68,6 @@ private:
     void AlignControls(int clientWidth, int clientHeight);
     TLayoutScale scale_;
     bool printing_ = false;
+    // The report whose status listing is shown; none for other lines.
+    const TEUSM* provider_ = nullptr;
 };

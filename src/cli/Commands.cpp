@@ -239,12 +239,15 @@ int Listing(const Arguments& a, Stream& out, Stream& err) {
     // Only the listing takes the separator given; the report was read with the user's own.
     if (a.DecimalSeparator) CurrentRegionalSettings().DecimalSeparator = (*a.DecimalSeparator)[0];
     if (a.Files.size() == 2) {
+        std::size_t unheld = 0;
         try {
-            WriteStatusListingFile(a.Files[1], document.Szolgaltato());
+            unheld = WriteStatusListingFile(a.Files[1], document.Szolgaltato());
         } catch (const platform::FileError& e) {
             WriteLine(err, OneLine(e.what()));
             return ExitFailure;
         }
+        // The file is written all the same, with "?" in their place.
+        if (unheld != 0) WriteLine(err, OneLine(UnheldListingMessage(unheld, &document.Szolgaltato())));
     } else {
         TStrings lines;
         document.Szolgaltato().WriteStatus(lines);

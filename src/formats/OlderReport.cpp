@@ -1,8 +1,9 @@
 // The import of the older fixed-column text report: the document reads the file and runs three passes over
 // its lines; each record's ImportLine fills the record from one line, and the passes decide where it goes.
 //
-// Lines are raw Windows-1250 bytes. Columns count bytes from 1; a field is cut from the 8-bit line first
-// and converted to UTF-8 afterwards, and so is a whole line quoted in a message.
+// Lines are Windows-1250 bytes: the file's own, or those of a file in UTF-8 or UTF-16 converted line by line
+// (LinesOf). Columns count bytes from 1; a field is cut from the 8-bit line first and converted to UTF-8
+// afterwards, and so is a whole line quoted in a message.
 #include "formats/OlderReport.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ template <class Dated> Dated& AtImportMoment(Dated& record) {
 }
 
 // Every record first checks the report kind: only a status report ("H") is read.
-bool OtherReportKind(const std::string& line, std::size_t column) {
+bool OtherReportKind(std::string_view line, std::size_t column) {
     return column > line.size() || line[column - 1] != 'H';
 }
 
@@ -473,26 +474,55 @@ namespace {
 
 // The number of records the import would create, counted before anything is built: every right line is
 // copied to every legal status of its doctor, so a small file can stand for a huge report. Stops counting
-// once past `limit`.
+// once past `limit`. Lines of a doctor that pass 1 makes are counted as the passes place them: each
+// relationship line is a legal status, and a relationship and a unit where its columns name new ones.
+// Lines alike in the columns that decide (report kind, doctor code, dates; and the unit code) name the same
+// records; lines that differ there may still name the same (" 20030201" and "20030201 "), so the count is
+// never below what the import makes, and is that for every file whose equal values are written alike.
 std::uint64_t RecordsToCreate(const std::vector<std::string_view>& lines, const std::vector<LineType>& types,
                               std::uint64_t limit) {
+    // The codes of the doctors as pass 1 makes them: a line of another report kind gives a doctor with
+    // the empty code.
     std::unordered_set<std::string> doctors;
-    std::unordered_map<std::string, std::uint64_t> statuses;
     std::uint64_t records = 1;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (types[i] == LineType::Doctor) {
-            doctors.insert(TextField(lines[i], kDoctorCode));
+            doctors.insert(OtherReportKind(lines[i], kKindColumn) ? std::string()
+                                                                  : TextField(lines[i], kDoctorCode));
             ++records;
         }
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (types[i] == LineType::Exam) {
-            ++records;
-        } else if (types[i] == LineType::Relationship) {
-            records += 3;
-            ++statuses[TextField(lines[i], kDoctorCode)];
+
+    // A relationship by its line's kind and doctor code (columns 13-18) and dates (33-48); a unit by those
+    // and its code (19-27). Views into the lines, which outlive the count.
+    struct Key {
+        std::string_view doctor, dates, unit;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            const std::hash<std::string_view> h;
+            std::size_t v = h(k.doctor);
+            v ^= h(k.dates) + 0x9e3779b97f4a7c15ULL + (v << 6) + (v >> 2);
+            v ^= h(k.unit) + 0x9e3779b97f4a7c15ULL + (v << 6) + (v >> 2);
+            return v;
         }
+    };
+    std::unordered_set<Key, KeyHash> relationships, units;
+    std::unordered_map<std::string, std::uint64_t> statuses;
+    for (std::size_t i = 0; i < lines.size() && records <= limit; ++i) {
+        if (types[i] != LineType::Exam && types[i] != LineType::Relationship) continue;
+        std::string code = TextField(lines[i], kDoctorCode);
+        if (!doctors.contains(code)) continue; // "Nem létező orvos!": nothing is made
+        ++records;
+        if (types[i] == LineType::Exam) continue;
+        ++statuses[std::move(code)];
+        Key key{Field(lines[i], {kKindColumn, kDoctorCode.to}), Field(lines[i], {33, 48}), {}};
+        records += relationships.insert(key).second;
+        key.unit = Field(lines[i], {19, 27});
+        records += units.insert(key).second;
+    }
     for (std::size_t i = 0; i < lines.size() && records <= limit; ++i)
-        if (types[i] == LineType::Right && doctors.contains(TextField(lines[i], kDoctorCode))) {
+        if (types[i] == LineType::Right) {
             const auto found = statuses.find(TextField(lines[i], kDoctorCode));
             if (found != statuses.end()) records += found->second;
         }
@@ -503,21 +533,52 @@ std::uint64_t RecordsToCreate(const std::vector<std::string_view>& lines, const 
 
 namespace {
 
-// The lines of the file. A file that begins with a UTF-8 byte-order mark holds UTF-8 text of the same
-// layout (an editor saved it so): each line is converted to Windows-1250 into `storage`, a character
-// Windows-1250 cannot hold becoming "?", and `firstUnheld` is set to the first line where that happened.
+// How the file's text is written: in the format's own Windows-1250, or in an encoding an editor chose.
+enum class TextForm { Cp1250, MarkedUtf8, Utf8, Utf16 };
+
+bool BeyondAscii(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool StartsWithUtf16Mark(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+// The lines of the file, and how it is written. Text in UTF-8 or UTF-16 of the format's layout is converted
+// line by line to Windows-1250 into `storage`, so that each character takes one column, as in the format's
+// own form; a character Windows-1250 cannot hold becomes "?", and `firstUnheld` is set to the first line
+// where that happened. UTF-8 is a file that begins with its byte-order mark (an editor saved it so), or one
+// without the mark that is well-formed UTF-8 and holds a character beyond ASCII (what Windows' own editor
+// writes by default; a Windows-1250 text of accented letters is well-formed UTF-8 hardly ever); UTF-16 is
+// a file that begins with its byte-order mark, in either byte order.
 std::vector<std::string_view> LinesOf(std::string_view bytes, std::string& storage,
-                                      std::optional<std::size_t>& firstUnheld) {
+                                      std::optional<std::size_t>& firstUnheld, TextForm& form) {
     constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
-    if (!bytes.starts_with(utf8Mark)) return platform::SplitLines(bytes);
-    const std::vector<std::string_view> utf8 = platform::SplitLines(bytes.substr(utf8Mark.size()));
-    storage.reserve(bytes.size());
+    std::string decoded;
+    std::string_view utf8;
+    if (bytes.starts_with(utf8Mark)) {
+        form = TextForm::MarkedUtf8;
+        utf8 = bytes.substr(utf8Mark.size());
+    } else if (StartsWithUtf16Mark(bytes)) {
+        form = TextForm::Utf16;
+        decoded = text::Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+        utf8 = decoded;
+    } else if (BeyondAscii(bytes) && text::IsValidUtf8(bytes)) {
+        form = TextForm::Utf8;
+        utf8 = bytes;
+    } else {
+        form = TextForm::Cp1250;
+        return platform::SplitLines(bytes);
+    }
+    const std::vector<std::string_view> utf8Lines = platform::SplitLines(utf8);
+    storage.reserve(utf8.size());
     std::vector<std::pair<std::size_t, std::size_t>> spans;
-    spans.reserve(utf8.size());
-    for (const std::string_view line : utf8) {
-        const std::string converted = codepage::Utf8ToCp1250(line);
-        const auto marks = [](std::string_view t) { return std::count(t.begin(), t.end(), '?'); };
-        if (!firstUnheld && marks(converted) > marks(line)) firstUnheld = spans.size();
+    spans.reserve(utf8Lines.size());
+    std::string converted;
+    for (const std::string_view line : utf8Lines) {
+        converted.assign(line);
+        if (codepage::Utf8ToCp1250InPlace(converted) != 0 && !firstUnheld) firstUnheld = spans.size();
         spans.emplace_back(storage.size(), converted.size());
         storage += converted;
     }
@@ -528,14 +589,26 @@ std::vector<std::string_view> LinesOf(std::string_view bytes, std::string& stora
     return lines;
 }
 
+// The line that says a file was read in an encoding it does not name in the usual way for the format:
+// UTF-8 without its mark, which was recognised, or UTF-16.
+std::string ReadAsMessage(TextForm form) {
+    const std::string name = form == TextForm::Utf16 ? "UTF-16" : "UTF-8";
+    return "Az állomány " + name + " kódolású (nem Windows-1250), ezért " + name +
+           " szövegként olvastuk be. Kérjük, ellenőrizze az ékezetes neveket!";
+}
+
 } // namespace
 
 bool HoldsNoReport(std::string_view bytes) {
-    for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
-        if (bytes.starts_with(mark)) {
-            bytes.remove_prefix(mark.size());
-            break;
-        }
+    if (StartsWithUtf16Mark(bytes)) {
+        // Each code unit a blank or a control character; an odd byte at the end reads as a character.
+        if (bytes.size() % 2 != 0) return false;
+        const std::size_t high = bytes[0] == '\xFE' ? 0 : 1;
+        for (std::size_t i = 2; i < bytes.size(); i += 2)
+            if (bytes[i + high] != '\0' || static_cast<unsigned char>(bytes[i + 1 - high]) > 32) return false;
+        return true;
+    }
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     return IsBlank(bytes);
 }
 
@@ -558,13 +631,16 @@ int ImportOlderReportText(TEuSzolgM& document, std::string_view bytes, TStrings&
                           const std::function<void()>& replaced) {
     std::string converted;
     std::optional<std::size_t> firstUnheld;
-    const std::vector<std::string_view> lines = LinesOf(bytes, converted, firstUnheld);
+    TextForm form = TextForm::Cp1250;
+    const std::vector<std::string_view> lines = LinesOf(bytes, converted, firstUnheld, form);
     std::vector<LineType> types;
     types.reserve(lines.size());
     for (const std::string_view line : lines)
         types.push_back(TypeOf(line));
     // A report beyond the limit is not read at all, and the open report stays as it is.
-    const std::size_t limit = OlderReportRecordLimit(bytes.size());
+    // Of UTF-16 text, two bytes make a column.
+    const std::size_t limit =
+        OlderReportRecordLimit(form == TextForm::Utf16 ? bytes.size() / 2 : bytes.size());
     if (RecordsToCreate(lines, types, limit) > limit) {
         messages.push_back(TooManyOlderRecordsMessage(limit));
         return -1;
@@ -577,6 +653,10 @@ int ImportOlderReportText(TEuSzolgM& document, std::string_view bytes, TStrings&
     TEUSM& report = document.Szolgaltato();
     report.Idoszak = Now(); // the same moment until a header line gives the period
     int problems = 0;
+    if (form == TextForm::Utf8 || form == TextForm::Utf16) {
+        messages.push_back(ReadAsMessage(form));
+        ++problems;
+    }
     if (firstUnheld) problems += ReportUnheld(std::string(lines[*firstUnheld]), messages);
 
     // Pass 1: the header and the doctors. A doctor is kept whatever its line reported.

@@ -13,7 +13,9 @@ class TEuSzolgM;
 
 // Starts a new report in the document and fills it from the file's content in three passes: the header
 // and the doctors, then exams and relationships, then the prescription rights. The content is raw
-// Windows-1250 lines, or, after a UTF-8 byte-order mark, UTF-8 text of the same layout. Returns the number
+// Windows-1250 lines, or UTF-8 text of the same layout (after a UTF-8 byte-order mark, or well-formed
+// UTF-8 holding a character beyond ASCII), or UTF-16 text after its byte-order mark; the message list
+// says when it was read as UTF-8 without the mark or as UTF-16 (one problem). Returns the number
 // of problems. Each problem appends its line to `messages`, except that of each kind only the first
 // hundred are written and one line at the end gives the number of the rest (ending in " – további ilyen
 // hibák száma: " and the number); a character the report cannot hold is reported once.

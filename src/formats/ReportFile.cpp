@@ -1,10 +1,13 @@
 // The load command's reading of a chosen file: which reader a file takes, and the limits checked before
 // the open report is given up.
 #include <exception>
+#include <string>
 
 #include "formats/OlderReport.h"
+#include "formats/XmlValueForms.h"
 #include "model/EuSzolgM.h"
 #include "platform/TextFile.h"
+#include "platform/xml/StartTagScan.h"
 
 ReportKind ReportKindOf(const std::string& fileName, std::string_view content) {
     if (fileName.size() >= 4) {
@@ -36,16 +39,22 @@ ReportKind ReportKindOf(const std::string& fileName, std::string_view content) {
 
 namespace {
 
-// The start tags of an XML text: every element is one record at most, so this bounds the records a load
-// makes. A "<" in a comment or a processing instruction may count too; the bound only has to be high.
-std::size_t StartTags(std::string_view xml) {
-    std::size_t tags = 0;
-    for (std::size_t at = xml.find('<'); at != std::string_view::npos && at + 1 < xml.size();
-         at = xml.find('<', at + 1)) {
-        const auto next = static_cast<unsigned char>(xml[at + 1]);
-        tags += next != '/' && next != '?' && next != '!';
-    }
-    return tags;
+// The records an XML text can make, counted before it is parsed: one for every element except the
+// containers that group a doctor's exams (the "szakvizsga" children of the document element's children),
+// which are none. So a report within the limit reads whatever records it holds. An element the reader
+// passes over (a child of an exam) counts all the same: the bound only has to be high.
+std::size_t RecordElements(const platform::xml::ElementCount& count) {
+    return count.elements - count.named;
+}
+
+// The containers make no record, but each is an element the parse builds: a report holds one per doctor at
+// most, so all elements together stay below twice the records a report may hold.
+constexpr std::size_t MaxReportElements = 2 * MaxReportRecords;
+
+std::string TooManyElementsMessage() {
+    return "A fájl nem olvasható be: több mint " + std::to_string(MaxReportElements) +
+           " XML elemet tartalmaz, ami messze meghaladja bármely valódi szolgáltató jelentését. A megnyitott "
+           "jelentés változatlan maradt.";
 }
 
 } // namespace
@@ -72,15 +81,20 @@ ReadOutcome TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileNa
         return outcome;
     }
     if (outcome.Kind == ReportKind::Xml) {
-        if (StartTags(bytes) > MaxReportRecords) {
-            messages.push_back(TooManyRecordsMessage());
+        const platform::xml::ElementCount count =
+            platform::xml::CountElements(bytes, "szakvizsga", 3, xmlforms::MostAttributes);
+        if (RecordElements(count) > MaxReportRecords || count.elements > MaxReportElements) {
+            messages.push_back(RecordElements(count) > MaxReportRecords ? TooManyRecordsMessage()
+                                                                        : TooManyElementsMessage());
             return outcome;
         }
         NewReport();
         outcome.Replaced = true;
         if (replaced) replaced();
         bool parsed = false;
-        const int result = ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages, &parsed);
+        // A crowded start tag is refused by the parse, as on every read.
+        const int result =
+            ReadXmlReport(xmlDoc, fileName, std::move(bytes), messages, &parsed, !count.crowded);
         outcome.Status = !parsed       ? ReadStatus::Unreadable
                          : result != 0 ? ReadStatus::Problems
                                        : ReadStatus::Clean;

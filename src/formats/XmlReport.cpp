@@ -22,13 +22,6 @@
 
 namespace {
 
-// The most attributes (namespace declarations included) a start tag may hold. An element of the report
-// carries four at most, and attributes the format does not name are ignored, so a tool may add its own
-// (xmlns:xsi with a schema location, say); no real file comes near this many. A file with a tag of more
-// is refused before the parser reads that tag: the parser compares every attribute of a tag with every
-// other, which this keeps small.
-constexpr int MostAttributes = 64;
-
 // The error of reading a missing attribute as text; it ends the load.
 class VariantTypeError : public std::runtime_error {
 public:
@@ -358,7 +351,7 @@ int TEuSzolgM::LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TSt
 }
 
 int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes,
-                             TStrings& messages, bool* parsedOut) {
+                             TStrings& messages, bool* parsedOut, bool startTagsChecked) {
     // Each doctor is read as soon as the parser has its element, which then leaves the parsed tree: the
     // whole file's tree is never held next to the records. Everything comes out as if the file were
     // parsed first and read afterwards: a file the parse refuses leaves the report and the messages as
@@ -393,7 +386,7 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
     try {
         xmlDoc.Deactivate();
         xmlDoc.TakeXml(std::move(bytes)); // an empty file is refused by the parse
-        xmlDoc.SetAttributeLimit(MostAttributes);
+        xmlDoc.SetAttributeLimit(startTagsChecked ? 0 : xmlforms::MostAttributes);
         xmlDoc.SetChildReader([&](const XmlElement& root, const XmlElement& child) {
             if (!begun) begin(root);
             if (stopped) return;

@@ -8,6 +8,13 @@
 
 namespace xmlforms {
 
+// The most attributes (namespace declarations included) a start tag may hold. An element of the report
+// carries four at most, and attributes the format does not name are ignored, so a tool may add its own
+// (xmlns:xsi with a schema location, say); no real file comes near this many. A file with a tag of more
+// is refused before the parser reads that tag: the parser compares every attribute of a tag with every
+// other, which this keeps small.
+constexpr int MostAttributes = 64;
+
 // The date conversion of the file's dates: year, month and day separated by ".", with or without a final
 // "." ("2005.08.01", "2005.08.01.", "2005.8.1"). The year has exactly 4 digits (years below 1000 are
 // written with leading zeros, "0170.05.01"; "03.02.01" is no date), month and day 1 or 2 digits; the

@@ -315,14 +315,26 @@ std::size_t TextBytesToReserve(const TEUSM& provider) {
 
 } // namespace
 
-std::string StatusListingFileBytes(const TEUSM& provider) {
+std::string StatusListingFileBytes(const TEUSM& provider, std::size_t* unheld) {
     std::string text;
     text.reserve(TextBytesToReserve(provider));
     ListingOut out(text);
     Write(provider, out);
     // CR and LF are the same in both encodings, so the text is converted in one piece.
-    codepage::Utf8ToCp1250InPlace(text);
+    const std::size_t count = codepage::Utf8ToCp1250InPlace(text);
+    if (unheld != nullptr) *unheld = count;
     return text;
+}
+
+const TORVM* FirstDoctorWithUnheldCharacter(const TEUSM& provider) {
+    std::string text;
+    for (const TORVM& doctor : provider.Orvosok) {
+        text.clear();
+        ListingOut out(text);
+        Write(doctor, out);
+        if (codepage::Utf8ToCp1250InPlace(text) != 0) return &doctor;
+    }
+    return nullptr;
 }
 
 ListingText StatusListingText(const TEUSM& provider) {

@@ -114,8 +114,10 @@ public:
 private:
     // LoadFromXML over the whole content of the file, read once by the caller, so that what was checked
     // is what is parsed. `parsed` tells whether the parse took the file (so the report holds what it read).
+    // `startTagsChecked`: the caller found no start tag of more attributes than the format allows, and the
+    // parse need not look again.
     int ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, std::string bytes, TStrings& messages,
-                      bool* parsed = nullptr);
+                      bool* parsed = nullptr, bool startTagsChecked = false);
     // The older import over the file's content (ImportOlderReportText); `replacedReport` tells whether it
     // got as far as replacing the open report, also when it is stopped by an exception.
     int ImportOlderText(std::string_view bytes, TStrings& messages, const std::function<void()>& replaced,

@@ -107,8 +107,9 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
     return out;
 }
 
-void Utf8ToCp1250InPlace(std::string& text) {
+std::size_t Utf8ToCp1250InPlace(std::string& text) {
     const Tables& t = GetTables();
+    std::size_t unheld = 0;
     char* const data = text.data();
     const std::size_t size = text.size();
     std::size_t w = 0; // every character shrinks to one byte, so the bytes written never pass those read
@@ -128,9 +129,11 @@ void Utf8ToCp1250InPlace(std::string& text) {
         const std::int16_t found =
             DecodeCanonical(std::string_view(data + i, n), c) ? t.fromCodePoint[c] : -1;
         data[w++] = found >= 0 ? static_cast<char>(found) : '?';
+        unheld += found < 0;
         i += n;
     }
     text.resize(w);
+    return unheld;
 }
 
 std::string Utf8ToCp1250(std::string_view utf8) {

@@ -2,6 +2,7 @@
 // compiled in (the same as glibc's iconv; a test compares every byte).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,8 @@ char16_t Cp1250CodePoint(unsigned char byte);
 // Every character becomes one byte; a character Windows-1250 cannot hold is written as "?".
 // The five undefined control characters go back to their own bytes, so a read line writes back unchanged.
 std::string Utf8ToCp1250(std::string_view utf8);
-// The same, converting the text where it is (the result is never longer).
-void Utf8ToCp1250InPlace(std::string& text);
+// The same, converting the text where it is (the result is never longer). Returns the number of characters
+// written as "?" because Windows-1250 cannot hold them.
+std::size_t Utf8ToCp1250InPlace(std::string& text);
 
 } // namespace codepage

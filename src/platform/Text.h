@@ -22,6 +22,13 @@ std::string CutToChars(std::string_view utf8, std::size_t capacity);
 // field of 5 becomes "1234", and saving and reading it again gives the same text).
 std::string CutToCapacity(std::string_view utf8, std::size_t capacity);
 
+// True when the bytes are well-formed UTF-8: every sequence in its shortest form, no surrogate, nothing
+// beyond U+10FFFF, none cut short at the end.
+bool IsValidUtf8(std::string_view bytes);
+// UTF-16 text (without its byte-order mark) in UTF-8. A surrogate without its pair, and an odd byte at
+// the end, become U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
 } // namespace text
 
 // A text field of fixed capacity: whatever is assigned is cut to N characters without a message

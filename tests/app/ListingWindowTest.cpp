@@ -289,6 +289,40 @@ TEST_F(ListingWindow, SavesAsWindows1250WithCrLfProposingZuvTxtEachTime) {
     EXPECT_EQ(ReadBytes(file), bytes);
 }
 
+// Characters that the file cannot hold are written as "?" and said once after the save, as a warning that
+// names the first doctor whose lines hold one; lines that are no report's listing name no doctor.
+TEST_F(ListingWindow, SavingCharactersTheFileCannotHoldWarnsOnceNamingTheFirstDoctor) {
+    TEUSM& eus = document.Szolgaltato();
+    eus.Orvosok.Items(2)->Nev = "Wáng 王 Éva";
+    eus.Orvosok.Items(3)->Szakvizsgak.Items(0)->MOKKod = "ŀ1";
+    const std::filesystem::path file = dir / "zuv.txt";
+    const std::string counted =
+        "A mentett listában 2 olyan karakter van, amelyet a fájl Windows-1250 kódlapja "
+        "nem tud ábrázolni: ezek helyén „?” áll.";
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
+        dialogs.AnswerSaveFile(file.string());
+        dialogs.AnswerMessage(mrOk);
+        Click(w, "bbSave");
+        EXPECT_EQ(dialogs.Last().Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(dialogs.Last().Text,
+                  counted +
+                      " Az első ilyen karakter a(z) „10002” kódú orvos (Wáng 王 Éva) adatai között van.");
+        EXPECT_EQ(dialogs.Last().Buttons, (std::vector<DialogButton>{{TMsgDlgBtn::mbOK, "Ok"}}));
+        EXPECT_TRUE(w.isVisible());
+        Click(w, "bbKilepes");
+    });
+    document.ShowStatusListing();
+    EXPECT_NE(ReadBytes(file).find("Orvos neve: W\xE1ng ? \xC9va\r\n"), std::string::npos);
+
+    TStrings lines;
+    eus.WriteStatus(lines);
+    window.SetLines(lines);
+    dialogs.AnswerSaveFile(file.string());
+    dialogs.AnswerMessage(mrOk);
+    window.bbSaveClick();
+    EXPECT_EQ(dialogs.Last().Text, counted);
+}
+
 TEST_F(ListingWindow, AFileErrorIsShownAndTheWindowStaysOpen) {
     const std::filesystem::path file = dir / "nincs" / "zuv.txt";
     dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {

@@ -175,6 +175,33 @@ TEST_F(ZuvCli, ListingToAFileAsTheListingWindowSavesIt) {
     EXPECT_NE(ReadBytes(out).find("Minta \xC9va\r\n"), std::string::npos); // Windows-1250, CR LF
 }
 
+// Characters that the listing file cannot hold are said once on standard error, with the first doctor
+// whose lines hold one; the file is written with "?" in their place and the exit status is that of the
+// read. On standard output, which is UTF-8, nothing is lost.
+TEST_F(ZuvCli, ListingFileWithCharactersItCannotHold) {
+    const fs::path in = dir / "K0420508.XML", out = dir / "zuv.txt";
+    WriteBytes(
+        in,
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n"
+        "<zuv ukakod=\"A123\" idoszak=\"200508\"><orvos kod=\"11111\" nev=\"Kiss \xC9va\"/>"
+        "<orvos kod=\"22222\" nev=\"W&#xE1;ng &#x738B; &#x1F600;\"/><orvos kod=\"33333\" nev=\"&#x140;\"/>"
+        "</zuv>\r\n");
+    const Result r = Run({"listing", in.string(), out.string()});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Lines(r.Err),
+              std::vector<std::string>{"A mentett listában 3 olyan karakter van, amelyet a fájl "
+                                       "Windows-1250 kódlapja nem tud ábrázolni: ezek helyén „?” "
+                                       "áll. Az első ilyen karakter a(z) „22222” kódú orvos (Wáng "
+                                       "王 😀) adatai között van."});
+    EXPECT_NE(ReadBytes(out).find("Orvos neve: W\xE1ng ? ?\r\n"), std::string::npos);
+
+    const Result shown = Run({"listing", in.string()});
+    EXPECT_EQ(shown.Status, 0);
+    EXPECT_EQ(shown.Err, "");
+    EXPECT_NE(shown.Out.find("Orvos neve: Wáng 王 😀\n"), std::string::npos);
+}
+
 TEST_F(ZuvCli, ListingOfAnOlderReportShowsTheMigrationNotice) {
     const Result r = Run({"listing", "--decimal-separator", ",", (Cli / "example.txt").string()});
     EXPECT_EQ(r.Status, 0);

@@ -154,7 +154,7 @@ TEST_F(HostileInput, OnlyRegularFilesWithinTheLimitAreRead) {
 // most the report's limit) stops the read before anything is built.
 TEST_F(HostileInput, OlderReportThatWouldExceedTheRecordLimit) {
     const auto fanOut = [](int statuses, int rights) {
-        std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
+        std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta \xC9va\r\n";
         for (int i = 0; i < statuses; ++i)
             bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
         for (int i = 0; i < rights; ++i)
@@ -165,12 +165,14 @@ TEST_F(HostileInput, OlderReportThatWouldExceedTheRecordLimit) {
         int statuses, rights;
         std::size_t limit; // 0: read
     };
-    // Status lines of 42 bytes, right lines of 29, the header lines 57: records are the provider, the doctor,
-    // three for each status line, one for each right on each status.
-    for (const Case c : {Case{3000, 3000, 26632}, // 213,057 bytes, 9 million records
-                         Case{700, 700, 10000},   // 49,757 bytes, 492,102 records
-                         Case{100, 96, 0},        // 7,041 bytes, 9,902 records: under the least limit
-                         Case{100, 97, 10000}}) { // 7,070 bytes, 10,002 records
+    // Status lines of 42 bytes, right lines of 29, the header lines 56: records are the provider, the doctor,
+    // one relationship (the status lines share their dates), a unit and a legal status for each status line,
+    // one for each right on each status.
+    for (const Case c : {Case{3000, 3000, 26632}, // 213,056 bytes, 9 million records
+                         Case{700, 700, 10000},   // 49,756 bytes, 491,403 records
+                         Case{100, 96, 0},        // 7,040 bytes, 9,803 records: under the least limit
+                         Case{100, 97, 0},        // 7,069 bytes, 9,903 records
+                         Case{100, 98, 10000}}) { // 7,098 bytes, 10,003 records
         SCOPED_TRACE(c.statuses * 10000 + c.rights);
         Put(dir / "fan.txt", fanOut(c.statuses, c.rights));
         doc.NewReport();
@@ -186,7 +188,7 @@ TEST_F(HostileInput, OlderReportThatWouldExceedTheRecordLimit) {
         EXPECT_TRUE(StillOpen());
     }
 
-    // The limit follows the size: 200 × 200 (40,602 records in 14,257 bytes) is refused alone and read
+    // The limit follows the size: 200 × 200 (40,403 records in 14,256 bytes) is refused alone and read
     // with 320,000 blank lines after it. The report's own limit stays above every size.
     for (const std::size_t blank : {0, 320000}) {
         Put(dir / "fan.txt", fanOut(200, 200) + std::string(blank, '\n'));
@@ -223,7 +225,7 @@ TEST_F(HostileInput, XmlReportOfTooManyElements) {
 // Right lines with three faults each, every one read once per legal status: of each kind of problem the
 // first hundred are written, then one line counts the rest. A small file cannot make a flood of messages.
 TEST_F(HostileInput, ProblemsOfOneKindAreBounded) {
-    std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
+    std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta \xC9va\r\n";
     for (int i = 0; i < 10; ++i)
         bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
     const std::string faulty = "000000OVT003H12345X2003AB0120040015";
@@ -255,7 +257,7 @@ TEST_F(HostileInput, ValuesTheReaderChangedAreSaid) {
     const std::string impossibleEnd = "000000OVT004H12345010200501012005020120060231",
                       shortStart = "000000OVT004H12345010 2005010200502012006013 ",
                       control = "000000OVT002H54321Kiss\x01P\x02ter";
-    Put(dir / "dates.txt", "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n" + impossibleEnd +
+    Put(dir / "dates.txt", "000000OVF001A12320050801H\r\n000000OVT002H12345Minta \xC9va\r\n" + impossibleEnd +
                                "\r\n" + shortStart + "\r\n" + control + "\r\n");
     EXPECT_EQ(Load(dir / "dates.txt"), 4);
     const std::string date = "Értelmezhetetlen időszak! (Sor: >>>";
@@ -314,11 +316,117 @@ TEST_F(HostileInput, OlderReportInUtf8WithAByteOrderMark) {
     EXPECT_EQ(doc.Szolgaltato().Orvosok.Items(0)->Nev.str(), "Minta ?va");
 }
 
+namespace {
+
+// UTF-16 with its byte-order mark, from UTF-8 text.
+std::string Utf16(std::string_view utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    const auto put = [&](char32_t unit) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        for (std::size_t k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// What Windows' own editor writes: UTF-8 without a byte-order mark, or (as "Unicode") UTF-16 with one. The
+// text is read in its encoding with every character in its column, as the Windows-1250 bytes would stand,
+// and the message list says how the file was read. A character that Windows-1250 has not (王, and 😀 of
+// two UTF-16 code units) takes its one column too.
+TEST_F(HostileInput, OlderReportInUtf8WithoutAMarkOrInUtf16) {
+    const std::string accented = "000000OVF001Ő12320050801H\r\n"
+                                 "000000OVT002HŐ2345Dr. Kovácsné Szabó Ildikó\r\n"
+                                 "000000OVT004HŐ2345Ő10199806151998070120041231\r\n"
+                                 "000000OVT005HŐ2345ÁÉÍÓÖŐÚÜŰ M 3820030201\r\n"
+                                 "000000OVT003HŐ2345B20030201\r\n";
+    const std::string unheld = "000000OVF001A12320050801H\r\n"
+                               "000000OVT002H12345Wáng 王 😀 Éva\r\n"
+                               "000000OVT004H12345王10199806151998070120041231\r\n";
+    const std::string unheldMessage =
+        "Tárolhatatlan karakter (vezérlőkarakter vagy a Windows-1250 kódlapon kívüli betű): a mentett "
+        "jelentésben „?” áll a helyén; a fájl további ilyen karaktereiről nincs külön üzenet! (Sor: "
+        ">>>000000OVT002H12345Wáng ? ? Éva<<<";
+    const auto readAs = [](const std::string& encoding) {
+        return "Az állomány " + encoding + " kódolású (nem Windows-1250), ezért " + encoding +
+               " szövegként olvastuk be. Kérjük, ellenőrizze az ékezetes neveket!";
+    };
+    const struct {
+        const char* encoding;
+        std::string (*bytes)(const std::string&);
+    } encodings[] = {
+        {"UTF-8", [](const std::string& t) { return t; }},
+        {"UTF-16", [](const std::string& t) { return Utf16(t, false); }},
+        {"UTF-16", [](const std::string& t) { return Utf16(t, true); }},
+    };
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(::testing::PrintToString(e.bytes(accented).substr(0, 4)));
+        Put(dir / "jelentes.txt", e.bytes(accented));
+        dialogs.AnswerMessage(mrOk); // the migration notice
+        EXPECT_EQ(Load(dir / "jelentes.txt"), 1);
+        EXPECT_EQ(messages, TStrings{readAs(e.encoding)});
+        const TEUSM& report = doc.Szolgaltato();
+        EXPECT_EQ(report.UKAKod.str(), "Ő123");
+        EXPECT_EQ(report.Idoszak, platform::EncodeDate(2005, 8, 1));
+        ASSERT_EQ(report.Orvosok.NrOfItems(), 1);
+        const TORVM& doctor = *report.Orvosok.Items(0);
+        EXPECT_EQ(doctor.Pecset.str(), "Ő2345");
+        EXPECT_EQ(doctor.Nev.str(), "Dr. Kovácsné Szabó Ildikó");
+        ASSERT_EQ(doctor.Szakvizsgak.NrOfItems(), 1);
+        const TSZVM& exam = *doctor.Szakvizsgak.Items(0);
+        EXPECT_EQ(exam.MOKKod.str(), "Ő10");
+        EXPECT_EQ(exam.Megszerzes, platform::EncodeDate(1998, 6, 15));
+        EXPECT_EQ(exam.ErvKezd, platform::EncodeDate(1998, 7, 1));
+        EXPECT_TRUE(exam.VanErvVege);
+        EXPECT_EQ(exam.ErvVege, platform::EncodeDate(2004, 12, 31));
+        ASSERT_EQ(doctor.Intezmenyek.NrOfItems(), 1);
+        const TSZEM& unit = *doctor.Intezmenyek.Items(0)->Egysegek.Items(0);
+        EXPECT_EQ(unit.FINKod.str(), "ÁÉÍÓÖŐÚÜŰ");
+        const TJOAM& status = *unit.Jogallasok.Items(0);
+        EXPECT_EQ(status.HetiOraszam, 38);
+        EXPECT_EQ(status.ErvKezd, platform::EncodeDate(2003, 2, 1));
+        ASSERT_EQ(status.Utalvanyok.NrOfItems(), 1);
+        EXPECT_EQ(status.Utalvanyok.Items(0)->Jog, 1); // "B"
+
+        Put(dir / "jelentes.txt", e.bytes(unheld));
+        EXPECT_EQ(Load(dir / "jelentes.txt"), 2);
+        EXPECT_EQ(messages, (TStrings{readAs(e.encoding), unheldMessage}));
+        ASSERT_EQ(doc.Szolgaltato().Orvosok.NrOfItems(), 1);
+        const TORVM& wang = *doc.Szolgaltato().Orvosok.Items(0);
+        EXPECT_EQ(wang.Nev.str(), "Wáng ? ? Éva");
+        ASSERT_EQ(wang.Szakvizsgak.NrOfItems(), 1);
+        EXPECT_EQ(wang.Szakvizsgak.Items(0)->MOKKod.str(), "?10");
+        EXPECT_EQ(wang.Szakvizsgak.Items(0)->ErvVege, platform::EncodeDate(2004, 12, 31));
+    }
+    EXPECT_TRUE(dialogs.AllAnswered());
+
+    // A UTF-16 file of characters whose bytes are blanks or control characters is no empty file.
+    Put(dir / "jelentes.txt", Utf16("Čę", false)); // 0C 01 19 01
+    EXPECT_EQ(Load(dir / "jelentes.txt"), 2);
+    EXPECT_EQ(messages, (TStrings{readAs("UTF-16"), "A korábbi jelentésformátumban definiált sortípustól "
+                                                    "(OVF001, OVT002, stb.) eltérő sorok száma: 1"}));
+}
+
 // A bad right line is quoted once per legal status; a line far longer than any line of the format is
 // quoted only in part, so the messages stay small.
 TEST_F(HostileInput, OverlongLinesAreQuotedInPart) {
     const std::string tail(100000, 'x');
-    std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta Éva\r\n";
+    std::string bytes = "000000OVF001A12320050801H\r\n000000OVT002H12345Minta \xC9va\r\n";
     for (int i = 0; i < 50; ++i)
         bytes += "000000OVT005H12345" + std::to_string(100000000 + i) + " M 3820030201\r\n";
     bytes += "000000OVT003H12345X20030201        " + tail + "\r\n";

@@ -86,6 +86,10 @@ TEST(XmlAttributeLimit, CrowdedStartTagsAreRefusedWithTheReportKeptAsOnAFailedRe
         EXPECT_EQ(doc.Szolgaltato().UKAKod.str(), "B777") << "the report stays as it was";
         EXPECT_EQ(doc.Szolgaltato().Orvosok.NrOfItems(), 0);
         EXPECT_FALSE(xmlDoc.Active());
+        // The load command checks the start tags while it counts the records, ahead of the parse.
+        TStrings loaded;
+        EXPECT_EQ(doc.LoadReport(xmlDoc, file.string(), loaded).Status, ReadStatus::Unreadable);
+        EXPECT_EQ(loaded, messages);
     }
 }
 

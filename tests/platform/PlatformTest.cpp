@@ -72,6 +72,63 @@ TEST(Text, CapacityCountsCharactersNotBytes) {
     EXPECT_EQ(s.str(), "ab");
 }
 
+// Only well-formed UTF-8 is taken for UTF-8: a Windows-1250 text that merely looks like it stays what it is.
+TEST(Text, Utf8ValidityIsStrict) {
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {"Árvíztűrő € 王 😀", true},
+        {"\xC3\xA1", true},          // á
+        {"\xE1rv\xEDz", false},      // Windows-1250 "árvíz"
+        {"\xC3", false},             // cut short at the end
+        {"\xC3\x28", false},         // no continuation byte
+        {"\xC0\xAF", false},         // "/" in two bytes
+        {"\xE0\x80\xAF", false},     // the same in three
+        {"\xF0\x80\x80\xAF", false}, // and in four
+        {"\xED\x9F\xBF", true},      // U+D7FF, the last before the surrogates
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+        {"\xF4\x90\x80\x80", false}, // beyond it
+        {"\xF8\x88\x80\x80\x80", false},
+        {"\x80", false},
+        {"\xE2\x82", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
+TEST(Text, Utf16InBothByteOrders) {
+    using namespace std::string_literals;
+    const struct {
+        std::string littleEndian;
+        std::string utf8;
+    } cases[] = {
+        {"A\0\x50\x01"s, "AŐ"},
+        {"\x8B\x73"s, "王"},
+        {"\x3D\xD8\x00\xDE"s, "😀"}, // a surrogate pair
+        {"\x3D\xD8"s
+         "A\0"s,
+         "\uFFFDA"}, // a high half alone
+        {"\x00\xDE"s
+         "A\0"s,
+         "\uFFFDA"},                 // a low half alone
+        {"A\0\x3D\xD8"s, "A\uFFFD"}, // a high half at the end
+        {"A\0B"s, "A\uFFFD"},        // an odd byte at the end
+        {""s, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.littleEndian));
+        EXPECT_EQ(text::Utf16ToUtf8(c.littleEndian, false), c.utf8);
+        std::string bigEndian = c.littleEndian;
+        for (std::size_t i = 0; i + 1 < bigEndian.size(); i += 2)
+            std::swap(bigEndian[i], bigEndian[i + 1]);
+        EXPECT_EQ(text::Utf16ToUtf8(bigEndian, true), c.utf8);
+    }
+}
+
 TEST(CodePage, HungarianLettersBothWays) {
     const std::string cp = "\xC1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p";
     EXPECT_EQ(codepage::Cp1250ToUtf8(cp), "Árvíztűrő tükörfúrógép");
@@ -121,6 +178,12 @@ TEST(CodePage, CompiledTableAgreesWithIconv) {
 TEST(CodePage, CharactersOutsideWindows1250BecomeQuestionMarks) {
     EXPECT_EQ(codepage::Utf8ToCp1250("a€ñ日😀b"), std::string("a\x80???b"));
     EXPECT_EQ(codepage::Utf8ToCp1250("õ"), "?"); // õ is ISO-8859-1, not Windows-1250
+    // Converted in place, the characters written as "?" are counted; a "?" of the text is none of them.
+    std::string text = "a?€ñ日😀b";
+    EXPECT_EQ(codepage::Utf8ToCp1250InPlace(text), 3u);
+    EXPECT_EQ(text, "a?\x80???b");
+    text = "Árvíztűrő?";
+    EXPECT_EQ(codepage::Utf8ToCp1250InPlace(text), 0u);
 }
 
 TEST(RegionalSettings, DecimalSeparatorFromLocale) {

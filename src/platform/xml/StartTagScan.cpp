@@ -22,111 +22,159 @@ namespace {
 // at a start tag that cannot be well-formed: a quote that does not open a value (a value opens only
 // after "=") or a "<" inside a value. The parser gives up at its first fatal error (Parse), so nothing
 // after such a tag reaches it, and the rest of the text must not be taken for one long quoted value.
-// Fed in pieces of any size.
+// It also counts the elements up to there, and those of one name at one nesting depth (an empty-element
+// tag opens and closes its element; the document element is at depth 1). Fed in pieces of any size.
 class StartTagCounter {
 public:
-    explicit StartTagCounter(int limit) : limit_(limit) {}
+    explicit StartTagCounter(int limit, std::string_view name = {}, int nameDepth = 0)
+        : limit_(limit), name_(name), nameDepth_(nameDepth) {}
+
+    ElementCount Elements() const { return {at_.elements, at_.named}; }
 
     // False once a start tag holds more attributes than the limit.
     bool Feed(const char* p, std::size_t n) {
-        const char* const end = p + n;
-        while (p < end && state_ != State::Done) {
-            if (state_ == State::Text) {
+        // Worked on in a local copy, which the compiler keeps in registers: the bytes read cannot alias it.
+        Position s = at_;
+        const bool fits = Run(s, p, p + n);
+        at_ = s;
+        return fits;
+    }
+
+private:
+    enum class State { Text, Open, Bang, CommentOpen, Comment, Pi, Cdata, EndTag, StartTag, Done };
+    struct Position {
+        State state = State::Text;
+        std::size_t matched = 0;
+        int count = 0;
+        char quote = 0, last = 0;
+        bool valueNext = false; // after "=": a quote opens the value
+        std::size_t elements = 0, named = 0, nameAt = 0;
+        int depth = 0;
+        bool inName = false, nameMatches = false;
+    };
+
+    static bool EndsName(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>' || c == '=' ||
+               c == '"' || c == '\'' || c == '<';
+    }
+    void NameCharacter(Position& s, char c) const {
+        if (s.nameAt >= name_.size() || name_[s.nameAt] != c) s.nameMatches = false;
+        ++s.nameAt;
+    }
+    void EndName(Position& s) const {
+        s.inName = false;
+        if (s.nameMatches && s.nameAt == name_.size() && s.depth + 1 == nameDepth_) ++s.named;
+    }
+
+    bool Run(Position& s, const char* p, const char* const end) const {
+        while (p < end && s.state != State::Done) {
+            if (s.state == State::Text) {
                 p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
                 if (p == nullptr) return true;
                 ++p;
-                state_ = State::Open;
+                s.state = State::Open;
                 continue;
             }
             const char c = *p++;
-            switch (state_) {
+            switch (s.state) {
             case State::Open: // after "<"
-                if (c == '!')
-                    state_ = State::Bang, matched_ = 0;
-                else if (c == '?')
-                    state_ = State::Pi;
-                else if (c == '/')
-                    state_ = State::EndTag;
-                else
-                    state_ = State::StartTag, count_ = 0, quote_ = 0, valueNext_ = false;
+                if (c == '!') {
+                    s.state = State::Bang, s.matched = 0;
+                } else if (c == '?') {
+                    s.state = State::Pi;
+                } else if (c == '/') {
+                    s.state = State::EndTag;
+                } else {
+                    s.state = State::StartTag, s.count = 0, s.quote = 0, s.valueNext = false;
+                    ++s.elements;
+                    s.inName = true, s.nameAt = 0, s.nameMatches = true;
+                    NameCharacter(s, c);
+                }
                 break;
             case State::Bang: { // after "<!": "--" or "[CDATA[" follows, or nothing of ours
                 static constexpr std::string_view cdata = "[CDATA[";
-                if (matched_ == 0 && c == '-') {
-                    state_ = State::CommentOpen;
-                } else if (cdata[matched_] != c) {
-                    state_ = State::Done;
-                } else if (++matched_ == cdata.size()) {
-                    state_ = State::Cdata; // the section may begin with "]" or ">"
-                    matched_ = 0;
+                if (s.matched == 0 && c == '-') {
+                    s.state = State::CommentOpen;
+                } else if (cdata[s.matched] != c) {
+                    s.state = State::Done;
+                } else if (++s.matched == cdata.size()) {
+                    s.state = State::Cdata; // the section may begin with "]" or ">"
+                    s.matched = 0;
                 }
                 break;
             }
             case State::CommentOpen:
-                state_ = c == '-' ? State::Comment : State::Done;
-                matched_ = 0;
+                s.state = c == '-' ? State::Comment : State::Done;
+                s.matched = 0;
                 break;
             case State::Comment: // until "-->"
                 if (c == '-')
-                    ++matched_;
-                else if (c == '>' && matched_ >= 2)
-                    state_ = State::Text;
+                    ++s.matched;
+                else if (c == '>' && s.matched >= 2)
+                    s.state = State::Text;
                 else
-                    matched_ = 0;
+                    s.matched = 0;
                 break;
             case State::Pi: // until "?>"
-                if (c == '>' && last_ == '?') state_ = State::Text;
+                if (c == '>' && s.last == '?') s.state = State::Text;
                 break;
             case State::Cdata: // until "]]>"
                 if (c == ']')
-                    ++matched_;
-                else if (c == '>' && matched_ >= 2)
-                    state_ = State::Text;
+                    ++s.matched;
+                else if (c == '>' && s.matched >= 2)
+                    s.state = State::Text;
                 else
-                    matched_ = 0;
+                    s.matched = 0;
                 break;
             case State::EndTag:
-                if (c == '>') state_ = State::Text;
+                if (c == '>') {
+                    s.state = State::Text;
+                    if (s.depth > 0) --s.depth;
+                }
                 break;
             case State::StartTag:
-                if (quote_ != 0) {
-                    if (c == quote_)
-                        quote_ = 0;
-                    else if (c == '<')
-                        state_ = State::Done; // not well-formed: the parse ends here
-                } else if (c == '"' || c == '\'') {
-                    if (!valueNext_) {
-                        state_ = State::Done; // a stray quote: not well-formed either
+                if (s.inName) {
+                    if (!EndsName(c)) {
+                        NameCharacter(s, c);
                         break;
                     }
-                    quote_ = c;
-                    valueNext_ = false;
+                    EndName(s);
+                }
+                if (s.quote != 0) {
+                    if (c == s.quote)
+                        s.quote = 0;
+                    else if (c == '<')
+                        s.state = State::Done; // not well-formed: the parse ends here
+                } else if (c == '"' || c == '\'') {
+                    if (!s.valueNext) {
+                        s.state = State::Done; // a stray quote: not well-formed either
+                        break;
+                    }
+                    s.quote = c;
+                    s.valueNext = false;
                 } else if (c == '=') {
-                    if (++count_ > limit_) return false;
-                    valueNext_ = true;
+                    if (++s.count > limit_) return false;
+                    s.valueNext = true;
                 } else if (c == '>') {
-                    state_ = State::Text;
+                    s.state = State::Text;
+                    if (s.last != '/') ++s.depth; // not an empty-element tag
                 } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-                    valueNext_ = false;
+                    s.valueNext = false;
                 }
                 break;
             case State::Text:
             case State::Done:
                 break;
             }
-            last_ = c;
+            s.last = c;
         }
         return true;
     }
 
-private:
-    enum class State { Text, Open, Bang, CommentOpen, Comment, Pi, Cdata, EndTag, StartTag, Done };
     int limit_;
-    State state_ = State::Text;
-    std::size_t matched_ = 0;
-    int count_ = 0;
-    char quote_ = 0, last_ = 0;
-    bool valueNext_ = false; // after "=": a quote opens the value
+    std::string_view name_;
+    int nameDepth_;
+    Position at_;
 };
 
 // The encoding named in the XML declaration at the start of ASCII-compatible bytes, or "".
@@ -167,8 +215,11 @@ bool HasByteOrderMark(std::string_view bytes) {
            bytes.starts_with("\xFE\xFF");
 }
 
-void RefuseCrowdedStartTags(std::string_view bytes, int limit) {
-    StartTagCounter counter(limit);
+namespace {
+
+// Feeds the text to the counter in UTF-8 (converted as libxml2's own converter for its encoding gives it,
+// where that is not ASCII-compatible); false once the counter refuses a start tag.
+bool FeedText(std::string_view bytes, StartTagCounter& counter) {
     const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
     const xmlCharEncoding detected =
         bytes.size() >= 4 ? xmlDetectCharEncoding(raw, 4) : XML_CHAR_ENCODING_NONE;
@@ -179,24 +230,21 @@ void RefuseCrowdedStartTags(std::string_view bytes, int limit) {
     } else {
         handler = xmlGetCharEncodingHandler(detected);
     }
-    if (handler == nullptr) {
-        if (!counter.Feed(bytes.data(), bytes.size())) CrowdedStartTag(limit);
-        return;
-    }
+    if (handler == nullptr) return counter.Feed(bytes.data(), bytes.size());
     xmlBufferPtr in = xmlBufferCreate();
     xmlBufferPtr out = xmlBufferCreate();
-    bool crowded = false;
+    bool refused = false;
     constexpr std::size_t piece = 64 * 1024;
-    for (std::size_t at = 0; at < bytes.size() && !crowded;) {
+    for (std::size_t at = 0; at < bytes.size() && !refused;) {
         const std::size_t n = std::min(piece, bytes.size() - at);
         if (in == nullptr || out == nullptr || xmlBufferAdd(in, raw + at, static_cast<int>(n)) != 0) break;
         at += n;
         bool broken = false;
         // The converter may stop short of the piece's end; what it leaves is taken with the next piece.
-        while (xmlBufferLength(in) > 0 && !crowded) {
+        while (xmlBufferLength(in) > 0 && !refused) {
             const int before = xmlBufferLength(in);
             broken = xmlCharEncInFunc(handler, out, in) == -2;
-            crowded = !counter.Feed(reinterpret_cast<const char*>(xmlBufferContent(out)),
+            refused = !counter.Feed(reinterpret_cast<const char*>(xmlBufferContent(out)),
                                     static_cast<std::size_t>(xmlBufferLength(out)));
             xmlBufferEmpty(out);
             if (broken || xmlBufferLength(in) == before) break;
@@ -206,7 +254,22 @@ void RefuseCrowdedStartTags(std::string_view bytes, int limit) {
     xmlBufferFree(in);
     xmlBufferFree(out);
     xmlCharEncCloseFunc(handler);
-    if (crowded) CrowdedStartTag(limit);
+    return !refused;
+}
+
+} // namespace
+
+void RefuseCrowdedStartTags(std::string_view bytes, int limit) {
+    StartTagCounter counter(limit);
+    if (!FeedText(bytes, counter)) CrowdedStartTag(limit);
+}
+
+ElementCount CountElements(std::string_view bytes, std::string_view name, int depth, int attributeLimit) {
+    StartTagCounter counter(attributeLimit, name, depth);
+    const bool crowded = !FeedText(bytes, counter);
+    ElementCount count = counter.Elements();
+    count.crowded = crowded;
+    return count;
 }
 
 } // namespace platform::xml

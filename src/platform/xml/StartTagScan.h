@@ -3,6 +3,7 @@
 // names takes time that grows with the square of their number).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace platform::xml {
@@ -15,5 +16,16 @@ bool HasByteOrderMark(std::string_view bytes);
 // as libxml2's own converter for that encoding gives it; text it cannot convert is counted up to there,
 // where the parse fails too.
 void RefuseCrowdedStartTags(std::string_view bytes, int limit);
+
+// The elements of the bytes, followed as RefuseCrowdedStartTags follows them, up to where the parse would
+// stop; and of them those named `name` at nesting depth `depth` (the document element is at depth 1). In
+// the same pass, whether a start tag holds more attributes than `attributeLimit` (the count stops there), so
+// that a caller who counts need not have the parse check again.
+struct ElementCount {
+    std::size_t elements = 0;
+    std::size_t named = 0;
+    bool crowded = false;
+};
+ElementCount CountElements(std::string_view bytes, std::string_view name, int depth, int attributeLimit);
 
 } // namespace platform::xml
