@@ -34,6 +34,7 @@
 #include "app/Recovery.h"
 #include "editor/DatePicker.h"
 #include "editor/doctor/Orvos.h"
+#include "formats/XmlReport.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
 #include "gui/Hints.h"
@@ -753,6 +754,7 @@ ReadOutcome TfrmMain::ReadAndShow(const std::string& file, bool tellSuccess) {
     MessageList.clear();
     const ReadOutcome outcome = open_->Load(file, MessageList);
     if (outcome.Status != ReadStatus::Clean) {
+        ProblemsFirst(MessageList);
         MessageList.insert(MessageList.begin(), "");
         MessageList.insert(MessageList.begin(),
                            "A " + file + " állomány betöltése során a következő hibák történtek:");

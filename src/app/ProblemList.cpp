@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -176,10 +180,38 @@ TfrmProblemList::~TfrmProblemList() = default;
 
 void TfrmProblemList::SetProblems(std::vector<Problem> problems) {
     model_->SetProblems(std::move(problems));
+    if (!isVisible()) FitMessages();
     const problemwalk::Counts counts = problemwalk::CountOf(Problems());
     lOsszesen->setText(Problems().empty() ? QString::fromUtf8(reportcheck::PassedText)
                                           : Q(problemwalk::ClosingLine(counts)));
     SelectRow(0);
+}
+
+void TfrmProblemList::FitMessages() {
+    constexpr int Sample = 500;
+    QString longest;
+    for (int row = 0; row < std::min(model_->rowCount(), Sample); ++row) {
+        const QString& text = model_->Texts(row)[1];
+        if (text.size() > longest.size()) longest = text;
+    }
+    if (longest.isEmpty()) return;
+    const QFontMetrics metrics(sgHibak->font());
+    const int cellMargins =
+        2 * sgHibak->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sgHibak) + 8;
+    const int needed = metrics.horizontalAdvance(longest) + cellMargins;
+    int fixed = 2 * sgHibak->frameWidth() + sgHibak->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < ColMessage; ++c)
+        fixed += sgHibak->columnWidth(c);
+    const QScreen* screen = this->screen();
+    const int room = screen != nullptr ? screen->availableGeometry().width() : width();
+    const int wanted = fixed + needed;
+    if (wanted > width()) {
+        resize(std::min(wanted, room), height());
+        PlaceCentredOnScreen(*this, size());
+    }
+    const int shortBy = wanted - width();
+    if (shortBy > 0)
+        sgHibak->setColumnWidth(ColWhere, std::max(scale_.X(150), sgHibak->columnWidth(ColWhere) - shortBy));
 }
 
 void TfrmProblemList::Refresh() {

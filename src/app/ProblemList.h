@@ -80,6 +80,10 @@ private:
     void AlignControls(int clientWidth, int clientHeight);
     void ShowCurrent();
     void SelectRow(int row);
+    // Before the first showing: the window as wide as the longest message needs (of a bounded sample of
+    // rows, measured once), as far as the screen allows; beyond that the place column, which elides its
+    // middle, gives up its room.
+    void FitMessages();
 
     TEUSM& report_;
     OpenDoctor openDoctor_;

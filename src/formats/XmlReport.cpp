@@ -5,6 +5,7 @@
 // message line and one counted error, and the field gets its fallback. The one exception is a missing
 // text attribute, which ends the whole load with "Invalid variant type conversion" (the doctor being read
 // is dropped, the ones before it stay); saved files and users rely on that message.
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,10 @@ std::string LoadErrorLine(const std::string& fileName, const char* reason) {
     return "Hiba történt a " + fileName + " nevű XML file betöltése közben : " + reason;
 }
 
+// How the progress lines end: one for each element read, one for the file opened.
+constexpr std::string_view ElementProgress = " node feldolgozása...";
+constexpr std::string_view OpenedProgress = " nevű XML file megnyitása sikeresen megtörtént.";
+
 // The start of every record's reader: the name check and the progress line.
 bool Expect(const XmlElement& node, std::string_view expected, TStrings& messages) {
     const std::string_view found = node.Name();
@@ -43,7 +48,7 @@ bool Expect(const XmlElement& node, std::string_view expected, TStrings& message
                            std::string(found) + " van helyette!");
         return false;
     }
-    messages.push_back(std::string(found) + " node feldolgozása...");
+    messages.push_back(std::string(found) + std::string(ElementProgress));
     return true;
 }
 
@@ -366,7 +371,7 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
     std::exception_ptr readError; // thrown by a reader, told once the parse is through
     const auto begin = [&](const XmlElement& root) {
         begun = true;
-        messages.push_back("A " + fileName + " nevű XML file megnyitása sikeresen megtörtént.");
+        messages.push_back("A " + fileName + std::string(OpenedProgress));
         try {
             if (!ReadProviderAttributes(eus, root, messages, result)) {
                 result = 1;
@@ -482,4 +487,11 @@ std::string RecordXml(const TItemM& record) {
     xmlDoc.WriteAsBuilt();
     record.SaveToNode(xmlDoc, nullptr);
     return xmlDoc.SaveToString();
+}
+
+void ProblemsFirst(std::vector<std::string>& messages) {
+    std::stable_partition(messages.begin(), messages.end(), [](const std::string& line) {
+        return !line.ends_with(ElementProgress) &&
+               !(line.starts_with("A ") && line.ends_with(OpenedProgress));
+    });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TEUSM;
 class TItemM;
@@ -12,3 +13,7 @@ std::string ReportFileBytes(const TEUSM& report);
 // One record with everything beneath it as the element that the file holds for it (in UTF-8): two records
 // save alike exactly when their texts are equal.
 std::string RecordXml(const TItemM& record);
+
+// The load's messages with its problems first and the lines that only tell its progress (the file opened,
+// each element read) after them, each group in its own order, for a reader who looks for what went wrong.
+void ProblemsFirst(std::vector<std::string>& messages);

@@ -248,6 +248,23 @@ TEST_F(ProblemList, NothingToListOrNoProviderCodeAnswersAsTheCheck) {
     EXPECT_EQ(QApplication::focusWidget(), main.eUKAKod);
 }
 
+TEST_F(ProblemList, EveryMessageStandsWholeAtTheFirstShowing) {
+    Start();
+    Load(Sample);
+    dialogs.ExpectWindow("frmProblemList", [&](QDialog& w) {
+        TfrmProblemList& list = L(w);
+        const QFontMetrics metrics(list.sgHibak->font());
+        int longest = 0;
+        for (int row = 0; row < list.sgHibak->model()->rowCount(); ++row)
+            longest = std::max(
+                longest, metrics.horizontalAdvance(list.sgHibak->model()->index(row, 3).data().toString()));
+        EXPECT_GE(list.sgHibak->horizontalHeader()->sectionSize(3), longest);
+        EXPECT_TRUE(w.screen()->availableGeometry().contains(w.geometry()));
+        Click(w, "bbKilepes");
+    });
+    Click(main, "bbProblemList");
+}
+
 TEST_F(ProblemList, TheCommandOverTheDoctorButtons) {
     ZUV_SKIP_WITHOUT_DESIGN_FIGURES();
     Start();
