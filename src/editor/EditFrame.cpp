@@ -6,6 +6,7 @@
 
 #include "editor/DatePicker.h"
 #include "editor/EditorSupport.h"
+#include "gui/Accessibility.h"
 
 TEditFrame::TEditFrame(const char* name, int width, int height) {
     setObjectName(QString::fromLatin1(name));
@@ -39,6 +40,12 @@ TDatePicker* TEditFrame::MakePicker(const char* name, int x, int y, int w, int h
     return picker;
 }
 
+TDatePicker* TEditFrame::MakeEndPicker(const char* name, int x, int y, int w, int h) {
+    TDatePicker* picker = MakePicker(name, x, y, w, h);
+    picker->SetNoDateText(QStringLiteral("nincs vége"));
+    return picker;
+}
+
 QCheckBox* TEditFrame::MakeCheckBox(const char* name, const QString& caption, int x, int y, int w, int h) {
     auto* box = new QCheckBox(caption, this);
     Place(box, name, x, y, w, h);
@@ -46,6 +53,7 @@ QCheckBox* TEditFrame::MakeCheckBox(const char* name, const QString& caption, in
 }
 
 QComboBox* TEditFrame::MakeList(const char* name, const QStringList& items, int x, int y, int w, int h) {
+    NameListsByTheirLabel();
     auto* list = new QComboBox(this);
     list->setEditable(false);
     list->addItems(items);
