@@ -15,6 +15,7 @@
 #include "app/Print.h"
 #include "app/Recovery.h"
 #include "editor/doctor/Orvos.h"
+#include "gui/Accessibility.h"
 #include "gui/Font.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"
@@ -142,6 +143,7 @@ void SetUpToolkit(QApplication& app) {
     // The face that comes with the program (on Windows) must be known before the family list is made.
     RegisterShippedFonts();
     QApplication::setFont(ProgramFont());
+    InstallAccessibleInterfaces();
 }
 
 int RunProgram(QApplication& app, const std::string& file) {

@@ -6,7 +6,6 @@
 
 #include "editor/DatePicker.h"
 #include "editor/EditorSupport.h"
-#include "gui/Accessibility.h"
 
 TEditFrame::TEditFrame(const char* name, int width, int height) {
     setObjectName(QString::fromLatin1(name));
@@ -53,7 +52,6 @@ QCheckBox* TEditFrame::MakeCheckBox(const char* name, const QString& caption, in
 }
 
 QComboBox* TEditFrame::MakeList(const char* name, const QStringList& items, int x, int y, int w, int h) {
-    NameListsByTheirLabel();
     auto* list = new QComboBox(this);
     list->setEditable(false);
     list->addItems(items);

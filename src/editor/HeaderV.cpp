@@ -29,7 +29,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && Header().accessibleName().isEmpty()) return Header().TitleLabel->text();
         if (t == QAccessible::Description && Header().accessibleDescription().isEmpty())
-            return Header().IsEmpty() ? QStringLiteral("Üres csoport") : QString();
+            return Header().StateText();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -133,6 +133,7 @@ void THeaderV::SetAddName(const std::string& name) {
 
 void THeaderV::SetState(bool expanded, bool empty) {
     const bool changed = expanded != Expanded;
+    const QString stateBefore = StateText();
     Expanded = expanded;
     empty_ = empty;
     ExpandImage->SetPicture(empty ? pictures_.iEmpty : expanded ? pictures_.iCollapse : pictures_.iExpand);
@@ -143,6 +144,15 @@ void THeaderV::SetState(bool expanded, bool empty) {
         QAccessibleStateChangeEvent event(this, states);
         QAccessible::updateAccessibility(&event);
     }
+    if (StateText() != stateBefore) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString THeaderV::StateText() const {
+    if (empty_) return QStringLiteral("üres");
+    return Expanded ? QStringLiteral("kinyitva") : QStringLiteral("becsukva");
 }
 
 void THeaderV::Toggle() {

@@ -3,8 +3,10 @@
 // shows; the group that creates it attaches the tree's wheel handler. Tab reaches the header: Space or
 // Enter opens or closes the group as the marker does, + opens and - closes it, Insert adds a record as
 // the add picture does. Assistive technology reads the header as a button named by the group's title,
-// expandable, expanded or collapsed as the group is (a change is announced); its one child is the add
-// picture, a button named as the command.
+// expandable, expanded or collapsed as the group is; its one child is the add picture, a button named as
+// the command. The state is also its description ("kinyitva", "becsukva", "üres"), announced when it
+// changes: Qt 6.4 hands no change of the expanded state on to AT-SPI, nor that state at all to UI
+// Automation, but a changed description it does.
 #pragma once
 
 #include <QFrame>
@@ -43,6 +45,8 @@ public:
     bool IsEmpty() const { return empty_; }
     // What a click on the marker does (also Space or Enter on the header).
     void Toggle();
+    // The group's state in words, as the marker shows it: "kinyitva", "becsukva" or "üres".
+    QString StateText() const;
 
     void SetOnToggle(std::function<void()> handler) { onToggle_ = std::move(handler); }
     void SetOnAdd(std::function<void()> handler) { onAdd_ = std::move(handler); }

@@ -35,8 +35,12 @@ private:
     QString text_;
 };
 
-// Drop-down lists are named by their label (their buddy label's text, or the accessible name they were
-// given), as every other field is. Qt names a list by its current item on X11 and leaves the label to a
-// relation; on Windows it names it by its label already. Installed once; lists made afterwards and not
-// yet asked for by assistive technology are read so.
-void NameListsByTheirLabel();
+// The program's own interfaces for the toolkit's controls, installed once at start (before any window is
+// made):
+//  - edit fields: as Qt presents them, but every look-up of a word or a sentence returns (Qt 6.4's own
+//    never returns for the word at the end of a field, which a screen reader asks for whenever the caret
+//    stands there: the program would hang);
+//  - drop-down lists: named by their label (their buddy label's text, or the accessible name they were
+//    given), as every other field is. Qt names a list by its current item on X11 and leaves the label to
+//    a relation; on Windows it names it by its label already, and keeps its own interface there.
+void InstallAccessibleInterfaces();

@@ -35,18 +35,19 @@ void ExpectReadable(QWidget& window) {
 
 class AccessibleWindows : public Commands {
 protected:
-    void SetUp() override {
-        Start();
-        file = Path("K0420405.XML");
+    void SetUp() override { Start(); }
+    void LoadSample() {
+        const std::string file = Path("K0420405.XML");
         std::filesystem::copy_file(Sample, file);
         dialogs.AnswerMessage(mrOk);
         main.LoadReport(file);
         ASSERT_GT(Doctors().NrOfItems(), 1);
     }
-    std::string file;
 };
 
 TEST_F(AccessibleWindows, MainWindow) {
+    ExpectReadable(main); // no report yet: the grid's one row is blank
+    LoadSample();
     ExpectReadable(main);
     // With a search typed, the field's own clear button shows.
     Type(main, "eKereses", "sz");
@@ -56,6 +57,7 @@ TEST_F(AccessibleWindows, MainWindow) {
 // Every doctor of the sample, whose records have every kind and both ended and running ones, with every
 // group open; and the new doctor's template.
 TEST_F(AccessibleWindows, DoctorWindowWithEveryGroupOpen) {
+    LoadSample();
     for (int row = 0; row < Doctors().NrOfItems(); ++row) {
         main.sgOrvosok->setCurrentCell(row, 0);
         dialogs.ExpectWindow("frmOrvos", [](QDialog& w) {
@@ -72,6 +74,7 @@ TEST_F(AccessibleWindows, DoctorWindowWithEveryGroupOpen) {
 }
 
 TEST_F(AccessibleWindows, ListingWindow) {
+    LoadSample();
     dialogs.ExpectWindow("frmPrint", [](QDialog& w) {
         ExpectReadable(w);
         Click(w, "bbKilepes");
@@ -91,6 +94,7 @@ TEST_F(AccessibleWindows, MessageListAfterALoadWithProblems) {
 }
 
 TEST_F(AccessibleWindows, NextMonthQuestion) {
+    LoadSample();
     dialogs.ExpectWindow("frmInfo", [](QDialog& w) {
         ExpectReadable(w);
         Click(w, "bbNo");

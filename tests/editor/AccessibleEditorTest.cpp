@@ -50,12 +50,12 @@ TEST_F(EditorTest, GroupHeaderIsAnExpandableButtonThatTellsItsState) {
     EXPECT_TRUE(header->state().expandable);
     EXPECT_TRUE(header->state().collapsed);
     EXPECT_FALSE(header->state().expanded);
-    EXPECT_EQ(header->text(QAccessible::Description), "");
+    EXPECT_EQ(header->text(QAccessible::Description), "becsukva");
     // The group without records: its empty marker is read.
     QAccessibleInterface* relationships = Of(Relationships().Header());
     EXPECT_EQ(relationships->text(QAccessible::Name), "Szolgáltatói kapcsolatok");
     EXPECT_TRUE(relationships->state().collapsed);
-    EXPECT_EQ(relationships->text(QAccessible::Description), "Üres csoport");
+    EXPECT_EQ(relationships->text(QAccessible::Description), "üres");
 
     Press(&exams); // a screen reader's press, carried out after its call has returned
     EXPECT_FALSE(Exams().IsExpanded());
@@ -63,11 +63,13 @@ TEST_F(EditorTest, GroupHeaderIsAnExpandableButtonThatTellsItsState) {
     EXPECT_TRUE(Exams().IsExpanded());
     EXPECT_TRUE(header->state().expanded);
     EXPECT_FALSE(header->state().collapsed);
+    EXPECT_EQ(header->text(QAccessible::Description), "kinyitva");
     exams.setFocus();
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
     QApplication::sendEvent(&exams, &space);
     EXPECT_FALSE(Exams().IsExpanded());
     EXPECT_TRUE(header->state().collapsed);
+    EXPECT_EQ(header->text(QAccessible::Description), "becsukva");
 }
 
 TEST_F(EditorTest, AddAndRemovePicturesAreButtonsThatDoWhatAClickDoes) {

@@ -202,8 +202,10 @@ std::vector<std::string> AccessibilityProblems(QWidget& window) {
     WalkWindow(window, [&](QAccessibleInterface& iface, int) {
         const QAccessible::State state = iface.state();
         const QString name = iface.text(QAccessible::Name).trimmed();
-        // Scroll bars are read by their position, in no toolkit by a name.
-        const bool needsName = (state.focusable || Operable(iface)) && iface.role() != QAccessible::ScrollBar;
+        // A cell is named by its content, which may be blank; scroll bars are read by their position, in
+        // no toolkit by a name.
+        const bool needsName = (state.focusable || Operable(iface)) &&
+                               iface.role() != QAccessible::ScrollBar && iface.role() != QAccessible::Cell;
         if (needsName && name.isEmpty()) problem(iface, QStringLiteral("no name"));
 
         // A drop-down list is expandable and expanded while its popup is open, and Qt leaves it at that:

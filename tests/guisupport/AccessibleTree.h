@@ -20,8 +20,9 @@ std::string AccessibleTreeText(QWidget& window);
 //  - a field whose name is not its label's text: its buddy label, else the column caption standing over
 //    it (the same left edge), else the caption just left of it on its line; a field without any label
 //    must not be named by the value it happens to hold;
-//  - an expandable object that is not exactly one of expanded and collapsed, and a group header of the
-//    editor that is not expandable or whose state is not the group's.
+//  - an expandable object that is not exactly one of expanded and collapsed (a drop-down list is only
+//    expanded while open), and a group header of the editor that is not expandable or whose state is
+//    not the group's.
 std::vector<std::string> AccessibilityProblems(QWidget& window);
 
 } // namespace guitest
