@@ -175,7 +175,7 @@ public:
     int offsetAtPoint(const QPoint& point) const override {
         const QPoint at = View().viewport()->mapFromGlobal(point);
         if (!View().viewport()->rect().contains(at)) return -1;
-        return Clamped(View().OffsetOf(View().PositionAt(at)));
+        return Clamped(View().OffsetOf(View().CharacterAt(at)));
     }
     void scrollToSubstring(int startIndex, int) override {
         View().ScrollToLine(View().PlaceOf(startIndex).Line);
@@ -543,6 +543,20 @@ QRect ListingView::CharacterRect(Position place) const {
             : metrics.horizontalAdvance(QLatin1Char(' '));
     const int top = Margin + static_cast<int>(place.Line - first) * LineHeight();
     return {x, top, std::max(1, width), LineHeight()};
+}
+
+ListingView::Position ListingView::CharacterAt(QPoint point) const {
+    Position at = PositionAt(point);
+    if (listing_.Empty() || point.y() < Margin) return at;
+    // PositionAt gives the nearest boundary; the character under the point starts at the boundary before.
+    const QString text = LineText(at.Line);
+    const int x = point.x() - Margin + horizontalScrollBar()->value();
+    const QFontMetrics metrics = fontMetrics();
+    while (at.Column > 0 && metrics.horizontalAdvance(text.left(at.Column)) > x) {
+        --at.Column;
+        if (at.Column > 0 && text[at.Column].isLowSurrogate()) --at.Column;
+    }
+    return at;
 }
 
 void ListingView::CaretMoved() const {

@@ -68,8 +68,10 @@ public:
     std::pair<Position, Position> Selection() const { return Ordered(); }
     // Scrolls as little as needed for the line to be in sight.
     void ScrollToLine(std::size_t line);
-    // The rectangle of the character at the place in the viewport's coordinates.
+    // The rectangle of the character at the place in the viewport's coordinates (none out of sight), and
+    // the place of the character under a point of the viewport (past a line's end: that end).
     QRect CharacterRect(Position place) const;
+    Position CharacterAt(QPoint point) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

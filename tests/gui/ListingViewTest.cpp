@@ -285,7 +285,8 @@ TEST_F(ListingViewTest, TheCaretFollowsTheScrollingAndTheSelection) {
     // The rectangle of a character in sight, and back to its offset.
     const QRect r = text->characterRect(lineStart(11) + 2);
     ASSERT_FALSE(r.isEmpty());
-    EXPECT_EQ(text->offsetAtPoint(r.topLeft() + QPoint(1, r.height() / 2)), lineStart(11) + 2);
+    for (const int x : {r.left(), r.right()}) // anywhere on the character, not only on its first half
+        EXPECT_EQ(text->offsetAtPoint(QPoint(x, r.center().y())), lineStart(11) + 2) << x;
     EXPECT_TRUE(text->characterRect(lineStart(199)).isNull()); // out of sight
 }
 
