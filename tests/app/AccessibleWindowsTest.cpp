@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +36,52 @@ void ExpectReadable(QWidget& window) {
     EXPECT_TRUE(problems.empty()) << window.objectName().toStdString() << ":\n"
                                   << listed << "the tree:\n"
                                   << guitest::AccessibleTreeText(window);
+}
+
+// The rules catch what a reader would miss in a control nobody told them of: a window with one control
+// of each fault, and the same controls done right.
+TEST(AccessibilityRules, CatchAControlAReaderWouldMiss) {
+    QDialog window;
+    window.setObjectName("frmProba");
+    auto* undo = new QToolButton(&window); // a picture button, named neither by itself nor by its hint
+    undo->setObjectName("sbUndo");
+    undo->setToolTip(QStringLiteral("Visszavonás\nCtrl+Z"));
+    auto* label = new QLabel(QStringLiteral("Megjegyzés:"), &window);
+    auto* note = new QLineEdit(&window);
+    note->setObjectName("eMegjegyzes");
+    label->setBuddy(note);
+    note->setAccessibleName(QStringLiteral("Megj.")); // not what its label says
+    auto* kind = new QComboBox(&window);              // no label, and named by its item
+    kind->setObjectName("cbFajta");
+    kind->addItem(QStringLiteral("Helyettesítés"));
+    kind->setGeometry(200, 0, 100, 20);
+    auto* end = new QCheckBox(&window); // a box without a caption or a name
+    end->setObjectName("cbVege");
+    end->setGeometry(320, 0, 20, 20);
+    label->setGeometry(0, 40, 70, 20);
+    note->setGeometry(80, 40, 100, 20);
+    window.resize(400, 100);
+    window.show();
+
+    const std::vector<std::string> problems = guitest::AccessibilityProblems(window);
+    const auto reported = [&](const std::string& control, const std::string& what) {
+        return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+            return p.find("(" + control + ")") != std::string::npos && p.find(what) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(reported("sbUndo", "no name"));
+    EXPECT_TRUE(reported("sbUndo", "its hint says 'Visszavonás'"));
+    EXPECT_TRUE(reported("eMegjegyzes", "its label says 'Megjegyzés:'"));
+    // Qt names a list without a label by its item on X11, and not at all on Windows.
+    EXPECT_TRUE(reported("cbFajta", "named only by its value") || reported("cbFajta", "no name"));
+    EXPECT_TRUE(reported("cbVege", "no name"));
+    EXPECT_EQ(problems.size(), 5u) << ::testing::PrintToString(problems);
+
+    undo->setAccessibleName(QStringLiteral("Visszavonás"));
+    note->setAccessibleName({});
+    kind->setAccessibleName(QStringLiteral("Fajta"));
+    end->setAccessibleName(QStringLiteral("Vége"));
+    ExpectReadable(window);
 }
 
 class AccessibleWindows : public Commands {
