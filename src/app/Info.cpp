@@ -33,6 +33,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
 
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");
+    Memo->setAccessibleName(QStringLiteral("Üzenetek"));
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -102,6 +103,9 @@ void TfrmInfo::SetQuestion(const std::string& question) {
         PlaceCentredOnScreen(*this, plainSize_);
     }
     lQuestion->setText(qtconv::Q(question));
+    // A screen reader on the answer buttons reads the question as well.
+    bbYes->setAccessibleDescription(lQuestion->text());
+    bbNo->setAccessibleDescription(lQuestion->text());
     lQuestion->setVisible(asking_);
     bbYes->setVisible(asking_);
     bbYes->setDefault(asking_);

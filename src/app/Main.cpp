@@ -127,7 +127,10 @@ QToolButton* PictureButton(const TLayoutScale& scale, QWidget* parent, const cha
     button->setIconSize(QSize(pictureSize, pictureSize));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFocusPolicy(Qt::NoFocus);
-    if (!hint.isEmpty()) button->setToolTip(hint);
+    if (!hint.isEmpty()) {
+        button->setToolTip(hint);
+        button->setAccessibleName(hint); // a screen reader's name: the hint without the keys added later
+    }
     return button;
 }
 
@@ -304,6 +307,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(eKereses, &QLineEdit::textChanged, sgOrvosok, &TDoctorGrid::SetSearchText);
     connect(sgOrvosok, &TDoctorGrid::ShownChanged, this, &TfrmMain::ShowFoundCount);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
+
+    // What a screen reader reads besides the texts shown: the fields by their labels, the lists by what
+    // they hold, the picture buttons without a hint by what they open.
+    lUKAKod->setBuddy(eUKAKod);
+    lIdoszak->setBuddy(dtpIdoszak);
+    lKereses->setBuddy(eKereses);
+    for (QToolButton* clear : eKereses->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Keresés törlése"));
+    sgOrvosok->setAccessibleName(QStringLiteral("Orvosok"));
+    sbInfo->setAccessibleName(QStringLiteral("Névjegy"));
 
     resize(s.Size(DesignWidth, DesignHeight));
     AlignControls(width(), height());

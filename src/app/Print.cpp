@@ -65,6 +65,7 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent), Printer(std::make_uniqu
 
     memo = new ListingView(this);
     memo->setObjectName("memo");
+    memo->setAccessibleName(QStringLiteral("Állapotlista"));
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

@@ -125,6 +125,7 @@ TfrmProblemList::TfrmProblemList(TEUSM& report, OpenDoctor openDoctor, QWidget* 
     model_ = new TProblemModel(this);
     sgHibak = new QTableView(this);
     sgHibak->setObjectName("sgHibak");
+    sgHibak->setAccessibleName(QStringLiteral("Hibák és figyelmeztetések"));
     sgHibak->setModel(model_);
     sgHibak->verticalHeader()->hide();
     sgHibak->verticalHeader()->setMinimumSectionSize(s.Y(16));

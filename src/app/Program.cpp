@@ -16,6 +16,7 @@
 #include "app/Print.h"
 #include "app/Recovery.h"
 #include "editor/doctor/Orvos.h"
+#include "gui/Accessibility.h"
 #include "gui/Font.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"
@@ -159,6 +160,7 @@ void SetUpToolkit(QApplication& app) {
     // The face that comes with the program (on Windows) must be known before the family list is made.
     RegisterShippedFonts();
     QApplication::setFont(ProgramFont());
+    InstallAccessibleInterfaces();
 }
 
 int RunProgram(QApplication& app, const std::string& file) {

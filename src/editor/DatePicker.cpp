@@ -1,5 +1,7 @@
 #include "editor/DatePicker.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "gui/Accessibility.h"
 
 namespace {
 
@@ -359,7 +363,102 @@ bool TDateEntry::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- TDatePicker ----
 
+namespace {
+
+// The picker as assistive technology reads it: a spin box whose value and text are those of its edit
+// field while it is enabled, and its no-date text while it is disabled.
+class PickerAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+    // The edit field's own text interface while the picker is enabled, else the no-date text. Words and
+    // lines are looked up in the text read (TextOfString).
+    template <class F> auto Use(F f) const {
+        if (Picker().isEnabled() || Picker().NoDateText().isEmpty())
+            if (QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(Picker().Edit()))
+                if (QAccessibleTextInterface* text = edit->textInterface()) return f(*text);
+        TextOfString none(Picker().ReadText());
+        return f(none);
+    }
+
+public:
+    explicit PickerAccessible(TDatePicker* picker) : QAccessibleWidget(picker, QAccessible::SpinBox) {}
+
+    TDatePicker& Picker() const { return *static_cast<TDatePicker*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? Picker().ReadText() : QAccessibleWidget::text(t);
+    }
+    // The edit field is the picker itself.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    void selection(int index, int* start, int* end) const override {
+        Use([&](QAccessibleTextInterface& t) { t.selection(index, start, end); });
+    }
+    int selectionCount() const override {
+        return Use([](QAccessibleTextInterface& t) { return t.selectionCount(); });
+    }
+    void addSelection(int start, int end) override {
+        Use([&](QAccessibleTextInterface& t) { t.addSelection(start, end); });
+    }
+    void removeSelection(int index) override {
+        Use([&](QAccessibleTextInterface& t) { t.removeSelection(index); });
+    }
+    void setSelection(int index, int start, int end) override {
+        Use([&](QAccessibleTextInterface& t) { t.setSelection(index, start, end); });
+    }
+    int cursorPosition() const override {
+        return Use([](QAccessibleTextInterface& t) { return t.cursorPosition(); });
+    }
+    void setCursorPosition(int position) override {
+        Use([&](QAccessibleTextInterface& t) { t.setCursorPosition(position); });
+    }
+    QString text(int start, int end) const override {
+        return Use([&](QAccessibleTextInterface& t) { return t.text(start, end); });
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return TextOfString(Picker().ReadText()).textBeforeOffset(offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return TextOfString(Picker().ReadText()).textAfterOffset(offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        return TextOfString(Picker().ReadText()).textAtOffset(offset, type, start, end);
+    }
+    int characterCount() const override {
+        return Use([](QAccessibleTextInterface& t) { return t.characterCount(); });
+    }
+    QRect characterRect(int offset) const override {
+        return Use([&](QAccessibleTextInterface& t) { return t.characterRect(offset); });
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Use([&](QAccessibleTextInterface& t) { return t.offsetAtPoint(point); });
+    }
+    void scrollToSubstring(int start, int end) override {
+        Use([&](QAccessibleTextInterface& t) { t.scrollToSubstring(start, end); });
+    }
+    QString attributes(int offset, int* start, int* end) const override {
+        return Use([&](QAccessibleTextInterface& t) { return t.attributes(offset, start, end); });
+    }
+};
+
+QAccessibleInterface* PickerFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("TDatePicker"))
+        if (auto* picker = qobject_cast<TDatePicker*>(object)) return new PickerAccessible(picker);
+    return nullptr;
+}
+
+} // namespace
+
 TDatePicker::TDatePicker(QWidget* parent) : TDateEntry(parent) {
+    static const bool accessible = (QAccessible::installFactory(&PickerFactory), true);
+    (void)accessible;
     setDisplayFormat(DisplayFormat);
     setCalendarPopup(true);
     setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
@@ -380,6 +479,10 @@ void TDatePicker::SetValue(TDateTime value) {
     value_ = value;
     setDate(ToQDate(value));
     shown_ = date();
+}
+
+QString TDatePicker::ReadText() const {
+    return isEnabled() || noDateText_.isEmpty() ? text() : noDateText_;
 }
 
 TDateTime TDatePicker::Value() const {

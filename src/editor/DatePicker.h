@@ -16,7 +16,8 @@
 // TDatePicker: the editor's date picker over a TDateTime, shown in the program's dotted form
 // "yyyy.MM.dd.": the user edits the calendar day, the time of day that came with the value is kept. A
 // value that the picker cannot show (outside its calendar) is given back unchanged as long as the user
-// does not pick another day.
+// does not pick another day. While it is disabled (an end date not set), assistive technology reads its
+// no-date text instead of the date it keeps.
 #pragma once
 
 #include <QDate>
@@ -89,6 +90,13 @@ public:
     void SetValue(TDateTime value);
     TDateTime Value() const;
 
+    // What assistive technology reads instead of the date while the picker is disabled ("nincs vége").
+    void SetNoDateText(const QString& text) { noDateText_ = text; }
+    const QString& NoDateText() const { return noDateText_; }
+    // The text assistive technology reads: the date shown, or the no-date text while disabled.
+    QString ReadText() const;
+    QLineEdit* Edit() const { return lineEdit(); }
+
     static QDate ToQDate(TDateTime value);
     static TDateTime FromQDate(QDate date);
 
@@ -97,4 +105,5 @@ public:
 private:
     TDateTime value_ = 0;
     QDate shown_; // the day the picker showed right after SetValue
+    QString noDateText_;
 };

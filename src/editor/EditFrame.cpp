@@ -39,6 +39,12 @@ TDatePicker* TEditFrame::MakePicker(const char* name, int x, int y, int w, int h
     return picker;
 }
 
+TDatePicker* TEditFrame::MakeEndPicker(const char* name, int x, int y, int w, int h) {
+    TDatePicker* picker = MakePicker(name, x, y, w, h);
+    picker->SetNoDateText(QStringLiteral("nincs vége"));
+    return picker;
+}
+
 QCheckBox* TEditFrame::MakeCheckBox(const char* name, const QString& caption, int x, int y, int w, int h) {
     auto* box = new QCheckBox(caption, this);
     Place(box, name, x, y, w, h);

@@ -30,6 +30,8 @@ protected:
     QLabel* MakeLabel(const char* name, const QString& caption, int x, int y, int w, int h);
     TEdit* MakeEdit(const char* name, int maxChars, int x, int y, int w, int h);
     TDatePicker* MakePicker(const char* name, int x, int y, int w, int h);
+    // The picker of an end date, which its check box enables: disabled, it reads as having no end.
+    TDatePicker* MakeEndPicker(const char* name, int x, int y, int w, int h);
     QCheckBox* MakeCheckBox(const char* name, const QString& caption, int x, int y, int w, int h);
     QComboBox* MakeList(const char* name, const QStringList& items, int x, int y, int w, int h);
     // Tab order of the focusable controls, in the order given.

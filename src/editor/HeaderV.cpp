@@ -1,7 +1,10 @@
 #include "editor/HeaderV.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -13,7 +16,64 @@
 #include "gui/EditorPictures.h"
 #include "gui/Hints.h"
 
+namespace {
+
+// The header as assistive technology sees it. The marker and the title are the header itself (its press
+// and its name); the hidden deletion button is no control of the user's.
+class HeaderAccessible : public QAccessibleWidget {
+public:
+    explicit HeaderAccessible(THeaderV* header) : QAccessibleWidget(header, QAccessible::Button) {}
+
+    THeaderV& Header() const { return *static_cast<THeaderV*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Header().accessibleName().isEmpty()) return Header().TitleLabel->text();
+        if (t == QAccessible::Description && Header().accessibleDescription().isEmpty())
+            return Header().StateText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Header().IsExpanded();
+        s.collapsed = !Header().IsExpanded();
+        return s;
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Header().AddImage) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && child->object() == Header().AddImage ? 0 : -1;
+    }
+    // Opens or closes the group once the caller has had its answer (closing may show a message).
+    QStringList actionNames() const override {
+        return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() || action == toggleAction())
+            QMetaObject::invokeMethod(&Header(), &THeaderV::Toggle, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction() || action == toggleAction())
+            return {QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+};
+
+QAccessibleInterface* HeaderFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("THeaderV"))
+        if (auto* header = qobject_cast<THeaderV*>(object)) return new HeaderAccessible(header);
+    return nullptr;
+}
+
+} // namespace
+
 THeaderV::THeaderV(const TEditorPictures& pictures, QWidget* parent) : QFrame(parent), pictures_(pictures) {
+    static const bool accessible = (QAccessible::installFactory(&HeaderFactory), true);
+    (void)accessible;
     setObjectName(QStringLiteral("Header"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::TabFocus);
@@ -41,9 +101,7 @@ THeaderV::THeaderV(const TEditorPictures& pictures, QWidget* parent) : QFrame(pa
     TitleLabel->move(24, EditorScale().Y(4));
     TitleLabel->adjustSize();
 
-    connect(ExpandImage, &TImage::clicked, this, [this] {
-        if (onToggle_) onToggle_();
-    });
+    connect(ExpandImage, &TImage::clicked, this, &THeaderV::Toggle);
     connect(AddImage, &TImage::clicked, this, [this] {
         if (onAdd_) onAdd_();
     });
@@ -69,9 +127,36 @@ void THeaderV::SetAddHint(const std::string& hint) {
     AddImage->setToolTip(HintWithKeys(QString::fromStdString(hint), QStringLiteral("Insert")));
 }
 
+void THeaderV::SetAddName(const std::string& name) {
+    AddImage->SetCommand(QString::fromStdString(name));
+}
+
 void THeaderV::SetState(bool expanded, bool empty) {
+    const bool changed = expanded != Expanded;
+    const QString stateBefore = StateText();
     Expanded = expanded;
+    empty_ = empty;
     ExpandImage->SetPicture(empty ? pictures_.iEmpty : expanded ? pictures_.iCollapse : pictures_.iExpand);
+    if (changed) {
+        QAccessible::State states;
+        states.expanded = true;
+        states.collapsed = true;
+        QAccessibleStateChangeEvent event(this, states);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (StateText() != stateBefore) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString THeaderV::StateText() const {
+    if (empty_) return QStringLiteral("üres");
+    return Expanded ? QStringLiteral("kinyitva") : QStringLiteral("becsukva");
+}
+
+void THeaderV::Toggle() {
+    if (onToggle_) onToggle_();
 }
 
 void THeaderV::keyPressEvent(QKeyEvent* event) {

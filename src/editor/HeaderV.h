@@ -2,7 +2,11 @@
 // edge, and a hidden button whose click carries out a confirmed deletion. It knows only the pictures it
 // shows; the group that creates it attaches the tree's wheel handler. Tab reaches the header: Space or
 // Enter opens or closes the group as the marker does, + opens and - closes it, Insert adds a record as
-// the add picture does.
+// the add picture does. Assistive technology reads the header as a button named by the group's title,
+// expandable, expanded or collapsed as the group is; its one child is the add picture, a button named as
+// the command. The state is also its description ("kinyitva", "becsukva", "üres"), announced when it
+// changes: Qt 6.4 hands no change of the expanded state on to AT-SPI, nor that state at all to UI
+// Automation, but a changed description it does.
 #pragma once
 
 #include <QFrame>
@@ -31,10 +35,18 @@ public:
     void SetTitle(const std::string& title);
     // The add picture's hint; the key that adds goes on a second line.
     void SetAddHint(const std::string& hint);
+    // The add picture's name as a command ("Új szakvizsga").
+    void SetAddName(const std::string& name);
     // The marker: iEmpty for an empty group (whatever `expanded` says), else iCollapse when open,
     // else iExpand.
     void SetState(bool expanded, bool empty);
     bool IsExpanded() const { return Expanded; }
+    // The group shows its empty marker (it has no records).
+    bool IsEmpty() const { return empty_; }
+    // What a click on the marker does (also Space or Enter on the header).
+    void Toggle();
+    // The group's state in words, as the marker shows it: "kinyitva", "becsukva" or "üres".
+    QString StateText() const;
 
     void SetOnToggle(std::function<void()> handler) { onToggle_ = std::move(handler); }
     void SetOnAdd(std::function<void()> handler) { onAdd_ = std::move(handler); }
@@ -55,4 +67,5 @@ protected:
 private:
     const TEditorPictures& pictures_;
     std::function<void()> onToggle_, onAdd_, onDelete_;
+    bool empty_ = false;
 };

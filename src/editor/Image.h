@@ -1,5 +1,6 @@
 // A picture control that reports a click (press and release of the left button over it). A double click
-// is one click: its second press starts none.
+// is one click: its second press starts none. A picture that stands for a command (the editor's add and
+// remove pictures) is a button for assistive technology, named as its command, whose press clicks it.
 #pragma once
 
 #include <QLabel>
@@ -10,6 +11,9 @@ public:
     explicit TImage(QWidget* parent = nullptr);
     // Shows the picture and takes its size.
     void SetPicture(const QPixmap& picture);
+    // The picture is a button named so for assistive technology.
+    void SetCommand(const QString& name);
+    bool IsCommand() const { return command_; }
 
 signals:
     void clicked();
@@ -21,4 +25,5 @@ protected:
 
 private:
     bool pressed_ = false;
+    bool command_ = false;
 };

@@ -206,6 +206,7 @@ void TItemV::AddRemoveImage(const std::string& hint) {
     image->move(frame_->width() - image->width() - 2, THeaderV::CentredTop(image->height()));
     AnchorRight(image);
     image->setToolTip(HintWithKeys(QString::fromStdString(hint), QStringLiteral("Ctrl+Delete")));
+    image->SetCommand(QString::fromStdString(hint));
     removeHint_ = hint;
     image->raise();
     QObject::connect(image, &TImage::clicked, image, [this] { RemoveClick(); });

@@ -1,5 +1,7 @@
 #include "gui/ListingView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -23,12 +25,16 @@
 #include <utility>
 #include <vector>
 
+#include "gui/Accessibility.h"
+
 namespace {
 
 // The blank kept around the text, as a text box keeps its document margin.
 constexpr int Margin = 4;
 // Pixels a step of the horizontal scroll bar moves.
 constexpr int HorizontalStep = 20;
+// The index of offsets holds the start of every IndexStep-th line.
+constexpr std::size_t IndexStep = 64;
 // The lines whose estimated width is largest are measured exactly.
 constexpr std::size_t WidestCandidates = 32;
 
@@ -73,9 +79,163 @@ int ColumnAt(const QFontMetrics& metrics, const QString& text, int x) {
     return boundary;
 }
 
+// The view as assistive technology reads it: a read-only text of many lines over the view's own buffer.
+// Whatever is asked converts only the lines it needs.
+class ListingAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ListingAccessible(ListingView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    ListingView& View() const { return *static_cast<ListingView*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+    // The lines in sight (the whole text is read through the text interface).
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+        const std::size_t first = View().FirstVisibleLine();
+        const std::size_t last = std::min(View().Listing().Count(), first + View().VisibleLines());
+        return first < last ? View().TextBetween({first, 0}, {last - 1, LengthOf(last - 1)}) : QString();
+    }
+    // The scroll bars; the viewport is the text itself.
+    int childCount() const override { return static_cast<int>(Parts().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> parts = Parts();
+        return index >= 0 && index < static_cast<int>(parts.size())
+                   ? QAccessible::queryAccessibleInterface(parts[static_cast<std::size_t>(index)])
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<QWidget*> parts = Parts();
+        const auto at = std::find(parts.begin(), parts.end(), child != nullptr ? child->object() : nullptr);
+        return at == parts.end() ? -1 : static_cast<int>(at - parts.begin());
+    }
+
+    // Selection: at most one.
+    void selection(int index, int* startOffset, int* endOffset) const override {
+        const auto [from, to] = View().Selection();
+        *startOffset = *endOffset = 0;
+        if (index != 0 || from == to) return;
+        *startOffset = Clamped(View().OffsetOf(from));
+        *endOffset = Clamped(View().OffsetOf(to));
+    }
+    int selectionCount() const override { return View().HasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int index) override {
+        if (index == 0) View().Select(View().Caret(), View().Caret());
+    }
+    void setSelection(int index, int startOffset, int endOffset) override {
+        if (index != 0) return;
+        View().Select(View().PlaceOf(startOffset), View().PlaceOf(endOffset));
+        View().ScrollToLine(View().PlaceOf(endOffset).Line);
+    }
+
+    int cursorPosition() const override { return Clamped(View().OffsetOf(View().Caret())); }
+    void setCursorPosition(int position) override {
+        const ListingView::Position at = View().PlaceOf(position);
+        View().Select(at, at);
+        View().ScrollToLine(at.Line);
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        if (endOffset < 0) endOffset = characterCount();
+        if (endOffset <= startOffset) return {};
+        return View().TextBetween(View().PlaceOf(startOffset), View().PlaceOf(endOffset));
+    }
+    int characterCount() const override { return Clamped(View().TextLength()); }
+
+    // Characters, words, sentences and lines are looked up by Qt's own rules over the lines around the
+    // offset; the whole text is converted only when asked for whole.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return AroundOffset(offset, type, startOffset, endOffset,
+                            &QAccessibleTextInterface::textBeforeOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return AroundOffset(offset, type, startOffset, endOffset, &QAccessibleTextInterface::textAfterOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        return AroundOffset(offset, type, startOffset, endOffset, &QAccessibleTextInterface::textAtOffset);
+    }
+
+    QRect characterRect(int offset) const override {
+        const QRect r = View().CharacterRect(View().PlaceOf(offset));
+        return r.isNull() ? r : QRect(View().viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint at = View().viewport()->mapFromGlobal(point);
+        if (!View().viewport()->rect().contains(at)) return -1;
+        return Clamped(View().OffsetOf(View().CharacterAt(at)));
+    }
+    void scrollToSubstring(int startIndex, int) override {
+        View().ScrollToLine(View().PlaceOf(startIndex).Line);
+    }
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    using Lookup = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*,
+                                                         int*) const;
+
+    static int Clamped(qint64 offset) { return static_cast<int>(std::clamp<qint64>(offset, 0, INT_MAX)); }
+    int LengthOf(std::size_t line) const {
+        return static_cast<int>(View().TextBetween({line, 0}, {line, INT_MAX}).size());
+    }
+
+    std::vector<QWidget*> Parts() const {
+        std::vector<QWidget*> parts;
+        for (QObject* child : View().children())
+            if (auto* part = qobject_cast<QWidget*>(child); part != nullptr && part != View().viewport())
+                parts.push_back(part);
+        return parts;
+    }
+
+    QString AroundOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset,
+                         Lookup lookup) const {
+        *startOffset = *endOffset = -1;
+        const ListingView& view = View();
+        if (view.Listing().Empty()) return {};
+        if (type == QAccessible::NoBoundary) {
+            const TextOfString whole(text(0, -1));
+            return (whole.*lookup)(offset, type, startOffset, endOffset);
+        }
+        // Two lines on either side: enough for what lies before and after a line, a word or a sentence.
+        const std::size_t line = view.PlaceOf(offset).Line;
+        const std::size_t first = line < 2 ? 0 : line - 2;
+        const std::size_t last = std::min(view.Listing().Count() - 1, line + 2);
+        const qint64 base = view.OffsetOf({first, 0});
+        const TextOfString around(view.TextBetween({first, 0}, {last, INT_MAX}));
+        const QString found = (around.*lookup)(static_cast<int>(offset - base), type, startOffset, endOffset);
+        if (*startOffset >= 0) *startOffset = Clamped(*startOffset + base);
+        if (*endOffset >= 0) *endOffset = Clamped(*endOffset + base);
+        return found;
+    }
+};
+
+QAccessibleInterface* ListingFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("ListingView"))
+        if (auto* view = qobject_cast<ListingView*>(object)) return new ListingAccessible(view);
+    return nullptr;
+}
+
 } // namespace
 
 ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
+    static const bool accessible = (QAccessible::installFactory(&ListingFactory), true);
+    (void)accessible;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -92,11 +252,15 @@ void ListingView::SetListing(ListingText listing) {
     anchor_ = cursor_ = {};
     dragging_ = false;
     autoScroll_.stop();
+    lineIndex_.clear();
+    lineIndex_.shrink_to_fit();
+    textLength_ = -1;
     MeasureWidestLine();
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    CaretMoved();
 }
 
 void ListingView::Clear() {
@@ -186,8 +350,10 @@ void ListingView::resizeEvent(QResizeEvent* e) {
     UpdateScrollBars();
 }
 
-void ListingView::scrollContentsBy(int, int) {
+void ListingView::scrollContentsBy(int, int dy) {
     viewport()->update();
+    // Without a selection the caret is the first line in sight.
+    if (dy != 0 && !HasSelection()) CaretMoved();
 }
 
 void ListingView::changeEvent(QEvent* e) {
@@ -263,9 +429,11 @@ void ListingView::Select(Position anchor, Position cursor) {
         p.Column = std::clamp(p.Column, 0, static_cast<int>(LineText(p.Line).size()));
         return p;
     };
+    const Position anchorBefore = anchor_, cursorBefore = cursor_;
     anchor_ = clamp(anchor);
     cursor_ = clamp(cursor);
     viewport()->update();
+    if (anchor_ != anchorBefore || cursor_ != cursorBefore) CaretMoved();
 }
 
 void ListingView::SelectAll() {
@@ -277,8 +445,15 @@ void ListingView::SelectAll() {
 
 QString ListingView::SelectedText() const {
     const auto [from, to] = Ordered();
-    if (from == to) return {};
-    if (from.Line == to.Line) return LineText(from.Line).mid(from.Column, to.Column - from.Column);
+    return TextBetween(from, to);
+}
+
+QString ListingView::TextBetween(Position from, Position to) const {
+    if (listing_.Empty() || !(from < to)) return {};
+    from.Line = std::min(from.Line, listing_.Count() - 1);
+    to.Line = std::min(to.Line, listing_.Count() - 1);
+    if (from.Line == to.Line)
+        return LineText(from.Line).mid(from.Column, std::max(0, to.Column - from.Column));
     // The lines between in one piece: a selection of the whole listing converts once.
     std::string between;
     for (std::size_t line = from.Line + 1; line < to.Line; ++line) {
@@ -287,6 +462,115 @@ QString ListingView::SelectedText() const {
     }
     between += '\n';
     return LineText(from.Line).mid(from.Column) + FromUtf8(between) + LineText(to.Line).left(to.Column);
+}
+
+int ListingView::LineLength(std::size_t line) const {
+    const std::string_view text = listing_.Line(line);
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? static_cast<int>(text.size()) : static_cast<int>(LineText(line).size());
+}
+
+const std::vector<qint64>& ListingView::LineIndex() const {
+    if (textLength_ >= 0) return lineIndex_;
+    lineIndex_.clear();
+    lineIndex_.reserve(listing_.Count() / IndexStep + 1);
+    qint64 offset = 0;
+    for (std::size_t line = 0; line < listing_.Count(); ++line) {
+        if (line % IndexStep == 0) lineIndex_.push_back(offset);
+        offset += LineLength(line) + 1;
+    }
+    textLength_ = listing_.Empty() ? 0 : offset - 1;
+    return lineIndex_;
+}
+
+qint64 ListingView::TextLength() const {
+    LineIndex();
+    return textLength_;
+}
+
+qint64 ListingView::OffsetOf(Position place) const {
+    if (listing_.Empty()) return 0;
+    if (place.Line >= listing_.Count()) return TextLength();
+    const std::vector<qint64>& index = LineIndex();
+    qint64 offset = index[place.Line / IndexStep];
+    for (std::size_t line = place.Line / IndexStep * IndexStep; line < place.Line; ++line)
+        offset += LineLength(line) + 1;
+    return offset + std::clamp(place.Column, 0, LineLength(place.Line));
+}
+
+ListingView::Position ListingView::PlaceOf(qint64 offset) const {
+    if (listing_.Empty() || offset <= 0) return {};
+    const std::vector<qint64>& index = LineIndex();
+    const std::size_t step =
+        static_cast<std::size_t>(std::upper_bound(index.begin(), index.end(), offset) - index.begin()) - 1;
+    qint64 start = index[step];
+    for (std::size_t line = step * IndexStep; line < listing_.Count(); ++line) {
+        const int length = LineLength(line);
+        if (offset <= start + length || line + 1 == listing_.Count())
+            return {line, static_cast<int>(std::min<qint64>(offset - start, length))};
+        start += length + 1;
+    }
+    return {};
+}
+
+ListingView::Position ListingView::Caret() const {
+    return HasSelection() ? cursor_ : Position{FirstVisibleLine(), 0};
+}
+
+void ListingView::ScrollToLine(std::size_t line) {
+    QScrollBar* v = verticalScrollBar();
+    const auto first = static_cast<std::size_t>(v->value());
+    if (line < first)
+        v->setValue(static_cast<int>(std::min<std::size_t>(line, INT_MAX)));
+    else if (line >= first + static_cast<std::size_t>(VisibleLines()))
+        v->setValue(static_cast<int>(
+            std::min<std::size_t>(line - static_cast<std::size_t>(VisibleLines()) + 1, INT_MAX)));
+}
+
+QRect ListingView::CharacterRect(Position place) const {
+    const std::size_t first = FirstVisibleLine();
+    if (listing_.Empty() || place.Line < first ||
+        place.Line >= first + static_cast<std::size_t>(VisibleLines()) || place.Line >= listing_.Count())
+        return {};
+    const QFontMetrics metrics = fontMetrics();
+    const QString text = LineText(place.Line);
+    const int column = std::clamp(place.Column, 0, static_cast<int>(text.size()));
+    const int x = Margin - horizontalScrollBar()->value() + metrics.horizontalAdvance(text.left(column));
+    const int width =
+        column < text.size()
+            ? metrics.horizontalAdvance(text.mid(column, text[column].isHighSurrogate() ? 2 : 1))
+            : metrics.horizontalAdvance(QLatin1Char(' '));
+    const int top = Margin + static_cast<int>(place.Line - first) * LineHeight();
+    return {x, top, std::max(1, width), LineHeight()};
+}
+
+ListingView::Position ListingView::CharacterAt(QPoint point) const {
+    Position at = PositionAt(point);
+    if (listing_.Empty() || point.y() < Margin) return at;
+    // PositionAt gives the nearest boundary; the character under the point starts at the boundary before.
+    const QString text = LineText(at.Line);
+    const int x = point.x() - Margin + horizontalScrollBar()->value();
+    const QFontMetrics metrics = fontMetrics();
+    while (at.Column > 0 && metrics.horizontalAdvance(text.left(at.Column)) > x) {
+        --at.Column;
+        if (at.Column > 0 && text[at.Column].isLowSurrogate()) --at.Column;
+    }
+    return at;
+}
+
+void ListingView::CaretMoved() const {
+    if (!QAccessible::isActive()) return; // nobody listens: no offsets are computed
+    auto* self = const_cast<ListingView*>(this);
+    const auto [from, to] = Ordered();
+    if (from != to) {
+        QAccessibleTextSelectionEvent selection(self,
+                                                static_cast<int>(std::min<qint64>(OffsetOf(from), INT_MAX)),
+                                                static_cast<int>(std::min<qint64>(OffsetOf(to), INT_MAX)));
+        QAccessible::updateAccessibility(&selection);
+    }
+    QAccessibleTextCursorEvent caret(self, static_cast<int>(std::min<qint64>(OffsetOf(Caret()), INT_MAX)));
+    QAccessible::updateAccessibility(&caret);
 }
 
 QString ListingView::toPlainText() const {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "gui/Accessibility.h"
 #include "gui/ListingView.h"
 
 namespace {
@@ -168,6 +171,123 @@ TEST_F(ListingViewTest, ScrollsAsFarAsTheWidestLine) {
     view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
     view.verticalScrollBar()->setValue(150);
     EXPECT_EQ(view.PositionAt(OnRow(0, view.viewport()->width() - 1)).Column, 25);
+}
+
+// Lines of several lengths, of more than one step of the view's offset index, with letters of two
+// UTF-16 units and of two UTF-8 bytes, and empty lines.
+TStrings MixedLines() {
+    TStrings lines;
+    for (int i = 0; i < 200; ++i) {
+        if (i % 37 == 5)
+            lines.push_back("");
+        else if (i % 3 == 0)
+            lines.push_back("Őrző " + std::to_string(i) + ". sor: Kútvölgyi Bence");
+        else if (i == 101)
+            lines.push_back("\xF0\x9D\x84\x9E hangjegy " + std::to_string(i));
+        else
+            lines.push_back("Sor " + std::to_string(i));
+    }
+    return lines;
+}
+
+int LineLengthOf(const std::string& line) {
+    return static_cast<int>(QString::fromStdString(line).size());
+}
+
+QString Joined(const TStrings& lines) {
+    QStringList text;
+    for (const std::string& line : lines)
+        text << QString::fromStdString(line);
+    return text.join(QLatin1Char('\n'));
+}
+
+// The view's text interface answers what Qt's own look-ups give over the whole text, converting only the
+// lines around the offset.
+TEST_F(ListingViewTest, AssistiveTechnologyReadsTheTextLineByLine) {
+    const TStrings lines = MixedLines();
+    Show(lines);
+    view.setAccessibleName(QStringLiteral("Állapotlista"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Állapotlista");
+    EXPECT_TRUE(iface->state().readOnly);
+    EXPECT_TRUE(iface->state().multiLine);
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+
+    const QString whole = Joined(lines);
+    const TextOfString qt(whole); // Qt's own look-ups over the whole text
+    ASSERT_EQ(text->characterCount(), whole.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), whole);
+    EXPECT_EQ(text->text(3, 40), whole.mid(3, 37));
+
+    using Lookup =
+        QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+    const Lookup lookups[] = {&QAccessibleTextInterface::textBeforeOffset,
+                              &QAccessibleTextInterface::textAtOffset,
+                              &QAccessibleTextInterface::textAfterOffset};
+    const QAccessible::TextBoundaryType types[] = {QAccessible::CharBoundary,      QAccessible::WordBoundary,
+                                                   QAccessible::SentenceBoundary,  QAccessible::LineBoundary,
+                                                   QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+    const int length = static_cast<int>(whole.size());
+    std::vector<int> offsets = {0, 1, length - 1, length};
+    for (const std::size_t line : {4u, 5u, 6u, 63u, 64u, 65u, 101u, 128u, 199u}) {
+        const auto start = static_cast<int>(view.OffsetOf({line, 0}));
+        offsets.insert(offsets.end(), {start, start + 1, start + 2, start + LineLengthOf(lines[line]) - 1});
+    }
+    for (const int offset : offsets)
+        for (const Lookup lookup : lookups)
+            for (const QAccessible::TextBoundaryType type : types) {
+                int start = 0, end = 0, qtStart = 0, qtEnd = 0;
+                const QString found = (text->*lookup)(offset, type, &start, &end);
+                const QString expected = (qt.*lookup)(offset, type, &qtStart, &qtEnd);
+                EXPECT_EQ(found, expected) << "offset " << offset << ", boundary " << type;
+                EXPECT_EQ(start, qtStart) << "offset " << offset << ", boundary " << type;
+                EXPECT_EQ(end, qtEnd) << "offset " << offset << ", boundary " << type;
+            }
+}
+
+TEST_F(ListingViewTest, TheCaretFollowsTheScrollingAndTheSelection) {
+    const TStrings lines = MixedLines();
+    Show(lines);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    const auto lineStart = [&](std::size_t line) { return static_cast<int>(view.OffsetOf({line, 0})); };
+
+    EXPECT_EQ(text->cursorPosition(), 0);
+    EXPECT_EQ(text->selectionCount(), 0);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Top(), 2u);
+    EXPECT_EQ(text->cursorPosition(), lineStart(2));
+    view.verticalScrollBar()->setValue(70);
+    EXPECT_EQ(text->cursorPosition(), lineStart(70));
+
+    // A selection: its moving end is the caret.
+    view.Select({70, 2}, {72, 3});
+    EXPECT_EQ(text->selectionCount(), 1);
+    int start = 0, end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, lineStart(70) + 2);
+    EXPECT_EQ(end, lineStart(72) + 3);
+    EXPECT_EQ(text->cursorPosition(), end);
+    EXPECT_EQ(text->text(start, end), view.SelectedText());
+
+    // Assistive technology may set the selection and the caret; the view scrolls to them.
+    text->setSelection(0, lineStart(150), lineStart(151) + 4);
+    EXPECT_EQ(view.SelectedText(), Joined({lines[150], lines[151].substr(0, 4)}));
+    EXPECT_LE(Top(), 151u);
+    EXPECT_GT(Top() + view.VisibleLines(), 151u);
+    text->setCursorPosition(lineStart(10));
+    EXPECT_FALSE(view.HasSelection());
+    EXPECT_EQ(Top(), 10u);
+    EXPECT_EQ(text->cursorPosition(), lineStart(10));
+
+    // The rectangle of a character in sight, and back to its offset.
+    const QRect r = text->characterRect(lineStart(11) + 2);
+    ASSERT_FALSE(r.isEmpty());
+    for (const int x : {r.left(), r.right()}) // anywhere on the character, not only on its first half
+        EXPECT_EQ(text->offsetAtPoint(QPoint(x, r.center().y())), lineStart(11) + 2) << x;
+    EXPECT_TRUE(text->characterRect(lineStart(199)).isNull()); // out of sight
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "gui/Accessibility.h"
 #include "gui/Font.h"
 #include "gui/GuiDialogs.h"
 #include "guisupport/GuiTest.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // As the program does at start: the face it ships (on Windows) joins its font's family list.
     RegisterShippedFonts();
+    InstallAccessibleInterfaces();
     QApplication::setFont(guitest::DesignMetricFont());
     UnscriptedGuiDialogs unscripted;
     SetGuiDialogBackend(&unscripted);

@@ -10,6 +10,7 @@ TINTV_LIST::TINTV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TINT
     : TListV(tree, level, rootView, DataListOf(list), ownerView, parentControl) {
     Header()->SetTitle("Szolgáltatói kapcsolatok");
     Header()->SetAddHint("Új szolgáltatói kapcsolat hozzáadása");
+    Header()->SetAddName("Új szolgáltatói kapcsolat");
     Panel()->Borders = 13;
 }
 

@@ -18,7 +18,12 @@ TfrJOADA::TfrJOADA() : TEditFrame("frJOADA", 488, 45) {
     dtpErvKezd = MakePicker("dtpErvKezd", 243, 25, 86, 20);
     Label4 = MakeLabel("Label4", QStringLiteral("Vége"), 335, 28, 25, 13);
     cbErvVege = MakeCheckBox("cbErvVege", QString(), 368, 28, 17, 17);
-    dtpErvVege = MakePicker("dtpErvVege", 387, 25, 86, 20);
+    dtpErvVege = MakeEndPicker("dtpErvVege", 387, 25, 86, 20);
+    Label1->setBuddy(cbJogallas);
+    Label2->setBuddy(eHetiOraszam);
+    Label3->setBuddy(dtpErvKezd);
+    Label4->setBuddy(dtpErvVege);
+    cbErvVege->setAccessibleName(Label4->text()); // the box switches on the end date
     TabOrder({cbJogallas, eHetiOraszam, dtpErvKezd, cbErvVege, dtpErvVege});
     connect(cbErvVege, &QCheckBox::toggled, this, [this] { cbErvVegeClick(); });
 }

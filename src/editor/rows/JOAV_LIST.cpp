@@ -13,6 +13,7 @@ TJOAV_LIST::TJOAV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TJOA
     : TListV(tree, level, rootView, DataListOf(list), ownerView, parentControl) {
     Header()->SetTitle("Jogállások");
     Header()->SetAddHint("Új jogállás hozzáadása");
+    Header()->SetAddName("Új jogállás");
     Panel()->Borders = 12;
 }
 

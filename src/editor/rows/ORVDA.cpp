@@ -7,5 +7,7 @@ TfrORVDA::TfrORVDA() : TEditFrame("frORVDA", 417, 22) {
     eNev = MakeEdit("eNev", 50, 93, 1, 128, 20);
     lPecset = MakeLabel("lPecset", QStringLiteral("Kód:"), 231, 4, 22, 13);
     ePecset = MakeEdit("ePecset", 5, 264, 1, 71, 20);
+    lNev->setBuddy(eNev);
+    lPecset->setBuddy(ePecset);
     TabOrder({eNev, ePecset});
 }

@@ -9,5 +9,6 @@ TfrSZEDA::TfrSZEDA() : TEditFrame("frSZEDA", 584, 22) {
     eFINKod = MakeEdit("eFINKod", 9, 168, 1, 77, 21);
     cbSzakorvos =
         MakeCheckBox("cbSzakorvos", QStringLiteral("Szakorvos ezen a szervezeti egységen"), 252, 4, 209, 17);
+    lFINKod->setBuddy(eFINKod);
     TabOrder({eFINKod, cbSzakorvos});
 }

@@ -10,6 +10,7 @@ TSZEV_LIST::TSZEV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TSZE
     : TListV(tree, level, rootView, DataListOf(list), ownerView, parentControl) {
     Header()->SetTitle("Szervezeti egységek");
     Header()->SetAddHint("Új szervezeti egység hozzáadása");
+    Header()->SetAddName("Új szervezeti egység");
     Panel()->Borders = 12;
 }
 

@@ -13,6 +13,7 @@ TSZVV_LIST::TSZVV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TSZV
     : TListV(tree, level, rootView, DataListOf(list), ownerView, parentControl) {
     Header()->SetTitle("Szakvizsgák");
     Header()->SetAddHint("Új szakvizsga hozzáadása");
+    Header()->SetAddName("Új szakvizsga");
     Panel()->Borders = 15;
 }
 

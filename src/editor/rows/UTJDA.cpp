@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "editor/DatePicker.h"
+#include "editor/rows/UTJCD.h"
 #include "model/UTJM.h"
 
 TfrUTJDA::TfrUTJDA() : TEditFrame("frUTJDA", 609, 23) {
@@ -14,7 +15,12 @@ TfrUTJDA::TfrUTJDA() : TEditFrame("frUTJDA", 609, 23) {
     cbJog = MakeList("cbJog", kinds, 111, 1, 150, 21);
     dtpErvKezd = MakePicker("dtpErvKezd", 271, 1, 86, 20);
     cbErvVege = MakeCheckBox("cbErvVege", QString(), 368, 4, 17, 17);
-    dtpErvVege = MakePicker("dtpErvVege", 387, 1, 86, 20);
+    dtpErvVege = MakeEndPicker("dtpErvVege", 387, 1, 86, 20);
+    // Named by the captions over their columns; the box by the date it switches on.
+    cbJog->setAccessibleName(TfrUTJCD::Jog);
+    dtpErvKezd->setAccessibleName(TfrUTJCD::Kezdete);
+    cbErvVege->setAccessibleName(TfrUTJCD::Vege);
+    dtpErvVege->setAccessibleName(TfrUTJCD::Vege);
     TabOrder({cbJog, dtpErvKezd, cbErvVege, dtpErvVege});
     connect(cbErvVege, &QCheckBox::toggled, this, [this] { cbErvVegeClick(); });
 }

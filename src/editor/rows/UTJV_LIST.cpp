@@ -14,6 +14,7 @@ TUTJV_LIST::TUTJV_LIST(TTreeV& tree, int level, TItemV* rootView, TItemList<TUTJ
     : TListV(tree, level, rootView, DataListOf(list), ownerView, parentControl) {
     Header()->SetTitle("Utalványozási jogok");
     Header()->SetAddHint("Új utalványozási jog hozzáadása");
+    Header()->SetAddName("Új utalványozási jog");
     Panel()->Borders = 12;
 }
 
