@@ -165,6 +165,7 @@ TEST_F(AccessibleWindows, ProblemList) {
 
 TEST_F(AccessibleWindows, AboutWindow) {
     TfrmAbout about;
+    main.SetWindows({&about, &print, &info, &orvos});
     dialogs.ExpectWindow("frmAbout", [](QDialog& w) {
         ExpectReadable(w);
         Click(w, "BitBtn1");
