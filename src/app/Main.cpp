@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -32,6 +34,7 @@
 #include "app/Print.h"
 #include "app/ProblemList.h"
 #include "app/Recovery.h"
+#include "app/UserSettings.h"
 #include "editor/DatePicker.h"
 #include "editor/doctor/Orvos.h"
 #include "formats/XmlReport.h"
@@ -66,6 +69,7 @@ const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
 const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
 const QKeySequence NewDoctorKeys(Qt::Key_Insert);
 const QKeySequence SearchKeys(Qt::CTRL | Qt::Key_F);
+const QKeySequence RecentKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
 const QKeySequence UndoKeys(Qt::CTRL | Qt::Key_Z);
 const QKeySequence RedoKeys(Qt::CTRL | Qt::Key_Y);
 const QKeySequence RedoOtherKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
@@ -290,6 +294,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
                 {sbRedo, s.X(DesignWidth - 403), -1},        {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
                 {bbExit, s.X(DesignWidth - 437), -1}};
 
+    // The load button's arrow offers the recent reports (also Ctrl+Shift+O), once there are settings.
+    auto* recent = new QMenu(sbLoad);
+    recent->setObjectName("mRecent");
+    connect(recent, &QMenu::aboutToShow, this, &TfrmMain::FillRecentMenu);
+    connect(new QShortcut(RecentKeys, this), &QShortcut::activated, this, [this] {
+        if (settings_ != nullptr) sbLoad->showMenu();
+    });
+    recentMenu_ = recent;
+
     connect(sbNew, &QToolButton::clicked, this, &TfrmMain::sbNewClick);
     connect(sbLoad, &QToolButton::clicked, this, &TfrmMain::sbLoadClick);
     connect(sbSave, &QToolButton::clicked, this, &TfrmMain::sbSaveClick);
@@ -378,7 +391,15 @@ void TfrmMain::FormActivate() {
     if (!FirstActivation) return;
     open_ = std::make_unique<TOpenReport>();
     open_->Document().ListingWindow = [this](const TEUSM& provider) {
-        if (windows_.Print != nullptr) windows_.Print->ShowStatusListing(provider);
+        if (windows_.Print == nullptr) return;
+        // The listing is offered beside the report, under its name (K0422406.txt); without a file as
+        // zuv.txt where the dialogs start.
+        const std::string& file = open_->FilePath();
+        std::string name = reportfile::NameOf(file);
+        if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+        windows_.Print->SuggestFile(file.empty() ? StartFolder() + "zuv.txt"
+                                                 : reportfile::FolderOf(file) + name + ".txt");
+        windows_.Print->ShowStatusListing(provider);
     };
     // As soon as a new report replaces the open one, the grid must not hand out the discarded doctors.
     connect(open_.get(), &TOpenReport::Replaced, this, &TfrmMain::RefreshGrid);
@@ -472,6 +493,7 @@ void TfrmMain::Saved(const std::string& path) {
     const TEUSM& provider = open_->Report();
     open_->SetFile(path, ReportFileName(provider.UKAKod.str(), provider.Idoszak) == reportfile::NameOf(path));
     open_->MarkSaved();
+    if (settings_ != nullptr) settings_->ReportUsed(path);
 }
 
 void TfrmMain::ShowFile() {
@@ -637,6 +659,51 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         e->ignore();
     // A normal close: nothing of this run is left to recover.
     if (e->isAccepted() && recovery_ != nullptr) recovery_->Discard();
+    if (e->isAccepted() && settings_ != nullptr) settings_->SetMainWindowGeometry(saveGeometry());
+}
+
+void TfrmMain::SetSettings(TUserSettings* settings) {
+    settings_ = settings;
+    sbLoad->setMenu(settings != nullptr ? recentMenu_ : nullptr);
+    sbLoad->setPopupMode(settings != nullptr ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    sbLoad->setToolTip(HintWithKeys(
+        QStringLiteral("Állomány betöltése"),
+        QKeySequence(QKeySequence::Open).toString(QKeySequence::PortableText) +
+            (settings != nullptr
+                 ? QStringLiteral("; legutóbbiak: ") + RecentKeys.toString(QKeySequence::PortableText)
+                 : QString())));
+    if (settings == nullptr) return;
+    // Where the user left it, as far as the screens still show it (restoreGeometry keeps it on one).
+    const QByteArray geometry = settings->MainWindowGeometry();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+}
+
+std::vector<std::string> TfrmMain::RecentReports() const {
+    return settings_ != nullptr ? settings_->RecentReports() : std::vector<std::string>{};
+}
+
+std::string TfrmMain::StartFolder() const {
+    return DialogStartFolderFrom(settings_ != nullptr ? settings_->LastFolder() : std::string());
+}
+
+void TfrmMain::FillRecentMenu() {
+    recentMenu_->clear();
+    const std::vector<std::string> reports = RecentReports();
+    if (reports.empty())
+        recentMenu_->addAction(QStringLiteral("(nincs legutóbbi jelentés)"))->setEnabled(false);
+    int n = 0;
+    for (const std::string& path : reports) {
+        ++n;
+        QAction* action = recentMenu_->addAction(
+            QStringLiteral("&%1  %2  (%3)")
+                .arg(n)
+                .arg(Q(reportfile::NameOf(path)), QDir::toNativeSeparators(Q(reportfile::FolderOf(path)))));
+        action->setToolTip(QDir::toNativeSeparators(Q(path)));
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (!open_ || !SaveChangesFirst()) return;
+            LoadReport(path);
+        });
+    }
 }
 
 namespace {
@@ -757,7 +824,7 @@ bool TfrmMain::SaveChangesFirst() {
 void TfrmMain::sbLoadClick() {
     if (!open_) return;
     if (!SaveChangesFirst()) return;
-    od.InitialDir = DialogStartFolder();
+    od.InitialDir = StartFolder();
     const std::optional<std::string> chosen = Dialogs().OpenFileName(od);
     if (!chosen) return;
     LoadReport(*chosen);
@@ -787,7 +854,14 @@ ReadOutcome TfrmMain::ReadAndShow(const std::string& file, bool tellSuccess) {
 void TfrmMain::LoadReport(const std::string& file) {
     if (!open_) return;
     // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
-    if (ReadAndShow(file, true).Replaced) FocusGrid();
+    const ReadOutcome outcome = ReadAndShow(file, true);
+    if (settings_ != nullptr) {
+        if (!open_->FilePath().empty() && outcome.Replaced)
+            settings_->ReportUsed(open_->FilePath());
+        else if (!outcome.Replaced)
+            settings_->ForgetReport(file);
+    }
+    if (outcome.Replaced) FocusGrid();
 }
 
 void TfrmMain::sbSaveClick() {
@@ -820,7 +894,7 @@ void TfrmMain::sbSaveAsClick() {
     if (!CheckReport(true)) return;
     const TEUSM& provider = open_->Report();
     const std::string defaultName = ReportFileName(provider.UKAKod.str(), provider.Idoszak);
-    sd.FileName = defaultName == open_->FileCaption() ? open_->FilePath() : DialogStartFolder() + defaultName;
+    sd.FileName = defaultName == open_->FileCaption() ? open_->FilePath() : StartFolder() + defaultName;
     sd.InitialDir = reportfile::FolderOf(sd.FileName);
     const std::optional<std::string> chosen = Dialogs().SaveFileName(sd);
     if (!chosen) return;

@@ -25,6 +25,7 @@ class QToolButton;
 class TDoctorGrid;
 class TORVM;
 class TRecovery;
+class TUserSettings;
 class TfrmAbout;
 class TfrmInfo;
 class TfrmOrvos;
@@ -97,6 +98,12 @@ public:
     // follows the report from its creation, its left copies are offered right after the first activation,
     // and a normal close removes this run's copy.
     void SetRecovery(TRecovery* recovery) { recovery_ = recovery; }
+    // What the program remembers for the user (set before the window is shown; it must outlive the
+    // window): the window's size and place are taken from it at once and given back on closing; the
+    // dialogs start in its last folder; the load button offers its recent reports.
+    void SetSettings(TUserSettings* settings);
+    // The recent reports as the load button's list offers them, the newest first.
+    std::vector<std::string> RecentReports() const;
     // A note for the message list (a recovery copy that could not be written), shown without taking the
     // keyboard from the user.
     void AddNote(const std::string& note);
@@ -215,4 +222,10 @@ private:
     QDateTime shownPeriod_;
     std::string StartFile; // the report named on the command line, until it is loaded
     TRecovery* recovery_ = nullptr;
+    TUserSettings* settings_ = nullptr;
+    class QMenu* recentMenu_ = nullptr;
+    // Where the open, save and listing dialogs start: the remembered folder, else the usual one.
+    std::string StartFolder() const;
+    // The load button's list of recent reports, filled as it opens.
+    void FillRecentMenu();
 };

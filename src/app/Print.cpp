@@ -173,8 +173,14 @@ void TfrmPrint::bbPrintClick() {
 }
 
 void TfrmPrint::bbSaveClick() {
-    SaveDialog.FileName = "zuv.txt";
-    SaveDialog.InitialDir = DialogStartFolder();
+    if (suggested_.empty()) {
+        SaveDialog.FileName = "zuv.txt";
+        SaveDialog.InitialDir = DialogStartFolder();
+    } else {
+        SaveDialog.FileName = suggested_;
+        const auto slash = suggested_.find_last_of("/\\");
+        SaveDialog.InitialDir = slash == std::string::npos ? std::string() : suggested_.substr(0, slash + 1);
+    }
     const std::optional<std::string> chosen = Dialogs().SaveFileName(SaveDialog);
     if (!chosen) return;
     std::size_t unheld = 0;

@@ -27,6 +27,8 @@ public:
     // Fills the memo with the provider's status listing (the lines of its WriteStatus) and shows the
     // window modally. Once it is closed, the memo is emptied and the listing's memory given back.
     void ShowStatusListing(const TEUSM& provider);
+    // The file the save offers next (its folder and name); none: "zuv.txt" where the dialogs start.
+    void SuggestFile(const std::string& path) { suggested_ = path; }
     // The same with these lines.
     void ShowStatusListing(const TStrings& lines);
     // Replaces the listing in the memo by these lines.
@@ -64,6 +66,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    std::string suggested_;
     void ShowFilled();
     void AlignControls(int clientWidth, int clientHeight);
     TLayoutScale scale_;

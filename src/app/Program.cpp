@@ -15,6 +15,7 @@
 #include "app/OpenReport.h"
 #include "app/Print.h"
 #include "app/Recovery.h"
+#include "app/UserSettings.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/Accessibility.h"
 #include "gui/Font.h"
@@ -99,7 +100,8 @@ const char* StartHelpText() {
            "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n"
            "\n"
            "Billentyűk a főablakban:\n"
-           "  Ctrl+N új állomány, Ctrl+O betöltés, Ctrl+S mentés, Ctrl+Shift+S mentés más néven,\n"
+           "  Ctrl+N új állomány, Ctrl+O betöltés, Ctrl+Shift+O a legutóbbi jelentések,\n"
+           "  Ctrl+S mentés, Ctrl+Shift+S mentés más néven,\n"
            "  F9 ellenőrzés, Shift+F9 hibalista, Ctrl+P nyomtatás, Insert új orvos,\n"
            "  Ctrl+M következő hónap, Ctrl+Z visszavonás, Ctrl+Y vagy Ctrl+Shift+Z újra,\n"
            "  Ctrl+F keresés (a keresőmezőben Esc törli a szöveget,\n"
@@ -172,6 +174,7 @@ int RunProgram(QApplication& app, const std::string& file) {
 int RunWindows(QApplication& app, const std::string& file) {
     // Outlives the windows: after a normal close its last removal is done before the program ends.
     TRecovery recovery(TRecovery::DefaultFolder());
+    TUserSettings settings;
     const auto main = std::make_unique<TfrmMain>();
     const auto about = std::make_unique<TfrmAbout>();
     const auto print = std::make_unique<TfrmPrint>();
@@ -181,6 +184,7 @@ int RunWindows(QApplication& app, const std::string& file) {
     main->SetWindows({about.get(), print.get(), info.get(), orvos.get()});
     // The file manager passes full paths; a name typed in a terminal is taken from the current folder.
     main->SetRecovery(&recovery);
+    main->SetSettings(&settings);
     if (!file.empty()) main->OpenAtStart(FullStartPath(file));
     main->show();
     main->activateWindow();

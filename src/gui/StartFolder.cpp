@@ -21,3 +21,15 @@ std::string DialogStartFolder(const std::string& programFolder) {
     if (result.empty() || result.back() != '/') result += '/';
     return result;
 }
+
+std::string DialogStartFolderFrom(const std::string& remembered) {
+    if (!remembered.empty()) {
+        const QFileInfo folder(QString::fromStdString(remembered));
+        if (folder.isDir() && folder.isWritable()) {
+            std::string result = remembered;
+            if (result.back() != '/' && result.back() != '\\') result += '/';
+            return result;
+        }
+    }
+    return DialogStartFolder();
+}

@@ -10,3 +10,7 @@ std::string DialogStartFolder();
 
 // The same decision for a given program folder.
 std::string DialogStartFolder(const std::string& programFolder);
+
+// The folder remembered for the user (of the last report loaded or saved) where it still is a folder the
+// user can write into; otherwise DialogStartFolder(). Ends with the separator.
+std::string DialogStartFolderFrom(const std::string& remembered);

@@ -260,8 +260,9 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
         Click(w, "bbPrint");
         dialogs.AnswerSaveFile(text);
         Click(w, "bbSave");
-        EXPECT_EQ(dialogs.Last().File.FileName, "zuv.txt");
-        EXPECT_EQ(dialogs.Last().File.InitialDir, ProgramFolder());
+        // Offered beside the report, under its name.
+        EXPECT_EQ(dialogs.Last().File.FileName, april.substr(0, april.size() - 4) + ".txt");
+        EXPECT_EQ(dialogs.Last().File.InitialDir, Path(""));
         Click(w, "bbKilepes");
     });
     Click(main, "sbPrint");
