@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -223,7 +224,16 @@ int QtDialogs::ExecModal(QDialog& window) {
     return result == QDialog::Rejected ? int(mrCancel) : result;
 }
 
-bool QtDialogs::ExecPrintDialog(QPrinter& printer) {
+TPrintDialogResult QtDialogs::ExecPrintDialog(QPrinter& printer, int lastPage) {
+    // Without a printer Windows' print dialog does not open at all (and Qt's offers only a PDF file).
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) return TPrintDialogResult::NoPrinter;
+#ifdef _WIN32
+    // Windows' dialog takes only a printer of its own (a printer made while none was installed writes
+    // PDF).
+    if (printer.outputFormat() != QPrinter::NativeFormat) printer.setOutputFormat(QPrinter::NativeFormat);
+#endif
     QPrintDialog dialog(&printer, DialogParent());
-    return dialog.exec() == QDialog::Accepted;
+    // Windows' dialog offers a page range only between these bounds; Qt's takes at most 9999 otherwise.
+    dialog.setMinMax(1, std::max(1, lastPage));
+    return dialog.exec() == QDialog::Accepted ? TPrintDialogResult::Print : TPrintDialogResult::Cancel;
 }

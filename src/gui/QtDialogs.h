@@ -31,7 +31,7 @@ public:
     std::optional<std::string> OpenFileName(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFileName(const FileDialogOptions& options) override;
     int ExecModal(QDialog& window) override;
-    bool ExecPrintDialog(QPrinter& printer) override;
+    TPrintDialogResult ExecPrintDialog(QPrinter& printer, int lastPage) override;
 
     // The dialogs as they are built before being shown.
 
