@@ -155,8 +155,8 @@ void TfrmPrint::bbPrintClick() {
     case TPrintDialogResult::Cancel:
         return;
     case TPrintDialogResult::NoPrinter:
-        if (CaptionedMessageDlg(NoPrinterText, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                                {"Igen", "Nem"}) == mrYes)
+        if (CaptionedMessageDlg(NoPrinterText, TMsgDlgType::mtConfirmation,
+                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes)
             PrintToFile(false);
         return;
     case TPrintDialogResult::Print:
@@ -252,7 +252,8 @@ std::string TfrmPrint::NothingSelectedText(int pages, const TPageSelection& sele
         from = std::min(from, range.From);
         to = std::max(to, range.To);
     }
-    const std::string asked = from == to ? std::to_string(from) : std::to_string(from) + "–" + std::to_string(to);
+    const std::string asked =
+        from == to ? std::to_string(from) : std::to_string(from) + "–" + std::to_string(to);
     return "A lista " + std::to_string(pages) + " oldalas, a kért oldalak (" + asked +
            ".) nincsenek benne; a nyomtatás elmaradt.";
 }

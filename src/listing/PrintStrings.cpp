@@ -103,8 +103,9 @@ void TPrintJob::SelectPages() {
             const int to = std::min(range.To, pageCount_);
             if (from <= to) pages_.push_back({from, to});
         }
-        std::sort(pages_.begin(), pages_.end(),
-                  [](const TPageSelection::Range& a, const TPageSelection::Range& b) { return a.From < b.From; });
+        std::sort(
+            pages_.begin(), pages_.end(),
+            [](const TPageSelection::Range& a, const TPageSelection::Range& b) { return a.From < b.From; });
         std::vector<TPageSelection::Range> merged;
         for (const TPageSelection::Range& range : pages_) {
             if (!merged.empty() && range.From <= merged.back().To + 1)
@@ -123,7 +124,8 @@ void TPrintJob::SelectPages() {
     // An empty listing prints no page of its own (the job still finishes, as PrintString's).
     sheets_ = lines_.Empty() || nothingSelected_
                   ? 0
-                  : static_cast<int>(std::min<long long>(static_cast<long long>(selectedPages_) * copies_, INT_MAX));
+                  : static_cast<int>(
+                        std::min<long long>(static_cast<long long>(selectedPages_) * copies_, INT_MAX));
     sheet_ = 0;
     page_ = sheets_ > 0 ? PageOfSheet(0) : 1;
 }
