@@ -2,6 +2,7 @@
 // windows.
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include "platform/Dialogs.h"
 
 class QFileDialog;
+class QFileDialogOptions;
 class QMessageBox;
 class QWidget;
 
@@ -47,8 +49,15 @@ public:
     static QString StandardCaption(TMsgDlgBtn button);
     // "Description|*.ext;*.ext2|..." as Qt's name filters; extension patterns match either letter case.
     static QStringList NameFilters(const std::string& filter);
+    // Qt's own file dialog: on Linux (and wherever the platform has no file dialog of its own).
     static std::unique_ptr<QFileDialog> CreateFileDialog(const FileDialogOptions& options, bool save,
                                                          QWidget* parent = nullptr);
+#ifdef _WIN32
+    // The options of Windows' own file dialog: filters, default extension, the folder and the name it
+    // starts with, the replace question.
+    static QSharedPointer<QFileDialogOptions> PlatformFileDialogOptions(const FileDialogOptions& options,
+                                                                        bool save);
+#endif
 
 private:
     bool installed_ = false;

@@ -61,6 +61,8 @@ TEST(StartArguments, RelativeNamesAreTakenFromTheCurrentFolder) {
     EXPECT_EQ(FullStartPath("./sub/../report.xml"), testsupport::Utf8(here / "report.xml"));
 #ifdef _WIN32
     EXPECT_EQ(FullStartPath("C:\\data\\jelentés.xml"), "C:\\data\\jelentés.xml");
+    // Shown in messages and the file label as Windows writes paths.
+    EXPECT_EQ(FullStartPath("C:/data/jelentés.xml"), "C:\\data\\jelentés.xml");
 #else
     EXPECT_EQ(FullStartPath("/data/jelentés.xml"), "/data/jelentés.xml");
 #endif
