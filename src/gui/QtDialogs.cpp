@@ -258,8 +258,7 @@ QSharedPointer<QFileDialogOptions> QtDialogs::PlatformFileDialogOptions(const Fi
     QString folder = Q(options.InitialDir);
     if (!options.FileName.empty()) {
         const QFileInfo file(Q(options.FileName));
-        if (file.isAbsolute() || !file.path().isEmpty() && file.path() != QLatin1String("."))
-            folder = file.absolutePath();
+        if (file.isAbsolute() || file.path() != QLatin1String(".")) folder = file.absolutePath();
         const QString name = folder.isEmpty() ? file.fileName() : QDir(folder).filePath(file.fileName());
         result->setInitiallySelectedFiles({QUrl::fromLocalFile(name)});
     }

@@ -101,7 +101,9 @@ TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {
         fs::create_directories(folder, ec);
         const std::u8string name = folder.u8string();
         const std::string program(name.begin(), name.end());
-        if (!ec) EXPECT_EQ(DialogStartFolder(program + "\\"), Documents()) << program;
+        if (!ec) {
+            EXPECT_EQ(DialogStartFolder(program + "\\"), Documents()) << program;
+        }
         EXPECT_EQ(DialogStartFolder(root), Documents()) << root;
         fs::remove_all(folder, ec);
     }
@@ -120,7 +122,9 @@ TEST_F(StartFolder, WindowsJudgesByTheFoldersAccessRights) {
     ASSERT_TRUE(testsupport::SetAcl(folder, "D:P(A;OICI;FRFX;;;" + testsupport::CurrentUserSid() + ")"));
     const bool denied = !std::ofstream(folder / "probe.txt");
     EXPECT_EQ(UserCanWriteInto(program), !denied);
-    if (denied) EXPECT_EQ(DialogStartFolder(program), Documents());
+    if (denied) {
+        EXPECT_EQ(DialogStartFolder(program), Documents());
+    }
     testsupport::SetAcl(folder, "D:P(A;OICI;FA;;;" + testsupport::CurrentUserSid() + ")");
     fs::remove(folder / "probe.txt");
     // The question leaves nothing behind.
