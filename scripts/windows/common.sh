@@ -82,7 +82,9 @@ upgrade_below() {
 # unpacked zip: zuv.exe with the Start menu shortcut, every other file as a component of its own (Debian's
 # wixl reads WiX source). Fails unless the MSI holds every file of STAGE.
 make_msi() {
-  local stage=$1 version=$2 msi=$3 work f d id
+  local stage=$1 version=$2 msi=$3 work f d id publisher below
+  publisher=$(project_publisher)
+  below=$(upgrade_below "$version")
   work=$(mktemp -d)
   if find "$stage" -mindepth 3 | grep -q . || find "$stage" -name '*[^A-Za-z0-9._+-]*' | grep -q .; then
     echo "make_msi: plain file names in folders one level deep only" >&2
@@ -115,8 +117,8 @@ make_msi() {
   ln -s "$(cd "$stage" && pwd)" "$work/stage"
   cp packaging/windows/zuv.wxs src/gui/images/zuv.ico "$work/"
   rm -f "$msi"
-  (cd "$work" && wixl -a x64 -D Version="$version" -D UpgradeBelow="$(upgrade_below "$version")" \
-     -D Publisher="$(project_publisher)" -D SourceDir=stage -D Icon=zuv.ico -o zuv.msi zuv.wxs files.wxs)
+  (cd "$work" && wixl -a x64 -D Version="$version" -D UpgradeBelow="$below" -D Publisher="$publisher" \
+     -D SourceDir=stage -D Icon=zuv.ico -o zuv.msi zuv.wxs files.wxs)
   mv "$work/zuv.msi" "$msi"
   [ -n "${ZUV_KEEP_MSI_WORK:-}" ] || rm -rf "$work"
   local files in_msi
@@ -137,31 +139,43 @@ set_dpi() {
   "$WINESERVER" -w || true
 }
 
-# The uninstall entries (product codes) of ZUV in the Wine prefix, one a line.
+# The uninstall entries (product codes) of ZUV in the Wine prefix, one a line: the machine's and the
+# user's.
 installed_product_codes() {
-  "$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
-    awk '/^HKEY_/ { key = $0; sub(/.*\\/, "", key) } /^ +DisplayName +REG_SZ +ZUV \(Kelvora\)$/ { print key }'
+  local hive
+  for hive in HKLM HKCU; do
+    { "$WINE" reg query "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null || true; } | tr -d '\r' |
+      awk '/^HKEY_/ { key = $0; sub(/.*\\/, "", key) } /^ +DisplayName +REG_SZ +ZUV \(Kelvora\)$/ { print key }'
+  done
+}
+
+# uninstall_entry CODE: the uninstall entry of the product, from whichever hive holds it.
+uninstall_entry() {
+  "$WINE" reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" 2>/dev/null ||
+    "$WINE" reg query "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" 2>/dev/null
 }
 
 # check_uninstall_entry VERSION: the one uninstall entry of ZUV names the program, its version and
 # publisher, and shows the program's icon.
 check_uninstall_entry() {
-  local code entry
+  local code entry publisher
+  publisher=$(project_publisher)
   code=$(installed_product_codes)
   [ "$(echo "$code" | grep -c .)" -eq 1 ] || { echo "not one uninstall entry of ZUV: $code" >&2; return 1; }
-  entry=$("$WINE" reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code" | tr -d '\r')
+  entry=$(uninstall_entry "$code" | tr -d '\r')
   local want
-  for want in "DisplayName +REG_SZ +ZUV \\(Kelvora\\)" "DisplayVersion +REG_SZ +$1" "Publisher +REG_SZ +ZUV"; do
+  for want in "DisplayName +REG_SZ +ZUV \\(Kelvora\\)" "DisplayVersion +REG_SZ +$1" "Publisher +REG_SZ +$publisher"; do
     echo "$entry" | grep -Eq "^ +$want\$" || { echo "uninstall entry $code lacks $want:" >&2; echo "$entry" >&2; return 1; }
   done
   # Apps & features shows the icon Windows Installer keeps for the product (ARPPRODUCTICON).
   local icon
-  icon=$("$WINE" reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' |
+  icon=$({ "$WINE" reg query 'HKLM\Software\Classes\Installer\Products' /s || true
+           "$WINE" reg query 'HKCU\Software\Microsoft\Installer\Products' /s || true; } 2>/dev/null | tr -d '\r' |
     awk '/^HKEY_/ { icon = ""; name = "" } /^ +ProductIcon +REG_SZ / { sub(/^ +ProductIcon +REG_SZ +/, ""); icon = $0 }
-         /^ +ProductName +REG_SZ +ZUV \(Kelvora\)$/ { name = 1 } name && icon { print icon; exit }')
+         /^ +ProductName +REG_SZ +ZUV \(Kelvora\)$/ { name = 1 } name && icon && !shown { print icon; shown = 1 }')
   [ -n "$icon" ] && cmp -s "$("$WINE" winepath -u "$icon" | tr -d '\r')" src/gui/images/zuv.ico ||
     { echo "the product's icon is not the program's: '$icon'" >&2; return 1; }
-  echo "uninstall entry: ZUV (Kelvora) $1, publisher ZUV, the program's icon"
+  echo "uninstall entry: ZUV (Kelvora) $1, publisher $publisher, the program's icon"
 }
 
 # sign_files FILE...: Authenticode signatures (Debian's osslsigncode, SHA-256) with the PKCS#12
@@ -205,11 +219,14 @@ sign_files() {
   rm -rf "$secret"
 }
 
-# verify_signature FILE CA: the file's Authenticode signature is whole and made by a certificate of CA.
+# verify_signature FILE CA [TSA_CA]: the file's Authenticode signature is whole and made by a certificate
+# of CA; given TSA_CA, it also carries a time stamp of that time-stamping authority.
 verify_signature() {
   local out
-  if out=$(osslsigncode verify -in "$1" -CAfile "$2" 2>&1) && echo "$out" | grep -q '^Signature verification: ok'; then
-    echo "signature verified: ${1##*/}"
+  if out=$(osslsigncode verify -in "$1" -CAfile "$2" ${3:+-TSA-CAfile "$3"} 2>&1) &&
+     echo "$out" | grep -q '^Signature verification: ok' &&
+     { [ -z "${3:-}" ] || echo "$out" | grep -q '^Timestamp Server Signature verification: ok'; }; then
+    echo "signature verified: ${1##*/}${3:+, with its time stamp}"
   else
     echo "$out" >&2
     echo "the signature of $1 does not verify" >&2

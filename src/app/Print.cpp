@@ -133,8 +133,8 @@ constexpr char NoPrinterText[] = "Nincs telepített nyomtató.\r\nKívánja a li
 FileDialogOptions PrintFileDialog(bool printerOutput) {
     FileDialogOptions options;
     options.Title = "Nyomtatás állományba";
-    options.Filter = printerOutput ? "PDF-állomány (*.pdf)|*.PDF|A nyomtató kimenete (*.prn)|*.PRN"
-                                   : "PDF-állomány (*.pdf)|*.PDF";
+    options.Filter = printerOutput ? "PDF-állomány (*.pdf)|*.pdf|A nyomtató kimenete (*.prn)|*.prn"
+                                   : "PDF-állomány (*.pdf)|*.pdf";
     options.DefaultExt = "pdf";
     options.InitialDir = DialogStartFolder();
     options.FileName = "zuv.pdf";

@@ -211,7 +211,9 @@ QStringList QtDialogs::NameFilters(const std::string& filter) {
             pattern = pattern.trimmed();
             if (pattern == QLatin1String("*.*"))
                 pattern = QStringLiteral("*"); // every file, with or without a dot
-            for (const QString& variant : {pattern.toLower(), pattern, pattern.toUpper()})
+            // The pattern as given first: Windows' dialog adds the first pattern's extension to a name
+            // without it (Wine's also to one that has it in another case, as "K0422405.XML").
+            for (const QString& variant : {pattern, pattern.toLower(), pattern.toUpper()})
                 if (!variant.isEmpty() && !patterns.contains(variant)) patterns.append(variant);
         }
         if (patterns.isEmpty()) continue;

@@ -47,7 +47,8 @@ public:
     static QString StandardTitle(TMsgDlgType kind);
     // The toolkit's caption of a standard button, in the language of the loaded translations.
     static QString StandardCaption(TMsgDlgBtn button);
-    // "Description|*.ext;*.ext2|..." as Qt's name filters; extension patterns match either letter case.
+    // "Description|*.ext;*.ext2|..." as Qt's name filters; extension patterns match either letter case
+    // (the pattern as given first).
     static QStringList NameFilters(const std::string& filter);
     // Qt's own file dialog: on Linux (and wherever the platform has no file dialog of its own).
     static std::unique_ptr<QFileDialog> CreateFileDialog(const FileDialogOptions& options, bool save,

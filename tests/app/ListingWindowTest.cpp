@@ -316,7 +316,7 @@ TEST_F(ListingWindow, PrintToFileAsksForTheFileAndWritesIt) {
     window.bbPrintClick();
     const FileDialogOptions& asked = dialogs.Last().File;
     EXPECT_EQ(asked.FileName, "zuv.pdf");
-    EXPECT_EQ(asked.Filter, "PDF-állomány (*.pdf)|*.PDF|A nyomtató kimenete (*.prn)|*.PRN");
+    EXPECT_EQ(asked.Filter, "PDF-állomány (*.pdf)|*.pdf|A nyomtató kimenete (*.prn)|*.prn");
     EXPECT_EQ(asked.DefaultExt, "pdf");
     EXPECT_EQ(asked.InitialDir, DialogStartFolder());
     EXPECT_TRUE(asked.OverwritePrompt);
@@ -349,7 +349,7 @@ TEST_F(ListingWindow, WithoutAPrinterItSaysSoAndOffersAPdfFile) {
     EXPECT_EQ(question.Type, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(question.Buttons,
               (std::vector<DialogButton>{{TMsgDlgBtn::mbYes, "Igen"}, {TMsgDlgBtn::mbNo, "Nem"}}));
-    EXPECT_EQ(dialogs.Last().File.Filter, "PDF-állomány (*.pdf)|*.PDF");
+    EXPECT_EQ(dialogs.Last().File.Filter, "PDF-állomány (*.pdf)|*.pdf");
     EXPECT_EQ(dialogs.Last().File.InitialDir, DialogStartFolder());
     EXPECT_EQ(PdfPages(pdf), 3);
 

@@ -121,8 +121,8 @@ TEST(QtFileDialogs, FilterPairsBecomeNameFilters) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"XML files (*.xml)|*.XML|All files (*.*)|*.*", {"XML files (*.xml *.XML)", "All files (*)"}},
-        {"XML files (*.xml)|*.XML", {"XML files (*.xml *.XML)"}},
+        {"XML files (*.xml)|*.XML|All files (*.*)|*.*", {"XML files (*.XML *.xml)", "All files (*)"}},
+        {"XML files (*.xml)|*.XML", {"XML files (*.XML *.xml)"}},
         {"Szöveg|*.txt;*.lst", {"Szöveg (*.txt *.TXT *.lst *.LST)"}},
         {"", {}},
         {"Üres|", {}},
