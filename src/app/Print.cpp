@@ -126,10 +126,10 @@ void TfrmPrint::reject() {
 
 namespace {
 
-// Print to a file that the program asks for itself: with no printer (a PDF file), or where Windows' print
-// dialog chose its "print to file" (a PDF file, or the printer's own output).
 constexpr char NoPrinterText[] = "Nincs telepített nyomtató.\r\nKívánja a listát PDF-állományba nyomtatni?";
 
+// The file the program asks for itself to print into: with no printer a PDF file; where Windows' print
+// dialog chose its "print to file", a PDF file or the printer's own output.
 FileDialogOptions PrintFileDialog(bool printerOutput) {
     FileDialogOptions options;
     options.Title = "Nyomtatás állományba";
