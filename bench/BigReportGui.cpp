@@ -121,10 +121,10 @@ public:
         window.hide();
         return mrCancel;
     }
-    bool ExecPrintDialog(QPrinter& printer) override {
+    TPrintDialogResult ExecPrintDialog(QPrinter& printer, int) override {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(Pdf));
-        return true;
+        return TPrintDialogResult::Print;
     }
 
 private:

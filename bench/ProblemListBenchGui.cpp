@@ -53,7 +53,7 @@ public:
         QCoreApplication::processEvents();
         return mrCancel;
     }
-    bool ExecPrintDialog(QPrinter&) override { return false; }
+    TPrintDialogResult ExecPrintDialog(QPrinter&, int) override { return TPrintDialogResult::Cancel; }
 };
 
 struct Desktop {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <exception>
 
 #include "gui/GuiDialogs.h"
@@ -121,26 +122,95 @@ void TfrmPrint::reject() {
     if (!printing_) QDialog::reject();
 }
 
+namespace {
+
+constexpr char NoPrinterText[] = "Nincs telepített nyomtató.\r\nKívánja a listát PDF-állományba nyomtatni?";
+
+// The file the program asks for itself to print into: with no printer a PDF file; where Windows' print
+// dialog chose its "print to file", a PDF file or the printer's own output.
+FileDialogOptions PrintFileDialog(bool printerOutput) {
+    FileDialogOptions options;
+    options.Title = "Nyomtatás állományba";
+    options.Filter = printerOutput ? "PDF-állomány (*.pdf)|*.pdf|A nyomtató kimenete (*.prn)|*.prn"
+                                   : "PDF-állomány (*.pdf)|*.pdf";
+    options.DefaultExt = "pdf";
+    options.InitialDir = DialogStartFolder();
+    options.FileName = "zuv.pdf";
+    options.OverwritePrompt = true;
+    return options;
+}
+
+// What Windows' print dialog leaves as the printer's output file when its "print to file" is ticked.
+const QString WindowsFilePort = QStringLiteral("FILE:");
+
+} // namespace
+
 void TfrmPrint::bbPrintClick() {
     if (printing_) return;
-    if (!GuiDialogs().ExecPrintDialog(*Printer)) return;
+    // A page takes at least one line: the listing has at most as many pages as lines.
+    const int lastPage = static_cast<int>(std::clamp<std::size_t>(memo->Listing().Count(), 1, INT_MAX));
+    switch (GuiDialogs().ExecPrintDialog(*Printer, lastPage)) {
+    case TPrintDialogResult::Cancel:
+        return;
+    case TPrintDialogResult::NoPrinter:
+        if (CaptionedMessageDlg(NoPrinterText, TMsgDlgType::mtConfirmation,
+                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes)
+            PrintToFile(false);
+        return;
+    case TPrintDialogResult::Print:
+        break;
+    }
+    if (Printer->outputFileName() == WindowsFilePort)
+        PrintToFile(true);
+    else
+        PrintOn(*Printer, PageSelectionOf(*Printer));
+}
+
+void TfrmPrint::PrintToFile(bool printerOutput) {
+    const std::optional<std::string> file = Dialogs().SaveFileName(PrintFileDialog(printerOutput));
+    if (!file) return;
+    // A printer of its own, so that the dialog's printer keeps its settings for the next time: the page
+    // and the pages chosen, a ".pdf" name Qt's PDF, any other the chosen printer's output.
+    QPrinter toFile;
+    if (printerOutput) toFile.setPrinterName(Printer->printerName());
+    toFile.setOutputFileName(qtconv::Q(*file));
+    toFile.setPageLayout(Printer->pageLayout());
+    TPageSelection selection;
+    if (printerOutput) {
+        selection = PageSelectionOf(*Printer);
+        selection.Copies = toFile.supportsMultipleCopies() ? 1 : std::max(1, Printer->copyCount());
+        selection.Collate = Printer->collateCopies();
+        toFile.setCopyCount(toFile.supportsMultipleCopies() ? Printer->copyCount() : 1);
+    }
+    PrintOn(toFile, selection);
+}
+
+void TfrmPrint::PrintOn(QPrinter& printer, const TPageSelection& selection) {
     printing_ = true;
     bool cancelled = false;
     try {
-        QtPrinterDevice device(*Printer);
+        QtPrinterDevice device(printer);
         const platform::PrinterFont font = PrinterFontOf(memo->font());
         TPrintJob job(device, memo->Listing(), &font, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, PrintPageHeader,
                       PrintPageFooter);
+        job.Select(selection);
         job.Start();
+        if (job.SheetCount() == 0 && !memo->Listing().Empty()) {
+            job.Abort();
+            printing_ = false;
+            CaptionedMessageDlg(NothingSelectedText(job.PageCount(), selection), TMsgDlgType::mtWarning,
+                                {TMsgDlgBtn::mbOK}, {"Ok"});
+            return;
+        }
 
-        // Over this window, which it keeps from input while it is shown.
+        // Over this window, which it keeps from input while it is shown. It counts the pages printed.
         QProgressDialog progress(this);
         progress.setObjectName("PrintProgress");
         progress.setWindowTitle(QStringLiteral("Nyomtatás"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setCancelButtonText(QStringLiteral("Mégse"));
-        progress.setLabelText(ProgressText(1, job.PageCount()));
-        progress.setRange(0, job.PageCount());
+        progress.setLabelText(ProgressText(1, std::max(1, job.SheetCount())));
+        progress.setRange(0, std::max(1, job.SheetCount()));
         progress.setAutoReset(false);
         progress.setAutoClose(false);
         progress.setMinimumDuration(0);
@@ -152,8 +222,9 @@ void TfrmPrint::bbPrintClick() {
             for (int pages = 0; more && pages < PagesPerStep && std::chrono::steady_clock::now() < until;
                  ++pages)
                 more = job.PrintPage();
-            progress.setLabelText(ProgressText(job.Page(), job.PageCount()));
-            progress.setValue(more ? job.Page() - 1 : job.Page());
+            progress.setLabelText(ProgressText(std::min(job.Sheet(), std::max(1, job.SheetCount())),
+                                               std::max(1, job.SheetCount())));
+            progress.setValue(more ? job.Sheet() - 1 : progress.maximum());
             QCoreApplication::processEvents();
             if (progress.wasCanceled()) {
                 job.Abort();
@@ -170,6 +241,19 @@ void TfrmPrint::bbPrintClick() {
     if (cancelled)
         CaptionedMessageDlg("A nyomtatás megszakítva.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
                             {"Ok"});
+}
+
+std::string TfrmPrint::NothingSelectedText(int pages, const TPageSelection& selection) {
+    int from = selection.Ranges.empty() ? 1 : selection.Ranges.front().From;
+    int to = from;
+    for (const TPageSelection::Range& range : selection.Ranges) {
+        from = std::min(from, range.From);
+        to = std::max(to, range.To);
+    }
+    const std::string asked =
+        from == to ? std::to_string(from) : std::to_string(from) + "–" + std::to_string(to);
+    return "A lista " + std::to_string(pages) + " oldalas, a kért oldalak (" + asked +
+           ".) nincsenek benne; a nyomtatás elmaradt.";
 }
 
 void TfrmPrint::bbSaveClick() {

@@ -8,6 +8,7 @@
 
 #include "gui/LayoutScale.h"
 #include "listing/ListingText.h"
+#include "listing/PrintStrings.h"
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
 
@@ -37,9 +38,10 @@ public:
     const ListingText& Listing() const;
     TStrings Lines() const { return Listing().ToStrings(); }
 
-    // Prints the listing after the print dialog, a step of pages at a time under a progress window whose
-    // "Mégse" stops the job (the printer aborts it and the user is told). A printer error is shown and
-    // the window stays open.
+    // Prints the listing after the print dialog, as it chose (the pages, the copies the printer does not
+    // make itself, a file), a step of pages at a time under a progress window whose "Mégse" stops the
+    // job (the printer aborts it and the user is told). Without a printer it offers a PDF file instead;
+    // Windows' "print to file" asks for the file. A printer error is shown and the window stays open.
     void bbPrintClick();
     // Saves the listing as a Windows-1250 text file with CR LF line ends, after the save dialog.
     void bbSaveClick();
@@ -55,8 +57,10 @@ public:
     std::unique_ptr<QPrinter> Printer;
     FileDialogOptions SaveDialog;
 
-    // The text of the progress window while page `page` of `pages` prints.
+    // The text of the progress window while page `page` of the `pages` to print prints.
     static QString ProgressText(int page, int pages);
+    // The message when the pages chosen lie beyond the listing's `pages`.
+    static std::string NothingSelectedText(int pages, const TPageSelection& selection);
 
 public slots:
     // The window does not close while it prints (the progress window stops the job).
@@ -68,6 +72,10 @@ protected:
 private:
     std::string suggested_;
     void ShowFilled();
+    // Asks for a file and prints into it; `printerOutput`: the dialog's printer may also write its own
+    // output there (else only a PDF file).
+    void PrintToFile(bool printerOutput);
+    void PrintOn(QPrinter& printer, const TPageSelection& selection);
     void AlignControls(int clientWidth, int clientHeight);
     TLayoutScale scale_;
     bool printing_ = false;

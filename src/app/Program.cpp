@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 #include <filesystem>
@@ -156,6 +157,9 @@ bool LoadToolkitTranslations(QCoreApplication& app) {
 void SetUpToolkit(QApplication& app) {
     CurrentRegionalSettings() = RegionalSettings::FromUserLocale();
     QApplication::setApplicationName(QStringLiteral("ZUV"));
+    // Per-user settings, where the program keeps any, go to a file in the user's folder (Windows: under
+    // %APPDATA%), never into the registry.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     LoadToolkitTranslations(app);
 

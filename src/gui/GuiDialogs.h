@@ -6,6 +6,10 @@
 class QDialog;
 class QPrinter;
 
+// How the print dialog ended: confirmed (the printer set up as the user chose), cancelled, or not shown
+// at all because no printer is installed.
+enum class TPrintDialogResult { Print, Cancel, NoPrinter };
+
 class GuiDialogBackend {
 public:
     virtual ~GuiDialogBackend() = default;
@@ -13,8 +17,9 @@ public:
     // Shows the window modally and returns its modal result: what the window passed to done()
     // (mrOk, mrCancel...); closing it by Esc or the title bar gives mrCancel.
     virtual int ExecModal(QDialog& window) = 0;
-    // Runs the print dialog over the printer; true when the user confirmed it.
-    virtual bool ExecPrintDialog(QPrinter& printer) = 0;
+    // Runs the print dialog over the printer, its page range from 1 to `lastPage` (what the document
+    // may take at most).
+    virtual TPrintDialogResult ExecPrintDialog(QPrinter& printer, int lastPage) = 0;
 };
 
 // The installed GUI back end; the Qt one until a program or test installs another.

@@ -4,12 +4,22 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#ifdef _WIN32
+#include <QUrl>
+#include <QWindow>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformdialoghelper.h>
+#include <qpa/qplatformtheme.h>
+#endif
 
 #include <algorithm>
 
@@ -58,12 +68,46 @@ QWidget* DialogParent() {
     return QApplication::activeWindow();
 }
 
+// A chosen file as the program holds and shows paths: with the system's own separators.
+std::string ChosenPath(const QString& file) {
+    return S(QDir::toNativeSeparators(file));
+}
+
+#ifdef _WIN32
+// Windows' own file dialog through the platform's dialog helper: the very dialog QFileDialog shows there,
+// without QFileDialog itself, which keeps its history, last folder and view in the registry
+// (HKEY_CURRENT_USER\Software\QtProject) each time it is made and closed. Nothing (not even a cancel)
+// when the platform has no dialog of its own, as the offscreen one of the tests.
+std::optional<std::optional<std::string>> RunPlatformFileDialog(const FileDialogOptions& options, bool save) {
+    QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
+    if (theme == nullptr || !theme->usePlatformNativeDialog(QPlatformTheme::FileDialog)) return std::nullopt;
+    const std::unique_ptr<QPlatformDialogHelper> created(
+        theme->createPlatformDialogHelper(QPlatformTheme::FileDialog));
+    auto* helper = qobject_cast<QPlatformFileDialogHelper*>(created.get());
+    if (helper == nullptr) return std::nullopt;
+    helper->setOptions(QtDialogs::PlatformFileDialogOptions(options, save));
+    bool accepted = false;
+    QObject::connect(helper, &QPlatformDialogHelper::accept, [&accepted] { accepted = true; });
+    QWidget* parent = DialogParent();
+    QWindow* owner = parent != nullptr ? parent->window()->windowHandle() : nullptr;
+    if (!helper->show(Qt::Dialog, Qt::ApplicationModal, owner)) return std::nullopt;
+    helper->exec();
+    helper->hide();
+    const QList<QUrl> files = helper->selectedFiles();
+    if (!accepted || files.isEmpty()) return std::optional<std::string>();
+    return std::optional<std::string>(ChosenPath(files.first().toLocalFile()));
+}
+#endif
+
 std::optional<std::string> RunFileDialog(const FileDialogOptions& options, bool save) {
+#ifdef _WIN32
+    if (auto chosen = RunPlatformFileDialog(options, save)) return *chosen;
+#endif
     const auto dialog = QtDialogs::CreateFileDialog(options, save, DialogParent());
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
-    return S(files.first());
+    return ChosenPath(files.first());
 }
 
 } // namespace
@@ -170,7 +214,9 @@ QStringList QtDialogs::NameFilters(const std::string& filter) {
             pattern = pattern.trimmed();
             if (pattern == QLatin1String("*.*"))
                 pattern = QStringLiteral("*"); // every file, with or without a dot
-            for (const QString& variant : {pattern.toLower(), pattern, pattern.toUpper()})
+            // The pattern as given first: Windows' dialog adds the first pattern's extension to a name
+            // without it (Wine's also to one that has it in another case, as "K0422405.XML").
+            for (const QString& variant : {pattern, pattern.toLower(), pattern.toUpper()})
                 if (!variant.isEmpty() && !patterns.contains(variant)) patterns.append(variant);
         }
         if (patterns.isEmpty()) continue;
@@ -193,10 +239,38 @@ std::unique_ptr<QFileDialog> QtDialogs::CreateFileDialog(const FileDialogOptions
     if (!options.FileName.empty()) dialog->selectFile(Q(options.FileName));
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !options.OverwritePrompt);
     // The toolkit's own save dialog adds the default extension before it asks about replacing a file, so
-    // its question covers the name as it will be written; a platform's dialog may add it only afterwards.
+    // its question covers the name as it will be written; a desktop's dialog on Linux may add it only
+    // afterwards. (Windows' own, which does it first, is shown without QFileDialog.)
     if (save && !options.DefaultExt.empty()) dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
 }
+
+#ifdef _WIN32
+QSharedPointer<QFileDialogOptions> QtDialogs::PlatformFileDialogOptions(const FileDialogOptions& options,
+                                                                        bool save) {
+    QSharedPointer<QFileDialogOptions> result = QFileDialogOptions::create();
+    result->setAcceptMode(save ? QFileDialogOptions::AcceptSave : QFileDialogOptions::AcceptOpen);
+    result->setFileMode(save ? QFileDialogOptions::AnyFile : QFileDialogOptions::ExistingFile);
+    if (!options.Title.empty()) result->setWindowTitle(Q(options.Title));
+    const QStringList filters = NameFilters(options.Filter);
+    if (!filters.isEmpty()) {
+        result->setNameFilters(filters);
+        result->setInitiallySelectedNameFilter(filters.first());
+    }
+    result->setDefaultSuffix(Q(options.DefaultExt));
+    result->setOption(QFileDialogOptions::DontConfirmOverwrite, !options.OverwritePrompt);
+    // As QFileDialog takes them: the initial folder, unless the file's name brings a folder of its own.
+    QString folder = Q(options.InitialDir);
+    if (!options.FileName.empty()) {
+        const QFileInfo file(Q(options.FileName));
+        if (file.isAbsolute() || file.path() != QLatin1String(".")) folder = file.absolutePath();
+        const QString name = folder.isEmpty() ? file.fileName() : QDir(folder).filePath(file.fileName());
+        result->setInitiallySelectedFiles({QUrl::fromLocalFile(name)});
+    }
+    if (!folder.isEmpty()) result->setInitialDirectory(QUrl::fromLocalFile(QDir(folder).absolutePath()));
+    return result;
+}
+#endif
 
 int QtDialogs::MessageDlg(const std::string& text, TMsgDlgType kind,
                           const std::vector<DialogButton>& buttons) {
@@ -226,7 +300,16 @@ int QtDialogs::ExecModal(QDialog& window) {
     return result == QDialog::Rejected ? int(mrCancel) : result;
 }
 
-bool QtDialogs::ExecPrintDialog(QPrinter& printer) {
+TPrintDialogResult QtDialogs::ExecPrintDialog(QPrinter& printer, int lastPage) {
+    // Without a printer Windows' print dialog does not open at all (and Qt's offers only a PDF file).
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) return TPrintDialogResult::NoPrinter;
+#ifdef _WIN32
+    // Windows' dialog takes only a printer of its own (a printer made while none was installed writes
+    // PDF).
+    if (printer.outputFormat() != QPrinter::NativeFormat) printer.setOutputFormat(QPrinter::NativeFormat);
+#endif
     QPrintDialog dialog(&printer, DialogParent());
-    return dialog.exec() == QDialog::Accepted;
+    // Windows' dialog offers a page range only between these bounds; Qt's takes at most 9999 otherwise.
+    dialog.setMinMax(1, std::max(1, lastPage));
+    return dialog.exec() == QDialog::Accepted ? TPrintDialogResult::Print : TPrintDialogResult::Cancel;
 }

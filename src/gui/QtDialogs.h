@@ -2,6 +2,7 @@
 // windows.
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include "platform/Dialogs.h"
 
 class QFileDialog;
+class QFileDialogOptions;
 class QMessageBox;
 class QWidget;
 
@@ -31,7 +33,7 @@ public:
     std::optional<std::string> OpenFileName(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFileName(const FileDialogOptions& options) override;
     int ExecModal(QDialog& window) override;
-    bool ExecPrintDialog(QPrinter& printer) override;
+    TPrintDialogResult ExecPrintDialog(QPrinter& printer, int lastPage) override;
 
     // The dialogs as they are built before being shown.
 
@@ -45,10 +47,18 @@ public:
     static QString StandardTitle(TMsgDlgType kind);
     // The toolkit's caption of a standard button, in the language of the loaded translations.
     static QString StandardCaption(TMsgDlgBtn button);
-    // "Description|*.ext;*.ext2|..." as Qt's name filters; extension patterns match either letter case.
+    // "Description|*.ext;*.ext2|..." as Qt's name filters; extension patterns match either letter case
+    // (the pattern as given first).
     static QStringList NameFilters(const std::string& filter);
+    // Qt's own file dialog: on Linux (and wherever the platform has no file dialog of its own).
     static std::unique_ptr<QFileDialog> CreateFileDialog(const FileDialogOptions& options, bool save,
                                                          QWidget* parent = nullptr);
+#ifdef _WIN32
+    // The options of Windows' own file dialog: filters, default extension, the folder and the name it
+    // starts with, the replace question.
+    static QSharedPointer<QFileDialogOptions> PlatformFileDialogOptions(const FileDialogOptions& options,
+                                                                        bool save);
+#endif
 
 private:
     bool installed_ = false;

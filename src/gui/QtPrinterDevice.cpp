@@ -9,9 +9,13 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPageRanges>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QScreen>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -208,4 +212,27 @@ platform::PrinterFont PrinterFontOf(const QFont& font, QColor color) {
     const QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
     return {families.join(QLatin1Char(',')).toStdString(), points,
             static_cast<platform::TColor>((qRed(rgb) << 16) | (qGreen(rgb) << 8) | qBlue(rgb))};
+}
+
+TPageSelection PageSelectionOf(const QPrinter& printer) {
+    TPageSelection selection;
+    // Given a list of pages in Qt's dialog, a CUPS printer picks them out of the whole job itself (the
+    // print engine's CUPS options, name and value in turn, carry "page-ranges").
+    const QPrintEngine::PrintEnginePropertyKey cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList cups = printer.printEngine()->property(cupsOptions).toStringList();
+    bool serverSelects = false;
+    for (qsizetype i = 0; i + 1 < cups.size(); i += 2)
+        serverSelects = serverSelects || cups[i] == QLatin1String("page-ranges");
+    if (printer.printRange() == QPrinter::PageRange && !serverSelects) {
+        for (const QPageRanges::Range& range : printer.pageRanges().toRangeList())
+            selection.Ranges.push_back({range.from, range.to});
+        if (selection.Ranges.empty() && printer.fromPage() > 0)
+            selection.Ranges.push_back({printer.fromPage(), std::max(printer.fromPage(), printer.toPage())});
+    }
+    if (!printer.supportsMultipleCopies()) {
+        selection.Copies = std::max(1, printer.copyCount());
+        selection.Collate = printer.collateCopies();
+    }
+    selection.LastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    return selection;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "listing/PrintStrings.h"
 #include "platform/PrinterDevice.h"
 #include "platform/System.h"
 
@@ -80,3 +81,7 @@ private:
 // A widget's font as the printer takes it: its whole family list, separated by commas, and its size in
 // points (a pixel size is read at the screen's resolution).
 platform::PrinterFont PrinterFontOf(const QFont& font, QColor color = Qt::black);
+
+// The pages and copies the print dialog chose on the printer, as a print job takes them: the page range,
+// the copies where the printer does not make them itself (a PDF file), collated or not, and the order.
+TPageSelection PageSelectionOf(const QPrinter& printer);

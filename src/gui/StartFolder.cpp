@@ -3,8 +3,51 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
+#include "gui/QtConvert.h"
 #include "model/Utils.h"
+#include "platform/FileParts.h"
+#include "platform/System.h"
+
+using qtconv::Q;
+using qtconv::S;
+
+namespace {
+
+// True when the folder is, or lies in, one where installed programs live.
+bool InInstalledProgramsFolder(const QString& folder) {
+    const QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder)) + QLatin1Char('/');
+    for (const std::string& programs : platform::InstalledProgramsFolders()) {
+        const QString root = QDir::cleanPath(QDir::fromNativeSeparators(Q(programs))) + QLatin1Char('/');
+        if (path.startsWith(root, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+std::string WithSeparator(const QString& folder) {
+    std::string result = S(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+    const char separator = QDir::separator().toLatin1();
+    if (result.empty() || result.back() != separator) result += separator;
+    return result;
+}
+
+} // namespace
+
+bool UserCanWriteInto(const std::string& folder) {
+    const QFileInfo info(Q(folder));
+    if (!info.isDir()) return false;
+#ifdef _WIN32
+    // Windows' own answer: QFileInfo looks only at the read-only attribute, which on a folder does not
+    // keep anyone from writing into it, while the folder's access rights (Program Files) do.
+    QTemporaryFile probe(info.absoluteFilePath() + QLatin1Char('/') +
+                         QLatin1String(platform::atomic::TempPrefix) + QStringLiteral("XXXXXX") +
+                         QLatin1String(platform::atomic::TempSuffix));
+    return probe.open();
+#else
+    return info.isWritable();
+#endif
+}
 
 std::string DialogStartFolder() {
     return DialogStartFolder(ProgramFolder());
@@ -12,20 +55,17 @@ std::string DialogStartFolder() {
 
 // Paths are UTF-8 in the program on every system.
 std::string DialogStartFolder(const std::string& programFolder) {
-    const QFileInfo program(QString::fromStdString(programFolder));
-    if (program.isDir() && program.isWritable()) return programFolder;
-    // The documents folder as the desktop names it (XDG user dirs), which need not exist.
+    if (UserCanWriteInto(programFolder) && !InInstalledProgramsFolder(Q(programFolder))) return programFolder;
+    // The documents folder as the desktop names it (Windows: its known folder; elsewhere XDG user dirs),
+    // which need not exist.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    std::string result = QDir::cleanPath(folder).toStdString();
-    if (result.empty() || result.back() != '/') result += '/';
-    return result;
+    return WithSeparator(folder);
 }
 
 std::string DialogStartFolderFrom(const std::string& remembered) {
     if (!remembered.empty()) {
-        const QFileInfo folder(QString::fromStdString(remembered));
-        if (folder.isDir() && folder.isWritable()) {
+        if (UserCanWriteInto(remembered)) {
             std::string result = remembered;
             if (result.back() != '/' && result.back() != '\\') result += '/';
             return result;

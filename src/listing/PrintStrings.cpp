@@ -80,19 +80,72 @@ void TPrintJob::Start() {
         const long long room = static_cast<long long>(r.Bottom) - textHeight_ - r.Top;
         const long long lines = static_cast<long long>(lines_.Count());
         pageCount_ = 1;
+        linesPerPage_ = lines_.Count();
         if (room >= 0 && layout_.LineStep > 0 && lines > 0) {
             const long long perPage = room / layout_.LineStep + 1;
+            linesPerPage_ = static_cast<std::size_t>(perPage);
             pageCount_ = static_cast<int>(std::min<long long>((lines + perPage - 1) / perPage, INT_MAX));
         }
+        SelectPages();
     } catch (...) {
         Abort();
         throw;
     }
 }
 
+void TPrintJob::SelectPages() {
+    pages_.clear();
+    if (selection_.Ranges.empty()) {
+        pages_.push_back({1, pageCount_});
+    } else {
+        for (const TPageSelection::Range& range : selection_.Ranges) {
+            const int from = std::max(1, range.From);
+            const int to = std::min(range.To, pageCount_);
+            if (from <= to) pages_.push_back({from, to});
+        }
+        std::sort(
+            pages_.begin(), pages_.end(),
+            [](const TPageSelection::Range& a, const TPageSelection::Range& b) { return a.From < b.From; });
+        std::vector<TPageSelection::Range> merged;
+        for (const TPageSelection::Range& range : pages_) {
+            if (!merged.empty() && range.From <= merged.back().To + 1)
+                merged.back().To = std::max(merged.back().To, range.To);
+            else
+                merged.push_back(range);
+        }
+        pages_ = std::move(merged);
+    }
+    long long selected = 0;
+    for (const TPageSelection::Range& range : pages_)
+        selected += range.To - range.From + 1;
+    selectedPages_ = static_cast<int>(std::min<long long>(selected, INT_MAX));
+    copies_ = std::max(1, selection_.Copies);
+    nothingSelected_ = selectedPages_ == 0;
+    // An empty listing prints no page of its own (the job still finishes, as PrintString's).
+    sheets_ = lines_.Empty() || nothingSelected_
+                  ? 0
+                  : static_cast<int>(
+                        std::min<long long>(static_cast<long long>(selectedPages_) * copies_, INT_MAX));
+    sheet_ = 0;
+    page_ = sheets_ > 0 ? PageOfSheet(0) : 1;
+}
+
+int TPrintJob::PageOfSheet(int sheet) const {
+    int position = selection_.Collate ? sheet % selectedPages_ : sheet / copies_;
+    if (selection_.LastPageFirst) position = selectedPages_ - 1 - position;
+    for (const TPageSelection::Range& range : pages_) {
+        const int count = range.To - range.From + 1;
+        if (position < count) return range.From + position;
+        position -= count;
+    }
+    return pages_.back().To;
+}
+
 bool TPrintJob::PrintPage() {
-    if (!running_ || index_ >= lines_.Count() || !continue_) return false;
+    if (!running_ || sheet_ >= sheets_ || !continue_) return false;
     try {
+        page_ = PageOfSheet(sheet_);
+        index_ = static_cast<std::size_t>(page_ - 1) * linesPerPage_;
         if (header_) {
             header_(printer_, page_, layout_.Header, continue_);
             printer_.SetFont(*font_);
@@ -110,8 +163,8 @@ bool TPrintJob::PrintPage() {
         }
         // A text area lower than one line would never take a line: the job could not end.
         if (index_ == first && continue_) throw platform::PrinterError(NoAreaLeft);
-        if (index_ < lines_.Count() && continue_) {
-            ++page_;
+        if (++sheet_ < sheets_ && continue_) {
+            page_ = PageOfSheet(sheet_);
             printer_.NewPage();
             return true;
         }
@@ -124,13 +177,14 @@ bool TPrintJob::PrintPage() {
 }
 
 int TPrintJob::Finish() {
-    if (!running_) return continue_ ? page_ : 0;
+    const int result = continue_ && !nothingSelected_ ? page_ : 0;
+    if (!running_) return result;
     running_ = false;
-    if (!continue_ || measureOnly_)
+    if (!continue_ || measureOnly_ || nothingSelected_)
         printer_.Abort();
     else
         printer_.EndDoc();
-    return continue_ ? page_ : 0;
+    return result;
 }
 
 void TPrintJob::Abort() {

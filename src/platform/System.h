@@ -13,6 +13,11 @@ namespace platform {
 // The folder of the running program's executable, ending in the path separator; "./" when unknown.
 std::string ExecutableFolder();
 
+// The folders where installed programs live, as the system names them (Windows: Program Files, for 64-
+// and 32-bit programs, and the user's own programs folder that a per-user installation uses); none
+// elsewhere.
+std::vector<std::string> InstalledProgramsFolders();
+
 // The program's arguments after the program name, in UTF-8 (Windows: from the wide command line, so
 // that file names outside the ANSI code page arrive whole).
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

@@ -18,6 +18,7 @@
 
 #include "app/Print.h"
 #include "gui/ListingView.h"
+#include "gui/StartFolder.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
 #include "listing/ListingFile.h"
@@ -95,11 +96,32 @@ protected:
     }
     ~ListingWindow() override { std::filesystem::remove_all(dir); }
 
-    void PrintTo(const std::filesystem::path& pdf) {
-        dialogs.AnswerPrintDialog(true, [pdf](QPrinter& printer) {
+    // The print dialog confirmed with a PDF file chosen, as Qt's own dialog leaves the printer, and
+    // with whatever else `choices` sets.
+    void PrintTo(const std::filesystem::path& pdf, std::function<void(QPrinter&)> choices = {}) {
+        dialogs.AnswerPrintDialog(true, [pdf, choices](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            if (choices) choices(printer);
         });
+    }
+
+    // A listing of exactly three printed pages (in the window's font on the default page).
+    TStrings ThreePages() {
+        const std::filesystem::path probe = dir / "probe.pdf";
+        const TStrings many = ManyPages();
+        window.SetLines(many);
+        PrintTo(probe);
+        window.bbPrintClick();
+        const int pages = PdfPages(probe);
+        std::filesystem::remove(probe);
+        const TStrings three(many.begin(), many.begin() + static_cast<long>(many.size() * 5 / (2 * pages)));
+        window.SetLines(three);
+        PrintTo(probe);
+        window.bbPrintClick();
+        EXPECT_EQ(PdfPages(probe), 3);
+        std::filesystem::remove(probe);
+        return three;
     }
 
     ScriptedGuiDialogs dialogs;
@@ -208,6 +230,159 @@ TEST_F(ListingWindow, PrintingShowsItsProgressAndKeepsTheWindowOpen) {
     EXPECT_EQ(during.second, pages);
     EXPECT_GE(during.first, 1);
     EXPECT_LT(during.first, pages);
+}
+
+// The page numbers of the footers of a printed PDF, page after page.
+std::vector<int> FooterPages(const std::filesystem::path& pdf) {
+    std::vector<int> pages;
+    const std::string text = testsupport::PdfText(pdf);
+    for (auto at = text.find("Oldal: "); at != std::string::npos; at = text.find("Oldal: ", at + 1))
+        pages.push_back(std::stoi(text.substr(at + 7)));
+    return pages;
+}
+
+TEST_F(ListingWindow, PrintsThePagesAndCopiesTheDialogChose) {
+    const TStrings three = ThreePages();
+    struct Case {
+        const char* name;
+        std::function<void(QPrinter&)> choices;
+        std::vector<int> pages; // the listing's pages, in the order printed
+    };
+    const auto range = [](int from, int to) {
+        return [from, to](QPrinter& p) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(from, to);
+        };
+    };
+    const auto copies = [](int count, bool collate) {
+        return [count, collate](QPrinter& p) {
+            p.setCopyCount(count);
+            p.setCollateCopies(collate);
+        };
+    };
+    const Case cases[] = {
+        {"2-2", range(2, 2), {2}},
+        {"2-99, past the end", range(2, 99), {2, 3}},
+        {"two copies collated", copies(2, true), {1, 2, 3, 1, 2, 3}},
+        {"1-2 twice, not collated",
+         [&](QPrinter& p) {
+             range(1, 2)(p);
+             copies(2, false)(p);
+         },
+         {1, 1, 2, 2}},
+        {"last page first", [](QPrinter& p) { p.setPageOrder(QPrinter::LastPageFirst); }, {3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        window.Printer = std::make_unique<QPrinter>(); // the dialog's choices of the case alone
+        const std::filesystem::path pdf = dir / "lista.pdf";
+        PrintTo(pdf, c.choices);
+        window.bbPrintClick();
+        EXPECT_EQ(PdfPages(pdf), static_cast<int>(c.pages.size())) << c.name;
+        if (testsupport::PdfTextReadable) {
+            EXPECT_EQ(FooterPages(pdf), c.pages) << c.name;
+        }
+        EXPECT_EQ(dialogs.PrintDialogLastPage(), static_cast<int>(three.size())) << c.name;
+        std::filesystem::remove(pdf);
+    }
+}
+
+TEST_F(ListingWindow, PagesBeyondTheListingPrintNothingAndSaySo) {
+    ThreePages();
+    PrintTo(dir / "lista.pdf", [](QPrinter& p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(5, 6);
+    });
+    dialogs.AnswerMessage(mrOk);
+    window.bbPrintClick();
+    EXPECT_EQ(dialogs.Last().Text,
+              "A lista 3 oldalas, a kért oldalak (5–6.) nincsenek benne; a nyomtatás elmaradt.");
+    EXPECT_EQ(dialogs.Last().Type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// Windows' print dialog leaves "FILE:" as the output when its "print to file" is ticked: the program asks
+// for the file, a PDF file or the printer's own output, and prints the pages chosen into it.
+TEST_F(ListingWindow, PrintToFileAsksForTheFileAndWritesIt) {
+    ThreePages();
+    const std::filesystem::path pdf = dir / "nyomtatas.pdf";
+    const auto toFile = [](QPrinter& p) {
+        p.setOutputFileName(QStringLiteral("FILE:"));
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 2);
+    };
+    dialogs.AnswerPrintDialog(true, toFile);
+    dialogs.AnswerSaveFile(pdf.string());
+    window.bbPrintClick();
+    const FileDialogOptions& asked = dialogs.Last().File;
+    EXPECT_EQ(asked.FileName, "zuv.pdf");
+    EXPECT_EQ(asked.Filter, "PDF-állomány (*.pdf)|*.pdf|A nyomtató kimenete (*.prn)|*.prn");
+    EXPECT_EQ(asked.DefaultExt, "pdf");
+    EXPECT_EQ(asked.InitialDir, DialogStartFolder());
+    EXPECT_TRUE(asked.OverwritePrompt);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    if (testsupport::PdfTextReadable) {
+        EXPECT_EQ(FooterPages(pdf), std::vector<int>{2});
+    }
+    // The dialog's printer keeps its choice for the next time.
+    EXPECT_EQ(window.Printer->outputFileName(), "FILE:");
+
+    // No file chosen: nothing printed.
+    std::filesystem::remove(pdf);
+    dialogs.AnswerPrintDialog(true, toFile);
+    dialogs.AnswerSaveFile(std::nullopt);
+    window.bbPrintClick();
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(ListingWindow, WithoutAPrinterItSaysSoAndOffersAPdfFile) {
+    ThreePages();
+    const std::filesystem::path pdf = dir / "lista.pdf";
+    dialogs.AnswerNoPrinter();
+    dialogs.AnswerMessage(mrYes);
+    dialogs.AnswerSaveFile(pdf.string());
+    window.bbPrintClick();
+    const std::vector<RecordedDialog>& log = dialogs.Log();
+    ASSERT_GE(log.size(), 2u);
+    const RecordedDialog& question = log[log.size() - 2];
+    EXPECT_EQ(question.Text, "Nincs telepített nyomtató.\r\nKívánja a listát PDF-állományba nyomtatni?");
+    EXPECT_EQ(question.Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(question.Buttons,
+              (std::vector<DialogButton>{{TMsgDlgBtn::mbYes, "Igen"}, {TMsgDlgBtn::mbNo, "Nem"}}));
+    EXPECT_EQ(dialogs.Last().File.Filter, "PDF-állomány (*.pdf)|*.pdf");
+    EXPECT_EQ(dialogs.Last().File.InitialDir, DialogStartFolder());
+    EXPECT_EQ(PdfPages(pdf), 3);
+
+    // "Nem": nothing more is asked, nothing printed.
+    std::filesystem::remove(pdf);
+    dialogs.AnswerNoPrinter();
+    dialogs.AnswerMessage(mrNo);
+    window.bbPrintClick();
+    EXPECT_EQ(dialogs.Last().kind, RecordedDialog::Kind::Message);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(ListingWindow, TheProgressWindowCountsThePagesPrinted) {
+    const std::filesystem::path pdf = dir / "lista.pdf";
+    std::pair<int, int> during;
+    int maximum = 0;
+    dialogs.ExpectWindow("frmPrint", [&](QDialog& w) {
+        PrintTo(pdf, [](QPrinter& p) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(11, 40);
+        });
+        WhilePrinting(w, [&](QProgressDialog& progress) {
+            during = ProgressPages(progress.labelText());
+            maximum = progress.maximum();
+        });
+        Click(w, "bbPrint");
+        Click(w, "bbKilepes");
+    });
+    window.ShowStatusListing(ManyPages());
+    EXPECT_EQ(PdfPages(pdf), 30);
+    EXPECT_EQ(during.second, 30);
+    EXPECT_EQ(maximum, 30);
+    EXPECT_GE(during.first, 1);
+    EXPECT_LT(during.first, 30);
 }
 
 TEST_F(ListingWindow, MegseStopsThePrintJobAndSaysSo) {

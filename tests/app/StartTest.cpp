@@ -12,6 +12,9 @@
 #include "app/Program.h"
 #include "support/CliRun.h"
 #include "support/Files.h"
+#ifdef _WIN32
+#include "support/WindowsResources.h"
+#endif
 
 using namespace commandstest;
 namespace fs = std::filesystem;
@@ -61,6 +64,8 @@ TEST(StartArguments, RelativeNamesAreTakenFromTheCurrentFolder) {
     EXPECT_EQ(FullStartPath("./sub/../report.xml"), testsupport::Utf8(here / "report.xml"));
 #ifdef _WIN32
     EXPECT_EQ(FullStartPath("C:\\data\\jelentés.xml"), "C:\\data\\jelentés.xml");
+    // Shown in messages and the file label as Windows writes paths.
+    EXPECT_EQ(FullStartPath("C:/data/jelentés.xml"), "C:\\data\\jelentés.xml");
 #else
     EXPECT_EQ(FullStartPath("/data/jelentés.xml"), "/data/jelentés.xml");
     // "L/../K.XML" with L a symbolic link names the K.XML beside L's target, as the kernel (and zuv-cli)
@@ -257,6 +262,32 @@ TEST(ProgramCommandLine, WrongUseIsToldInHungarian) {
         EXPECT_TRUE(r.Err.size() >= c.message.size() &&
                     r.Err.compare(r.Err.size() - c.message.size(), c.message.size(), c.message) == 0)
             << r.Err;
+    }
+}
+#endif
+
+#if defined(_WIN32) && defined(ZUV_PROGRAM_PATH) && defined(ZUV_CLI_PATH)
+// Both programs carry the project's version information under its publisher, and a manifest: Windows 10
+// and 11, the user's own rights, per-monitor DPI awareness as Qt sets it, long paths.
+TEST(WindowsPrograms, CarryVersionInformationAndAManifest) {
+    struct Program {
+        const char* path;
+        const char* file;
+    };
+    for (const Program& p : {Program{ZUV_PROGRAM_PATH, "zuv.exe"}, Program{ZUV_CLI_PATH, "zuv-cli.exe"}}) {
+        const std::wstring file = fs::path(p.path).wstring();
+        EXPECT_EQ(testsupport::VersionText(file, L"CompanyName"), ZUV_PUBLISHER) << p.file;
+        EXPECT_EQ(testsupport::VersionText(file, L"ProductName"), "ZUV (Kelvora)") << p.file;
+        EXPECT_EQ(testsupport::VersionText(file, L"FileVersion"), ZUV_PROJECT_VERSION) << p.file;
+        EXPECT_EQ(testsupport::VersionText(file, L"OriginalFilename"), p.file) << p.file;
+        EXPECT_NE(testsupport::VersionText(file, L"FileDescription").find("állapotjelentés az UKA részére"),
+                  std::string::npos)
+            << p.file;
+        const std::string manifest = testsupport::ManifestOf(file);
+        for (const char* part :
+             {"<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", "level=\"asInvoker\"",
+              ">PerMonitorV2, PerMonitor</dpiAwareness>", ">true</longPathAware>"})
+            EXPECT_NE(manifest.find(part), std::string::npos) << p.file << ": " << part << "\n" << manifest;
     }
 }
 #endif

@@ -2,6 +2,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#ifdef _WIN32
+#include <QUrl>
+#include <qpa/qplatformdialoghelper.h>
+#endif
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -117,8 +121,8 @@ TEST(QtFileDialogs, FilterPairsBecomeNameFilters) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"XML files (*.xml)|*.XML|All files (*.*)|*.*", {"XML files (*.xml *.XML)", "All files (*)"}},
-        {"XML files (*.xml)|*.XML", {"XML files (*.xml *.XML)"}},
+        {"XML files (*.xml)|*.XML|All files (*.*)|*.*", {"XML files (*.XML *.xml)", "All files (*)"}},
+        {"XML files (*.xml)|*.XML", {"XML files (*.XML *.xml)"}},
         {"Szöveg|*.txt;*.lst", {"Szöveg (*.txt *.TXT *.lst *.LST)"}},
         {"", {}},
         {"Üres|", {}},
@@ -157,8 +161,50 @@ TEST(QtFileDialogs, FileDialogsTakeTheirOptions) {
     EXPECT_TRUE(QtDialogs::CreateFileDialog(save, true)->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
+#ifdef _WIN32
+// Windows' own dialog (shown without QFileDialog, which would write to the registry) takes the options
+// as QFileDialog would: a file name with a folder starts there, a bare one in the initial folder.
+TEST(QtFileDialogs, WindowsOwnDialogTakesTheOptions) {
+    FileDialogOptions save;
+    save.Filter = "XML files (*.xml)|*.XML";
+    save.DefaultExt = "xml";
+    save.InitialDir = "C:\\Users\\Ödön\\Documents\\";
+    save.FileName = "C:\\Jelentések\\K0422406.XML";
+    save.OverwritePrompt = true;
+    const auto sd = QtDialogs::PlatformFileDialogOptions(save, true);
+    EXPECT_EQ(sd->acceptMode(), QFileDialogOptions::AcceptSave);
+    EXPECT_EQ(sd->fileMode(), QFileDialogOptions::AnyFile);
+    EXPECT_EQ(sd->defaultSuffix(), "xml");
+    EXPECT_EQ(sd->nameFilters(), QtDialogs::NameFilters(save.Filter));
+    EXPECT_EQ(sd->initiallySelectedNameFilter(), QtDialogs::NameFilters(save.Filter).value(0));
+    EXPECT_FALSE(sd->testOption(QFileDialogOptions::DontConfirmOverwrite));
+    EXPECT_EQ(sd->initialDirectory().toLocalFile(), QStringLiteral("C:/Jelentések"));
+    EXPECT_EQ(sd->initiallySelectedFiles(), QList<QUrl>{QUrl::fromLocalFile("C:/Jelentések/K0422406.XML")});
+
+    // The listing's save: a bare name in the start folder, no extension, no question.
+    FileDialogOptions listing;
+    listing.InitialDir = save.InitialDir;
+    listing.FileName = "zuv.txt";
+    const auto ls = QtDialogs::PlatformFileDialogOptions(listing, true);
+    EXPECT_EQ(ls->initialDirectory().toLocalFile(), QStringLiteral("C:/Users/Ödön/Documents"));
+    EXPECT_EQ(ls->initiallySelectedFiles(),
+              QList<QUrl>{QUrl::fromLocalFile("C:/Users/Ödön/Documents/zuv.txt")});
+    EXPECT_TRUE(ls->defaultSuffix().isEmpty());
+    EXPECT_TRUE(ls->testOption(QFileDialogOptions::DontConfirmOverwrite));
+
+    FileDialogOptions open;
+    open.Filter = "XML files (*.xml)|*.XML|All files (*.*)|*.*";
+    open.InitialDir = save.InitialDir;
+    const auto od = QtDialogs::PlatformFileDialogOptions(open, false);
+    EXPECT_EQ(od->acceptMode(), QFileDialogOptions::AcceptOpen);
+    EXPECT_EQ(od->fileMode(), QFileDialogOptions::ExistingFile);
+    EXPECT_EQ(od->initialDirectory().toLocalFile(), QStringLiteral("C:/Users/Ödön/Documents"));
+    EXPECT_TRUE(od->initiallySelectedFiles().isEmpty());
+}
+#endif
+
 TEST_F(QtDialogsTest, SaveDialogAsksAboutTheNameWithItsExtension) {
-    // The toolkit's own dialog on every platform: it adds the default extension before its replace
+    // The toolkit's own dialog wherever it is shown: it adds the default extension before its replace
     // question, so a name typed without the extension cannot replace a file unasked.
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("zuv-savedialog-" + std::to_string(::getpid()));

@@ -13,12 +13,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "gui/StartFolder.h"
 #include "model/Utils.h"
+#include "platform/System.h"
 #include "support/Files.h"
+#ifdef _WIN32
+#include "support/FileSecurity.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -51,7 +56,15 @@ protected:
             home / ".config/user-dirs.dirs",
             "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumentumok\"\n");
     }
-    static std::string Slashed(const fs::path& p) { return p.string() + "/"; }
+    // The folder as the program holds it: UTF-8, ending with the system's separator.
+    static std::string Slashed(const fs::path& p) {
+        const std::u8string name = p.u8string();
+#ifdef _WIN32
+        return std::string(name.begin(), name.end()) + "\\";
+#else
+        return std::string(name.begin(), name.end()) + "/";
+#endif
+    }
 
     testsupport::ScratchDir scratch{"zuv-startfolder"};
     fs::path home = scratch.path() / "home";
@@ -68,12 +81,54 @@ TEST_F(StartFolder, AWritableProgramFolderIsKept) {
 }
 
 #ifdef _WIN32
-// Windows names the documents folder itself (its known folder), not through the desktop's user-dirs.
-TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {
+// The documents folder as Windows names it (its known folder), as the dialogs show it.
+std::string Documents() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
-    EXPECT_EQ(DialogStartFolder(Slashed(scratch.path() / "missing")),
-              QDir::cleanPath(expected).toStdString() + "/");
+    const QString folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return QDir::toNativeSeparators(QDir::cleanPath(folder)).toStdString() + "\\";
+}
+
+TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {
+    EXPECT_EQ(DialogStartFolder(Slashed(scratch.path() / "missing")), Documents());
+    // Where installed programs live the program's folder never counts, whether or not the user may write
+    // there (Wine lets anyone write into Program Files; Windows does not). A per-user installation's
+    // folder is the user's own and writable, and does not count either.
+    const std::vector<std::string> programs = platform::InstalledProgramsFolders();
+    ASSERT_FALSE(programs.empty());
+    for (const std::string& root : programs) {
+        const fs::path folder = fs::path(std::u8string(root.begin(), root.end())) / "ZUV-startfolder-test";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        const std::u8string name = folder.u8string();
+        const std::string program(name.begin(), name.end());
+        if (!ec) {
+            EXPECT_EQ(DialogStartFolder(program + "\\"), Documents()) << program;
+        }
+        EXPECT_EQ(DialogStartFolder(root), Documents()) << root;
+        fs::remove_all(folder, ec);
+    }
+}
+
+TEST_F(StartFolder, WindowsJudgesByTheFoldersAccessRights) {
+    const fs::path folder = scratch.path() / "mappa";
+    fs::create_directories(folder);
+    const std::string program = Slashed(folder);
+    // The read-only attribute does not keep anyone from writing into a folder.
+    ASSERT_TRUE(::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(UserCanWriteInto(program));
+    EXPECT_EQ(DialogStartFolder(program), program);
+    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A folder the user may only read (where the system enforces it; Wine does not).
+    ASSERT_TRUE(testsupport::SetAcl(folder, "D:P(A;OICI;FRFX;;;" + testsupport::CurrentUserSid() + ")"));
+    const bool denied = !std::ofstream(folder / "probe.txt");
+    EXPECT_EQ(UserCanWriteInto(program), !denied);
+    if (denied) {
+        EXPECT_EQ(DialogStartFolder(program), Documents());
+    }
+    testsupport::SetAcl(folder, "D:P(A;OICI;FA;;;" + testsupport::CurrentUserSid() + ")");
+    fs::remove(folder / "probe.txt");
+    // The question leaves nothing behind.
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 #else
 TEST_F(StartFolder, AnInstalledProgramStartsInTheDocumentsFolder) {

@@ -21,9 +21,9 @@ public:
                       << " shown without a script (use ScriptedGuiDialogs)";
         return mrCancel;
     }
-    bool ExecPrintDialog(QPrinter&) override {
+    TPrintDialogResult ExecPrintDialog(QPrinter&, int) override {
         ADD_FAILURE() << "print dialog shown without a script (use ScriptedGuiDialogs)";
-        return false;
+        return TPrintDialogResult::Cancel;
     }
 };
 } // namespace

@@ -23,6 +23,11 @@ void ScriptedGuiDialogs::AnswerPrintDialog(bool confirm, PrinterSetup setup) {
     printers_.push_back(std::move(setup));
 }
 
+void ScriptedGuiDialogs::AnswerNoPrinter() {
+    Queue({RecordedDialog::Kind::PrintDialog, mrAbort, {}});
+    printers_.push_back({});
+}
+
 int ScriptedGuiDialogs::ExecModal(QDialog& window) {
     const std::string name = window.objectName().toStdString();
     Record({RecordedDialog::Kind::Window, name, TMsgDlgType::mtCustom, {}, {}});
@@ -61,13 +66,15 @@ int ScriptedGuiDialogs::ExecModal(QDialog& window) {
     return result == QDialog::Rejected ? int(mrCancel) : result;
 }
 
-bool ScriptedGuiDialogs::ExecPrintDialog(QPrinter& printer) {
+TPrintDialogResult ScriptedGuiDialogs::ExecPrintDialog(QPrinter& printer, int lastPage) {
     Record({RecordedDialog::Kind::PrintDialog, {}, TMsgDlgType::mtCustom, {}, {}});
+    printDialogLastPage_ = lastPage;
     const auto answer = Take(RecordedDialog::Kind::PrintDialog, "print dialog");
-    if (!answer) return false;
+    if (!answer) return TPrintDialogResult::Cancel;
     PrinterSetup setup = std::move(printers_.front());
     printers_.pop_front();
-    if (answer->result != mrOk) return false;
+    if (answer->result == mrAbort) return TPrintDialogResult::NoPrinter;
+    if (answer->result != mrOk) return TPrintDialogResult::Cancel;
     if (setup) setup(printer);
-    return true;
+    return TPrintDialogResult::Print;
 }

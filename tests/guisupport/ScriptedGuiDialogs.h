@@ -27,15 +27,20 @@ public:
     // The next modal window must have this objectName. The script runs while it is shown and active and
     // should close it (click its OK or cancel button); a window left open fails the test and is rejected.
     void ExpectWindow(const std::string& objectName, WindowScript script);
-    // The next print dialog is confirmed after `setup` has adjusted the printer (for example to print to
-    // a PDF file), or cancelled.
+    // The next print dialog is confirmed after `setup` has adjusted the printer as the user's choices in
+    // it would (for example to print to a PDF file), or cancelled.
     void AnswerPrintDialog(bool confirm, PrinterSetup setup = {});
+    // The next print dialog finds no printer installed.
+    void AnswerNoPrinter();
+    // The last page the last print dialog offered.
+    int PrintDialogLastPage() const { return printDialogLastPage_; }
 
     int ExecModal(QDialog& window) override;
-    bool ExecPrintDialog(QPrinter& printer) override;
+    TPrintDialogResult ExecPrintDialog(QPrinter& printer, int lastPage) override;
 
 private:
     std::deque<std::pair<std::string, WindowScript>> windows_;
     std::deque<PrinterSetup> printers_;
+    int printDialogLastPage_ = 0;
     GuiDialogBackend* previousGui_;
 };

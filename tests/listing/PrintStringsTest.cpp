@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "listing/PrintStrings.h"
 #include "listing/RecordingPrinter.h"
 #include "model/Utils.h"
@@ -323,5 +325,61 @@ TEST(PrintJob, StoppedHalfWayIsAbortedOnce) {
             job.PrintPage();
         }
         EXPECT_EQ(printer.Calls, (std::vector<std::string>{"BeginDoc", "NewPage", "Abort"}));
+    }
+}
+
+// As a print dialog chooses them: the pages of the listing (a range past the end ends there), copies,
+// collated or not, and the order; the decorations carry the listing's page numbers.
+TEST(PrintJob, PrintsThePagesAndCopiesSelected) {
+    const ListingText lines(Numbered(3 * LinesPerPage + 7)); // four pages
+    using R = TPageSelection::Range;
+    struct Case {
+        const char* name;
+        TPageSelection selection;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {"every page", {}, {1, 2, 3, 4}},
+        {"2-2", {{R{2, 2}}}, {2}},
+        {"3-99", {{R{3, 99}}}, {3, 4}},
+        {"ranges out of order and overlapping", {{R{3, 4}, R{1, 1}, R{4, 4}}}, {1, 3, 4}},
+        {"two copies collated", {{R{1, 2}}, 2, true}, {1, 2, 1, 2}},
+        {"two copies not collated", {{R{1, 2}}, 2, false}, {1, 1, 2, 2}},
+        {"last page first", {{}, 1, true, true}, {4, 3, 2, 1}},
+        {"after the last page", {{R{5, 9}}}, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingPrinter printer;
+        std::vector<int> footers;
+        TPrintJob job(
+            printer, lines, &ListingFont, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, {},
+            [&](platform::PrinterDevice&, int page, const TRect&, bool&) { footers.push_back(page); });
+        job.Select(c.selection);
+        job.Start();
+        EXPECT_EQ(job.PageCount(), 4) << c.name;
+        EXPECT_EQ(job.SheetCount(), static_cast<int>(c.pages.size())) << c.name;
+        std::vector<int> sheets;
+        if (job.SheetCount() > 0) sheets.push_back(job.Sheet());
+        while (job.PrintPage())
+            sheets.push_back(job.Sheet());
+        EXPECT_EQ(job.Finish(), c.pages.empty() ? 0 : c.pages.back()) << c.name;
+
+        EXPECT_EQ(footers, c.pages) << c.name;
+        std::vector<int> expectedSheets;
+        for (std::size_t i = 1; i <= c.pages.size(); ++i)
+            expectedSheets.push_back(static_cast<int>(i));
+        EXPECT_EQ(sheets, expectedSheets) << c.name;
+        std::vector<std::string> calls{"BeginDoc"};
+        for (std::size_t i = 1; i < c.pages.size(); ++i)
+            calls.push_back("NewPage");
+        calls.push_back(c.pages.empty() ? "Abort" : "EndDoc");
+        EXPECT_EQ(printer.Calls, calls) << c.name;
+        // Each page starts with its own first line.
+        for (std::size_t i = 0; i < c.pages.size(); ++i) {
+            const auto first = std::find_if(printer.Texts.begin(), printer.Texts.end(),
+                                            [&](const PrintedText& t) { return t.Page == int(i) + 1; });
+            ASSERT_NE(first, printer.Texts.end()) << c.name;
+            EXPECT_EQ(first->Text, "sor " + std::to_string((c.pages[i] - 1) * LinesPerPage)) << c.name;
+        }
     }
 }

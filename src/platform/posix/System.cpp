@@ -13,6 +13,10 @@
 
 namespace platform {
 
+std::vector<std::string> InstalledProgramsFolders() {
+    return {};
+}
+
 std::string ExecutableFolder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -5,7 +5,9 @@
 
 #include "platform/windows/Windows.h"
 
-#include <shellapi.h> // after windows.h, which it needs
+#include <knownfolders.h> // after windows.h, which they need
+#include <shellapi.h>
+#include <shlobj.h>
 
 namespace platform {
 namespace win {
@@ -32,6 +34,18 @@ std::string Utf8(std::wstring_view wide) {
 
 using win::Handle;
 using win::Wide;
+
+std::vector<std::string> InstalledProgramsFolders() {
+    std::vector<std::string> folders;
+    for (const KNOWNFOLDERID& id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX64, FOLDERID_ProgramFilesX86,
+                                    FOLDERID_UserProgramFiles}) {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path != nullptr)
+            folders.push_back(win::Utf8(path));
+        ::CoTaskMemFree(path);
+    }
+    return folders;
+}
 
 std::string ExecutableFolder() {
     std::wstring buffer(MAX_PATH, L'\0');
