@@ -2,6 +2,7 @@
 // dialogs start), the last reports (the load button's list), and the main window's size and place. Each
 // test has a settings file of its own.
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -37,8 +38,9 @@ protected:
     std::vector<std::string> RecentShown() {
         Recent().aboutToShow();
         std::vector<std::string> shown;
+        // The list names the files with the system's separators; here as the tests write the paths.
         for (const QAction* action : Recent().actions())
-            shown.push_back(action->toolTip().toStdString());
+            shown.push_back(QDir::fromNativeSeparators(action->toolTip()).toStdString());
         return shown;
     }
 
@@ -51,7 +53,10 @@ TEST_F(UserSettings, TheLastFolderAndTheRecentReportsFollowLoadsAndSaves) {
     LoadByDialog(march);
     LoadByDialog(april);
     EXPECT_EQ(main.RecentReports(), (std::vector<std::string>{april, march}));
-    EXPECT_EQ(RecentShown(), (std::vector<std::string>{april, march}));
+    const auto slashes = [](const std::string& path) {
+        return QDir::fromNativeSeparators(QString::fromStdString(path)).toStdString();
+    };
+    EXPECT_EQ(RecentShown(), (std::vector<std::string>{slashes(april), slashes(march)}));
     EXPECT_EQ(settings.LastFolder(), Path("aprilis/"));
 
     // The open and save dialogs start in the last folder; the listing is offered beside the report.
