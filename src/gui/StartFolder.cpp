@@ -64,12 +64,8 @@ std::string DialogStartFolder(const std::string& programFolder) {
 }
 
 std::string DialogStartFolderFrom(const std::string& remembered) {
-    if (!remembered.empty()) {
-        if (UserCanWriteInto(remembered)) {
-            std::string result = remembered;
-            if (result.back() != '/' && result.back() != '\\') result += '/';
-            return result;
-        }
-    }
+    // The folder of a report read from an installed program's own files (its sample reports) never counts.
+    if (!remembered.empty() && UserCanWriteInto(remembered) && !InInstalledProgramsFolder(Q(remembered)))
+        return WithSeparator(Q(remembered));
     return DialogStartFolder();
 }

@@ -15,7 +15,8 @@ std::string DialogStartFolder();
 std::string DialogStartFolder(const std::string& programFolder);
 
 // The folder remembered for the user (of the last report loaded or saved) where it still is a folder the
-// user can write into; otherwise DialogStartFolder(). Ends with the separator.
+// user can write into and not an installed program's own; otherwise DialogStartFolder(). Ends with the
+// separator.
 std::string DialogStartFolderFrom(const std::string& remembered);
 
 // True when the user can make a file in the folder, as the system judges it: on Windows by its access

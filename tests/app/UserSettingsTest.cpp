@@ -62,12 +62,12 @@ TEST_F(UserSettings, TheLastFolderAndTheRecentReportsFollowLoadsAndSaves) {
     // The open and save dialogs start in the last folder; the listing is offered beside the report.
     dialogs.ClearLog();
     LoadByDialog(march);
-    EXPECT_EQ(dialogs.Log().front().File.InitialDir, Path("aprilis/"));
+    EXPECT_EQ(slashes(dialogs.Log().front().File.InitialDir), slashes(Path("aprilis/")));
     EXPECT_EQ(main.RecentReports().front(), march);
     main.Open()->ClearFile();
     dialogs.AnswerSaveFile(std::nullopt);
     Click(main, "sbSaveAs");
-    EXPECT_EQ(dialogs.Last().File.FileName, Path("marcius/") + "K0422405.XML");
+    EXPECT_EQ(slashes(dialogs.Last().File.FileName), slashes(Path("marcius/") + "K0422405.XML"));
 
     // The list's entry loads its report as the load button does; one that is gone leaves the list.
     dialogs.AnswerMessage(mrOk);
