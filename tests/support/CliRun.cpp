@@ -60,14 +60,19 @@ CliProcess SpawnWithHandles(const std::string& program, const std::vector<std::s
         startup.hStdInput = in;
         startup.hStdOutput = o;
         startup.hStdError = e;
-        started = ::CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                   nullptr, nullptr, &startup, &process);
+        // Wine's CreateProcess fails now and then with an internal error while many processes start and
+        // end at once (the kill test beside other tests); a moment later the same call succeeds.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            started = ::CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                       nullptr, nullptr, &startup, &process);
+            if (started || ::GetLastError() != ERROR_INTERNAL_ERROR) break;
+            ::Sleep(100);
+        }
     }
     const DWORD error = ::GetLastError();
     for (const HANDLE h : {in, o, e})
         if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
     if (!started) {
-        // Seen once under Wine, with the kill test running beside: the reason, for the next time.
         std::fprintf(stderr, "%s could not be started (Windows error %lu)\n", program.c_str(), error);
         return 0;
     }
