@@ -17,6 +17,7 @@
 #include "app/Recovery.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/Font.h"
+#include "gui/Help.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"
@@ -175,6 +176,9 @@ int RunWindows(QApplication& app, const std::string& file) {
     const auto print = std::make_unique<TfrmPrint>();
     const auto info = std::make_unique<TfrmInfo>();
     const auto orvos = std::make_unique<TfrmOrvos>();
+    // The user guide, which F1 opens in every window (made once, shown on demand).
+    const auto help = std::make_unique<TfrmHelp>();
+    SetHelpWindow(help.get());
 
     main->SetWindows({about.get(), print.get(), info.get(), orvos.get()});
     // The file manager passes full paths; a name typed in a terminal is taken from the current folder.
@@ -183,6 +187,7 @@ int RunWindows(QApplication& app, const std::string& file) {
     main->show();
     main->activateWindow();
     const int result = app.exec();
+    SetHelpWindow(nullptr);
 #if !ZUV_LEAK_CHECKED
     // The report is memory only, which the system takes back with the process at once: freeing its
     // hundreds of thousands of records one by one would only keep the closing program on the screen.
