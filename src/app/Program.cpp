@@ -98,6 +98,7 @@ const char* StartHelpText() {
            "bájtsorrend-jel után) \"<\"; minden más fájl korábbi formátumú szöveges jelentés.\n"
            "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n"
            "\n"
+           "F1 minden ablakban: a felhasználói kézikönyv, annál az ablaknál, amelyikben megnyomta.\n"
            "Billentyűk a főablakban:\n"
            "  Ctrl+N új állomány, Ctrl+O betöltés, Ctrl+S mentés, Ctrl+Shift+S mentés más néven,\n"
            "  F9 ellenőrzés, Shift+F9 hibalista, Ctrl+P nyomtatás, Insert új orvos,\n"

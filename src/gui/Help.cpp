@@ -241,17 +241,15 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), Printer(std::
     shortcut(QKeySequence::Print, [this] { bbPrintClick(); });
     InstallHelpKey(*this, OwnSection);
 
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
-        wentTo_ = url.fragment();
-        TrackSection();
-    });
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { WentTo(url.fragment()); });
     connect(Browser->verticalScrollBar(), &QScrollBar::valueChanged, this, &TfrmHelp::TrackSection);
+    Browser->viewport()->installEventFilter(this);
     connect(tvTartalom, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item == nullptr || tvTartalom->signalsBlocked()) return;
         const QString section = item->data(0, Qt::UserRole).toString();
         if (section == CurrentSection()) return;
         Browser->setSource(SectionUrl(section));
-        wentTo_ = section;
+        WentTo(section);
     });
 
     Browser->setSource(GuideUrl());
@@ -344,8 +342,7 @@ void TfrmHelp::ShowSection(const QString& section) {
     Browser->setSource(SectionUrl(known ? section : QString()));
     // The same place again (the user scrolled away since): the view goes there once more.
     if (known && !section.isEmpty()) Browser->scrollToAnchor(section);
-    wentTo_ = known ? section : QString();
-    TrackSection();
+    WentTo(known ? section : QString());
     Browser->setFocus(Qt::OtherFocusReason);
 }
 
@@ -389,7 +386,33 @@ void TfrmHelp::SelectInContents(const QString& section) {
 }
 
 void TfrmHelp::TrackSection() {
+    // While the page is laid out anew for another width, the place read stays the one before.
+    if (!keepingPlace_) readAt_ = Browser->cursorForPosition(QPoint(0, 0)).position();
     SelectInContents(CurrentSection());
+}
+
+void TfrmHelp::WentTo(const QString& section) {
+    wentTo_ = section;
+    // The place gone to is the one read now, also where the view had just changed its size.
+    keepingPlace_ = false;
+    TrackSection();
+}
+
+void TfrmHelp::KeepPlace() {
+    if (keepingPlace_) return;
+    keepingPlace_ = true;
+    // Once the page has been laid out for the new size.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QTextCursor place(Browser->document());
+            place.setPosition(std::min(readAt_, Browser->document()->characterCount() - 1));
+            QScrollBar& bar = *Browser->verticalScrollBar();
+            bar.setValue(bar.value() + Browser->cursorRect(place).top());
+            keepingPlace_ = false;
+            TrackSection();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- Search within the page ----
@@ -464,6 +487,8 @@ void TfrmHelp::MarkMatches() {
 }
 
 bool TfrmHelp::eventFilter(QObject* watched, QEvent* e) {
+    // A wider or narrower view reflows the page under the same scroll value: the text read stays in view.
+    if (watched == Browser->viewport() && e->type() == QEvent::Resize && isVisible()) KeepPlace();
     if (watched == eKereses && e->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(e);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

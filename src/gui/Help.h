@@ -99,6 +99,10 @@ private:
     void MarkMatches();
     // The tree follows the view: the section in view is its current item.
     void TrackSection();
+    // The text at the top of the view stays there when the view changes its size.
+    void KeepPlace();
+    // The user went to the section (a link, the contents, F1): the place read.
+    void WentTo(const QString& section);
     void SelectInContents(const QString& section);
     QTreeWidgetItem* ItemOf(const QString& section) const;
     // The heading of the section is in the view.
@@ -113,7 +117,9 @@ private:
     };
     std::vector<Heading> headings_;
     QStringList anchors_;
-    QString wentTo_;     // the section last gone to
+    QString wentTo_; // the section last gone to
+    int readAt_ = 0; // the document's position at the top of the view
+    bool keepingPlace_ = false;
     QString foldedText_; // the page's text in its search form, one character for each of the document's
     std::vector<QTextCursor> matches_;
     int current_ = -1;

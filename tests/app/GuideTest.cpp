@@ -294,6 +294,21 @@ TEST_F(Guide, ContentsLinksAndHistoryGoWhereTheUserPoints) {
     EXPECT_EQ(help.Browser->verticalScrollBar()->value(), 0);
 }
 
+TEST_F(Guide, KeepsThePlaceReadWhenTheWindowChangesItsSize) {
+    help.resize(900, 600);
+    help.show();
+    help.ShowSection(QStringLiteral("mezo-jogallas"));
+    const QString title = help.SectionTitle(QStringLiteral("mezo-jogallas"));
+    // The page reflows for each width; the section read stays at the top of the view.
+    for (const QSize size : {QSize(600, 600), QSize(1200, 500), QSize(700, 800)}) {
+        help.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(help.CurrentSection(), "mezo-jogallas") << size.width();
+        const QTextCursor top = help.Browser->cursorForPosition(QPoint(0, 0));
+        EXPECT_EQ(top.block().text().simplified(), title) << size.width();
+    }
+}
+
 TEST_F(Guide, SearchFindsWithoutCaseAndAccentsAndGoesRound) {
     help.show();
     help.ShowSection(QStringLiteral("tartalom"));
