@@ -23,12 +23,14 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 
 #include "gui/GuiDialogs.h"
 #include "gui/Hints.h"
@@ -67,6 +69,46 @@ QImage ImageOf(const QVariant& resource) {
     if (resource.userType() == QMetaType::QByteArray) return QImage::fromData(resource.toByteArray());
     if (resource.userType() == QMetaType::QPixmap) return resource.value<QPixmap>().toImage();
     return resource.value<QImage>();
+}
+
+// The page's own name of a picture shown smaller than it is.
+constexpr int OriginalName = QTextFormat::UserProperty + 1;
+
+QString OriginalOf(const QTextImageFormat& format) {
+    return format.hasProperty(OriginalName) ? format.stringProperty(OriginalName) : format.name();
+}
+
+// A picture of a page and the width its line offers it.
+struct PagePicture {
+    int Position;
+    int Length;
+    QTextImageFormat Format;
+    qreal Room;
+};
+
+// Every picture of the page, where its text is `width` wide: less the margins and indents of its paragraph
+// and list.
+std::vector<PagePicture> PicturesOf(const QTextDocument& page, qreal width) {
+    std::vector<PagePicture> pictures;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat f = block.blockFormat();
+        qreal inset = f.leftMargin() + f.rightMargin() + f.indent() * page.indentWidth() + f.textIndent();
+        if (const QTextList* list = block.textList()) inset += list->format().indent() * page.indentWidth();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                pictures.push_back({fragment.position(), fragment.length(),
+                                    fragment.charFormat().toImageFormat(), width - inset});
+        }
+    }
+    return pictures;
+}
+
+void SetPicture(QTextDocument& page, const PagePicture& picture, const QTextImageFormat& format) {
+    QTextCursor place(&page);
+    place.setPosition(picture.Position);
+    place.setPosition(picture.Position + picture.Length, QTextCursor::KeepAnchor);
+    place.setCharFormat(format);
 }
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QIcon& icon, const QString& caption,
@@ -195,6 +237,8 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), Printer(std::
     Browser->setObjectName("Browser");
     Browser->setAccessibleName(QStringLiteral("ZUV felhasználói kézikönyv"));
     Browser->setOpenExternalLinks(true);
+    // Always there, so that fitting the pictures to the width never takes or gives the bar's room.
+    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Running text a little larger than the windows' own, as a page is read.
     QFont text = font();
     if (text.pointSizeF() > 0)
@@ -205,7 +249,7 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), Printer(std::
     pSplit->addWidget(tvTartalom);
     pSplit->addWidget(Browser);
     pSplit->setStretchFactor(1, 1);
-    pSplit->setSizes({scale_.X(220), scale_.X(740)});
+    pSplit->setSizes({scale_.X(210), scale_.X(630)});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -253,11 +297,12 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent, Qt::Window), Printer(std::
     });
 
     Browser->setSource(GuideUrl());
+    // Its own changes (pictures fitted to the view) are no steps to undo.
+    Browser->document()->setUndoRedoEnabled(false);
     BuildContents();
 
-    // Beside the window the user is in rather than over it: at the right edge of the screen.
-    // Wide enough for the guide's widest screenshots beside the contents.
-    PlaceCentredOnScreen(*this, scale_.Size(960, 640));
+    // Beside the window the user is in rather than over it, as far as the screen allows: at its right edge.
+    PlaceCentredOnScreen(*this, scale_.Size(840, 640));
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         const int frame = frameGeometry().width() - width();
@@ -405,6 +450,7 @@ void TfrmHelp::KeepPlace() {
     QMetaObject::invokeMethod(
         this,
         [this] {
+            FitPictures();
             QTextCursor place(Browser->document());
             place.setPosition(std::min(readAt_, Browser->document()->characterCount() - 1));
             QScrollBar& bar = *Browser->verticalScrollBar();
@@ -413,6 +459,47 @@ void TfrmHelp::KeepPlace() {
             TrackSection();
         },
         Qt::QueuedConnection);
+}
+
+const QImage& TfrmHelp::Picture(const QString& name) {
+    auto found = pictures_.find(name);
+    if (found == pictures_.end())
+        found = pictures_
+                    .emplace(name,
+                             ImageOf(Browser->document()->resource(QTextDocument::ImageResource, QUrl(name))))
+                    .first;
+    return found->second;
+}
+
+void TfrmHelp::FitPictures() {
+    QTextDocument& page = *Browser->document();
+    for (const PagePicture& picture : PicturesOf(page, page.textWidth() - 2 * page.documentMargin())) {
+        const QString original = OriginalOf(picture.Format);
+        const QImage& natural = Picture(original);
+        if (natural.isNull()) continue;
+        const int room = std::max(80, static_cast<int>(picture.Room) - 2);
+        QTextImageFormat format = picture.Format;
+        if (natural.width() <= room) {
+            if (!format.hasProperty(OriginalName)) continue;
+            format.setName(original);
+            format.clearProperty(OriginalName);
+            format.clearProperty(QTextFormat::ImageWidth);
+            format.clearProperty(QTextFormat::ImageHeight);
+        } else {
+            if (format.hasProperty(OriginalName) && static_cast<int>(format.width()) == room) continue;
+            // Scaled smoothly once for this width, under a name of its own that each new width reuses.
+            const int height = natural.height() * room / natural.width();
+            const QString fitted = QStringLiteral("kicsinyitett-") + original;
+            // Looked up as the page resolves its names, against its own address.
+            page.addResource(QTextDocument::ImageResource, page.baseUrl().resolved(QUrl(fitted)),
+                             natural.scaled(room, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            format.setName(fitted);
+            format.setProperty(OriginalName, original);
+            format.setWidth(room);
+            format.setHeight(height);
+        }
+        SetPicture(page, picture, format);
+    }
 }
 
 // ---- Search within the page ----
@@ -466,7 +553,11 @@ void TfrmHelp::FindPrevious() {
 
 void TfrmHelp::ShowMatch(int index) {
     current_ = index;
-    Browser->setTextCursor(matches_[static_cast<std::size_t>(index)]);
+    // The view goes to the place, which its own mark shows whether the page has the focus or not (a
+    // selection of a page without the focus may show in no colour at all).
+    QTextCursor place = matches_[static_cast<std::size_t>(index)];
+    place.setPosition(place.selectionEnd());
+    Browser->setTextCursor(place);
     Browser->ensureCursorVisible();
     MarkMatches();
     lTalalat->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(matches_.size()));
@@ -515,21 +606,21 @@ void TfrmHelp::bbPrintClick() {
     // than the text between the margins (2 cm each, as the toolkit prints) is drawn that wide.
     const std::unique_ptr<QTextDocument> page(Browser->document()->clone(Browser));
     const double inches = Printer->width() / double(std::max(1, Printer->logicalDpiX()));
-    const double room = (inches - 2 * 2 / 2.54) * 96;
-    for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat()) continue;
-            QTextImageFormat image = fragment.charFormat().toImageFormat();
-            const QImage picture = ImageOf(page->resource(QTextDocument::ImageResource, QUrl(image.name())));
-            if (picture.isNull() || picture.width() <= room) continue;
-            image.setWidth(room);
-            image.setHeight(room * picture.height() / picture.width());
-            QTextCursor place(page.get());
-            place.setPosition(fragment.position());
-            place.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            place.setCharFormat(image);
+    for (const PagePicture& picture : PicturesOf(*page, (inches - 2 * 2 / 2.54) * 96)) {
+        // The picture itself, drawn smaller at the printer's resolution where it must be.
+        QTextImageFormat format = picture.Format;
+        const QString original = OriginalOf(format);
+        format.setName(original);
+        format.clearProperty(OriginalName);
+        format.clearProperty(QTextFormat::ImageWidth);
+        format.clearProperty(QTextFormat::ImageHeight);
+        const QImage& natural = Picture(original);
+        if (!natural.isNull() && natural.width() > picture.Room) {
+            format.setWidth(picture.Room);
+            format.setHeight(picture.Room * natural.height() / natural.width());
         }
+        SetPicture(*page, picture, format);
+    }
     page->print(Printer.get());
     if (Printer->printerState() == QPrinter::Error)
         CaptionedMessageDlg("A nyomtatás nem indítható el: a nyomtató nem érhető el.", TMsgDlgType::mtError,

@@ -8,12 +8,14 @@
 // window as its transient child.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTextCursor>
 #include <QUrl>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,6 +70,10 @@ public:
 
     // Prints the whole guide after the print dialog.
     void bbPrintClick();
+    // Pictures wider than the view are shown as wide as it is, smoothly scaled, as a browser shows them;
+    // narrower ones, and every picture once there is room, at their own size. Done whenever the view
+    // changes its width.
+    void FitPictures();
 
     // The window becomes the transient child of the modal window with a help key shown last (none when no
     // such window is shown), so that the toolkit keeps it usable.
@@ -103,6 +109,8 @@ private:
     void KeepPlace();
     // The user went to the section (a link, the contents, F1): the place read.
     void WentTo(const QString& section);
+    // A picture of the guide as its file has it.
+    const QImage& Picture(const QString& name);
     void SelectInContents(const QString& section);
     QTreeWidgetItem* ItemOf(const QString& section) const;
     // The heading of the section is in the view.
@@ -121,6 +129,7 @@ private:
     int readAt_ = 0; // the document's position at the top of the view
     bool keepingPlace_ = false;
     QString foldedText_; // the page's text in its search form, one character for each of the document's
+    std::map<QString, QImage> pictures_; // the guide's pictures, read once
     std::vector<QTextCursor> matches_;
     int current_ = -1;
 };

@@ -309,6 +309,43 @@ TEST_F(Guide, KeepsThePlaceReadWhenTheWindowChangesItsSize) {
     }
 }
 
+TEST_F(Guide, PicturesFitTheViewSmoothlyScaledAndComeBackWhole) {
+    help.show();
+    const auto pictures = [&] {
+        std::vector<QTextImageFormat> formats;
+        for (QTextBlock block = help.Browser->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    formats.push_back(it.fragment().charFormat().toImageFormat());
+        return formats;
+    };
+    for (const int width : {560, 900, 2000}) {
+        SCOPED_TRACE(width);
+        help.resize(width, 600);
+        QCoreApplication::processEvents();
+        const qreal room = help.Browser->viewport()->width();
+        int fitted = 0;
+        for (const QTextImageFormat& format : pictures()) {
+            const QVariant resource =
+                help.Browser->document()->resource(QTextDocument::ImageResource, QUrl(format.name()));
+            QImage image = resource.value<QImage>();
+            if (image.isNull()) image = QImage::fromData(resource.toByteArray());
+            ASSERT_FALSE(image.isNull()) << format.name().toStdString();
+            EXPECT_LT(image.width(), room) << format.name().toStdString();
+            if (format.hasProperty(QTextFormat::ImageWidth)) {
+                ++fitted;
+                // The picture itself is as large as it is drawn: scaled once, smoothly, not stretched.
+                EXPECT_EQ(image.width(), static_cast<int>(format.width())) << format.name().toStdString();
+            }
+        }
+        if (width == 2000) {
+            EXPECT_EQ(fitted, 0);
+        } else {
+            EXPECT_GT(fitted, 0);
+        }
+    }
+}
+
 TEST_F(Guide, SearchFindsWithoutCaseAndAccentsAndGoesRound) {
     help.show();
     help.ShowSection(QStringLiteral("tartalom"));
@@ -330,8 +367,15 @@ TEST_F(Guide, SearchFindsWithoutCaseAndAccentsAndGoesRound) {
         for (const QTextCursor& match : help.Matches())
             EXPECT_EQ(hutext::SearchForm(match.selectedText()), wanted) << match.selectedText().toStdString();
         EXPECT_EQ(help.lTalalat->text(), QStringLiteral("%1 / %2").arg(help.CurrentMatch() + 1).arg(found));
-        EXPECT_EQ(help.Browser->textCursor().selectedText(),
-                  help.Matches()[help.CurrentMatch()].selectedText());
+        // The view is at the place found, marked apart from the others.
+        const QTextCursor& current = help.Matches()[help.CurrentMatch()];
+        EXPECT_EQ(help.Browser->textCursor().position(), current.selectionEnd());
+        const QList<QTextEdit::ExtraSelection> marks = help.Browser->extraSelections();
+        ASSERT_EQ(marks.size(), found);
+        if (found > 1) {
+            EXPECT_NE(marks[help.CurrentMatch()].format.background(),
+                      marks[(help.CurrentMatch() + 1) % found].format.background());
+        }
         if (c.sameAs != nullptr) {
             EXPECT_EQ(help.Find(QString::fromUtf8(c.sameAs)), found);
         }
@@ -354,6 +398,13 @@ TEST_F(Guide, SearchFindsWithoutCaseAndAccentsAndGoesRound) {
 }
 
 TEST_F(Guide, PrintsTheWholeGuideWithItsPicturesOnThePaper) {
+    // Printed from a narrow window, whose pictures are shown smaller: the paper gets them at their own size
+    // or as wide as the paper's text, and the window's page stays as it is.
+    help.resize(500, 600);
+    help.show();
+    help.ShowSection(QStringLiteral("orvos-ablak"));
+    QCoreApplication::processEvents();
+    const QString before = help.Browser->document()->toHtml();
     const std::filesystem::path pdf = dir / "kezikonyv.pdf";
     dialogs.AnswerPrintDialog(true, [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -384,10 +435,7 @@ TEST_F(Guide, PrintsTheWholeGuideWithItsPicturesOnThePaper) {
         }
         EXPECT_GT(listed, 10);
     }
-    // The screen's page keeps its pictures at their own size.
-    for (QTextBlock block = help.Browser->document()->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            EXPECT_FALSE(it.fragment().charFormat().hasProperty(QTextFormat::ImageWidth));
+    EXPECT_EQ(help.Browser->document()->toHtml(), before);
     // A printer that cannot be written to is told.
     dialogs.AnswerPrintDialog(true, [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
