@@ -340,7 +340,7 @@ void TfrmHelp::BuildContents() {
             anchor = block.charFormat().anchorNames().first();
         if (anchor.isEmpty()) continue; // a heading no link can reach
         const QString title = block.text().simplified();
-        headings_.push_back({anchor, title, block.position(), level});
+        headings_.push_back({anchor, title, block.position()});
         QTreeWidgetItem* item =
             level == 2 || chapter == nullptr ? new QTreeWidgetItem(tvTartalom) : new QTreeWidgetItem(chapter);
         if (level == 2) chapter = item;

@@ -31,7 +31,6 @@ class QTextBrowser;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QWindow;
 
 class TfrmHelp : public QWidget {
     Q_OBJECT
@@ -57,14 +56,14 @@ public:
     // The heading's text of a section, or empty.
     QString SectionTitle(const QString& section) const;
 
-    // Search within the page, as typed into the search field: every place is marked, and the one at or
-    // after the top of the view is selected; without case and accents ("kovetkezo" finds "következő").
+    // Search within the page, as typed into the search field: every place is marked, and the view goes to
+    // the one at or after its top, marked apart; without case and accents ("kovetkezo" finds "következő").
     // The number of places.
     int Find(const QString& text);
     // The next or the previous place, round the end of the page.
     void FindNext();
     void FindPrevious();
-    // The places found, and which one is selected (-1: none).
+    // The places found, and the one gone to (-1: none).
     const std::vector<QTextCursor>& Matches() const { return matches_; }
     int CurrentMatch() const { return current_; }
 
@@ -121,7 +120,6 @@ private:
         QString Anchor;
         QString Title;
         int Position = 0; // of the heading's block in the document
-        int Level = 0;
     };
     std::vector<Heading> headings_;
     QStringList anchors_;
@@ -134,7 +132,8 @@ private:
     int current_ = -1;
 };
 
-// The program's help window (set once, at the start; the program owns it and sets none before it goes).
+// The program's help window, which F1 shows (none: F1 does nothing). The program makes it at its start and
+// owns it; a help window that is destroyed takes itself off.
 void SetHelpWindow(TfrmHelp* window);
 TfrmHelp* HelpWindow();
 
