@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QToolButton>
 
+#include "gui/Help.h"
+#include "gui/Hints.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "model/Utils.h"
@@ -45,6 +48,17 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     BitBtn1->setIcon(QIcon(QStringLiteral(":/pictures/ok.png")));
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(mrOk); });
+
+    // The user guide, left of OK under the picture's frame; F1 does the same.
+    sbHelp = new QToolButton(this);
+    sbHelp->setObjectName("sbHelp");
+    sbHelp->setGeometry(s.Rect(24, 290, 25, 25));
+    sbHelp->setIcon(QIcon(QStringLiteral(":/pictures/help.png")));
+    sbHelp->setIconSize(QSize(16, 16));
+    sbHelp->setToolTip(HintWithKeys(QStringLiteral("Felhasználói kézikönyv"), QStringLiteral("F1")));
+    sbHelp->setAccessibleName(QStringLiteral("Felhasználói kézikönyv"));
+    connect(sbHelp, &QToolButton::clicked, this, [this] { ShowHelpFor(*this); });
+    InstallHelpKey(*this, "nevjegy");
 
     PlaceCentredOnScreen(*this, size());
 }

@@ -6,6 +6,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 class TfrmAbout : public QDialog {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     QGroupBox* GroupBox1;
     QLabel* Image2;
     QPushButton* BitBtn1;
+    QToolButton* sbHelp; // the user guide
 
 protected:
     bool event(QEvent* e) override;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "gui/Help.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "platform/Dialogs.h"
@@ -28,6 +29,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     qtconv::InitResources();
     setObjectName("frmInfo");
     setWindowTitle(QStringLiteral("ZUV"));
+    InstallHelpKey(*this, "uzenetlista");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     scale_ = TLayoutScale::ForFont(font());
 

@@ -40,6 +40,7 @@
 #include "formats/XmlReport.h"
 #include "gui/EditorPictures.h"
 #include "gui/GuiDialogs.h"
+#include "gui/Help.h"
 #include "gui/Hints.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
@@ -272,11 +273,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
     pAlso = Panel(client, "pAlso");
     pAlso->setFrameStyle(QFrame::Box | QFrame::Sunken); // lowered outer, raised inner bevel
-    sbInfo = PictureButton(s, pAlso, "sbInfo", "info", QString(), 10, 10, 20, 20, 16);
+    sbInfo = PictureButton(s, pAlso, "sbInfo", "info", QStringLiteral("Névjegy"), 10, 10, 20, 20, 16);
     lVerzio = Label(s, pAlso, "lVerzio", QString(), 42, 7);
     lFile1 = Label(s, pAlso, "lFile1", QStringLiteral("Állomány:"), 42, 20);
     lFile = Label(s, pAlso, "lFile", QString(), 92, 20);
     bbExit = PictureTextButton(s, pAlso, "bbExit", "exit", QStringLiteral("Kilépés"), 352, 10, 85, 25);
+    // The user guide, at this window's section; F1 anywhere in the window does the same.
+    sbHelp = PictureButton(s, pAlso, "sbHelp", "help", QStringLiteral("Felhasználói kézikönyv"), 321, 10, 25,
+                           25, 16);
+    sbHelp->setToolTip(HintWithKeys(sbHelp->toolTip(), QStringLiteral("F1")));
+    InstallHelpKey(*this, "foablak");
     bbExit->installEventFilter(this);
 
     Panel2 = Panel(client, "Panel2");
@@ -292,7 +298,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},       {sbPrint, s.X(DesignWidth - 432), -1},
                 {bbProblemList, s.X(DesignWidth - 445), -1}, {sbUndo, s.X(DesignWidth - 378), -1},
                 {sbRedo, s.X(DesignWidth - 403), -1},        {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
-                {bbExit, s.X(DesignWidth - 437), -1}};
+                {bbExit, s.X(DesignWidth - 437), -1},        {sbHelp, s.X(DesignWidth - 346), -1}};
 
     // The load button's arrow offers the recent reports (also Ctrl+Shift+O), once there are settings.
     auto* recent = new QMenu(sbLoad);
@@ -315,6 +321,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);
     connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::sbInfoClick);
+    connect(sbHelp, &QToolButton::clicked, this, [this] { ShowHelpFor(*this); });
     connect(sbUndo, &QToolButton::clicked, this, &TfrmMain::sbUndoClick);
     connect(sbRedo, &QToolButton::clicked, this, &TfrmMain::sbRedoClick);
     connect(eKereses, &QLineEdit::textChanged, sgOrvosok, &TDoctorGrid::SetSearchText);
@@ -370,8 +377,8 @@ void TfrmMain::AlignControls(int w, int h) {
         if (a.bottom >= 0) at.setY(parent.height() - a.bottom - a.control->height());
         a.control->move(at);
     }
-    // The file name may use the width up to the exit button.
-    lFile->resize(std::max(0, bbExit->x() - 4 - lFile->x()), lFile->sizeHint().height());
+    // The file name may use the width up to the guide's button.
+    lFile->resize(std::max(0, sbHelp->x() - 4 - lFile->x()), lFile->sizeHint().height());
 }
 
 void TfrmMain::FormCreate() {
@@ -499,7 +506,7 @@ void TfrmMain::Saved(const std::string& path) {
 void TfrmMain::ShowFile() {
     lFile->setText(Q(open_->FileCaption()));
     lFile->setToolTip(Q(open_->FileHint()));
-    lFile->resize(std::max(0, bbExit->x() - 4 - lFile->x()), lFile->sizeHint().height());
+    lFile->resize(std::max(0, sbHelp->x() - 4 - lFile->x()), lFile->sizeHint().height());
 }
 
 void TfrmMain::ShowHistory() {

@@ -171,6 +171,7 @@ public:
     QLabel* lFile1;
     QLabel* lFile;
     QPushButton* bbExit;
+    QToolButton* sbHelp;
     QFrame* Panel2; // hidden: the doctor editor's pictures (see EditorPictures.h)
     QLabel* iExpand;
     QLabel* iCollapse;

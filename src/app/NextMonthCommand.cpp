@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/OpenReport.h"
 #include "gui/GuiDialogs.h"
+#include "gui/Help.h"
 #include "model/NextMonth.h"
 #include "model/Utils.h"
 
@@ -29,7 +30,10 @@ void TfrmMain::sbNextMonthClick() {
         info->SetLines(nextmonth::PlanLines(*plan));
         info->SetQuestion("A következő hónapra lépéskor " + std::to_string(plan->Removed.Total()) +
                           " tétel kerül ki a jelentésből. Folytatja?");
+        // F1 in the question: the guide on the month's step.
+        SetHelpSection(*info, "kovetkezo-honap");
         const int answer = GuiDialogs().ExecModal(*info);
+        SetHelpSection(*info, "uzenetlista");
         info->SetQuestion({});
         info->SetLines({});
         if (answer != mrYes) return;

@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "gui/GuiDialogs.h"
+#include "gui/Help.h"
 #include "gui/LayoutScale.h"
 #include "gui/ListingView.h"
 #include "gui/QtConvert.h"
@@ -59,6 +60,7 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent), Printer(std::make_uniqu
     qtconv::InitResources();
     setObjectName("frmPrint");
     setWindowTitle(QStringLiteral("Állapot nyomtatása"));
+    InstallHelpKey(*this, "allapotlista");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     scale_ = TLayoutScale::ForFont(font());
     const TLayoutScale& s = scale_;

@@ -18,6 +18,7 @@
 
 #include "editor/doctor/Orvos.h"
 #include "gui/GuiDialogs.h"
+#include "gui/Help.h"
 #include "gui/QtConvert.h"
 #include "model/EUSM.h"
 #include "model/ReportCheck.h"
@@ -117,6 +118,7 @@ TfrmProblemList::TfrmProblemList(TEUSM& report, OpenDoctor openDoctor, QWidget* 
     qtconv::InitResources();
     setObjectName("frmProblemList");
     setWindowTitle(QStringLiteral("Hibalista"));
+    InstallHelpKey(*this, "hibalista");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     scale_ = TLayoutScale::ForFont(font());
     const TLayoutScale& s = scale_;

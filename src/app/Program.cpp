@@ -20,6 +20,7 @@
 #include "editor/doctor/Orvos.h"
 #include "gui/Accessibility.h"
 #include "gui/Font.h"
+#include "gui/Help.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"
 #include "platform/RegionalSettings.h"
@@ -100,6 +101,7 @@ const char* StartHelpText() {
            "bájtsorrend-jel után) \"<\"; minden más fájl korábbi formátumú szöveges jelentés.\n"
            "Ugyanezt a munkát parancssorból, ablak nélkül a zuv-cli végzi (zuv-cli --help).\n"
            "\n"
+           "F1 minden ablakban: a felhasználói kézikönyv, annál az ablaknál, amelyikben megnyomta.\n"
            "Billentyűk a főablakban:\n"
            "  Ctrl+N új állomány, Ctrl+O betöltés, Ctrl+Shift+O a legutóbbi jelentések,\n"
            "  Ctrl+S mentés, Ctrl+Shift+S mentés más néven,\n"
@@ -184,6 +186,9 @@ int RunWindows(QApplication& app, const std::string& file) {
     const auto print = std::make_unique<TfrmPrint>();
     const auto info = std::make_unique<TfrmInfo>();
     const auto orvos = std::make_unique<TfrmOrvos>();
+    // The user guide, which F1 opens in every window (made once, shown on demand).
+    const auto help = std::make_unique<TfrmHelp>();
+    SetHelpWindow(help.get());
 
     main->SetWindows({about.get(), print.get(), info.get(), orvos.get()});
     // The file manager passes full paths; a name typed in a terminal is taken from the current folder.
@@ -193,6 +198,7 @@ int RunWindows(QApplication& app, const std::string& file) {
     main->show();
     main->activateWindow();
     const int result = app.exec();
+    SetHelpWindow(nullptr);
 #if !ZUV_LEAK_CHECKED
     // The report is memory only, which the system takes back with the process at once: freeing its
     // hundreds of thousands of records one by one would only keep the closing program on the screen.

@@ -24,6 +24,7 @@ TDateTime FromQDateTime(const QDateTime& value) {
 // Resources of a static library are registered by name, outside any namespace.
 static void InitAppResources() {
     Q_INIT_RESOURCE(pictures);
+    Q_INIT_RESOURCE(guide);
 }
 
 void qtconv::InitResources() {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 
+#include "gui/Help.h"
 #include "gui/QtConvert.h"
 
 using qtconv::Q;
@@ -170,6 +171,8 @@ std::unique_ptr<QMessageBox> QtDialogs::CreateMessageBox(const std::string& text
         break;
     }
     box->setWindowTitle(StandardTitle(kind));
+    // F1: what the program's messages mean and what to do about them.
+    InstallHelpKey(*box, "uzenetek");
     box->setTextFormat(Qt::PlainText);
     box->setText(Q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 

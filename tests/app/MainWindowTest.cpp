@@ -190,6 +190,7 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
         {"bbModify", {4, 44, 89, 25}},  {"bbDelete", {8, 148, 85, 25}},  {"sgOrvosok", {0, 119, 352, 216}},
         {"pAlso", {0, 335, 450, 41}},   {"sbInfo", {10, 10, 20, 20}},    {"lVerzio", {42, 7, 0, 0}},
         {"lFile1", {42, 20, 0, 0}},     {"lFile", {92, 20, 0, 0}},       {"bbExit", {352, 10, 85, 25}},
+        {"sbHelp", {321, 10, 25, 25}},
     };
     for (const Place& p : places) {
         const QWidget& c = Find(w, p.name);
@@ -212,9 +213,14 @@ TEST_F(MainWindowTest, ControlsWhereTheyBelong) {
 
     // The hint's first line is the command's own text; its keys on the second.
     const std::pair<const char*, const char*> hints[] = {
-        {"sbNew", "Új állomány\nCtrl+N"},       {"sbLoad", "Állomány betöltése\nCtrl+O"},
-        {"sbSave", "Állomány mentése\nCtrl+S"}, {"sbSaveAs", "Állomány mentése más néven\nCtrl+Shift+S"},
-        {"sbCheck", "Ellenőrzés\nF9"},          {"sbPrint", "Nyomtatás\nCtrl+P"}};
+        {"sbNew", "Új állomány\nCtrl+N"},
+        {"sbLoad", "Állomány betöltése\nCtrl+O"},
+        {"sbSave", "Állomány mentése\nCtrl+S"},
+        {"sbSaveAs", "Állomány mentése más néven\nCtrl+Shift+S"},
+        {"sbCheck", "Ellenőrzés\nF9"},
+        {"sbPrint", "Nyomtatás\nCtrl+P"},
+        {"sbInfo", "Névjegy"},
+        {"sbHelp", "Felhasználói kézikönyv\nF1"}};
     for (const auto& [name, hint] : hints) {
         EXPECT_EQ(Find<QToolButton>(w, name).toolTip(), QString::fromUtf8(hint)) << name;
         EXPECT_TRUE(Find<QToolButton>(w, name).text().isEmpty()) << name;

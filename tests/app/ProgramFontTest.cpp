@@ -16,6 +16,7 @@
 #include "app/ProblemList.h"
 #include "editor/doctor/Orvos.h"
 #include "gui/Font.h"
+#include "gui/Help.h"
 #include "gui/LayoutScale.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
@@ -83,11 +84,12 @@ TEST(ProgramFont, EveryWindowTakesItKeepsItsTextWholeAndStaysOnTheScreen) {
         TfrmOrvos orvos;
         TEUSM report;
         TfrmProblemList problems(report, {});
+        TfrmHelp help;
         main.show();
         guitest::Activate(main);
         const QRect area = main.screen()->availableGeometry();
         for (QWidget* window :
-             std::initializer_list<QWidget*>{&main, &about, &info, &print, &orvos, &problems}) {
+             std::initializer_list<QWidget*>{&main, &about, &info, &print, &orvos, &problems, &help}) {
             const std::string name = window->objectName().toStdString();
             EXPECT_EQ(window->font(), font) << name;
             EXPECT_TRUE(area.contains(window->geometry())) << name << " " << points << " pt";

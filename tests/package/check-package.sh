@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this build tree with CPack, unpacks it into a scratch root with dpkg -x
 # and checks what it installs: both programs start from there (--version, and zuv-cli on the sample
-# report), the desktop entry passes desktop-file-validate, and icons, manual pages and samples are where
-# the desktop expects them.
+# report), the desktop entry passes desktop-file-validate, and icons, manual pages, samples and the user
+# guide with its pictures are where the desktop expects them.
 #
 #   check-package.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -37,6 +37,17 @@ for f in usr/bin/zuv usr/bin/zuv-cli usr/share/applications/zuv.desktop \
          usr/share/doc/zuv/examples/minta.xml usr/share/doc/zuv/examples/minta.txt; do
   [ -f "$root/$f" ] || fail "the package lacks /$f"
 done
+# The user guide, readable in a browser: every picture it shows lies beside it.
+guide=$root/usr/share/doc/zuv/kezikonyv/kezikonyv.html
+[ -f "$guide" ] || fail "the package lacks the user guide /usr/share/doc/zuv/kezikonyv/kezikonyv.html"
+grep -q '<title>ZUV felhasználói kézikönyv</title>' "$guide" || fail "the user guide lacks its title"
+pictures=0
+for picture in $(grep -o '<img src="[^"]*"' "$guide" | sed 's/<img src="//; s/"$//'); do
+  [ -f "$(dirname "$guide")/$picture" ] || fail "the user guide shows $picture, which the package lacks"
+  pictures=$((pictures + 1))
+done
+[ "$pictures" -gt 0 ] || fail "the user guide shows no picture"
+echo "user guide: $guide with its $pictures pictures"
 for size in 16 22 24 32 48 64 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/zuv.png"
   [ -f "$icon" ] || fail "the package lacks the ${size}x${size} icon"

@@ -16,6 +16,7 @@
 #include "editor/doctor/OrvosV.h"
 #include "formats/XmlReport.h"
 #include "gui/EditorPictures.h"
+#include "gui/Help.h"
 #include "gui/LayoutScale.h"
 #include "gui/QtConvert.h"
 #include "model/ORVM.h"
@@ -56,6 +57,7 @@ QFrame* Panel(QWidget* parent, const char* name) {
 TfrmOrvos::TfrmOrvos(QWidget* parent) : QDialog(parent) {
     qtconv::InitResources();
     setObjectName("frmOrvos");
+    InstallHelpKey(*this, "orvos-ablak");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const TLayoutScale& scale = EditorScale();
     setMinimumSize(scale.Size(MinWidth, MinHeight));

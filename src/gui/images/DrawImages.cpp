@@ -241,6 +241,47 @@ int main(int argc, char** argv) {
         p.drawRect(QRectF(10.8, 9, 1.4, 3));
         p.drawRect(QRectF(10.8, 12.8, 1.4, 1.4));
     });
+    // The user guide: an open book with a question mark on its right page.
+    Draw("help", 16, 16, [](QPainter& p) {
+        p.setPen(QPen(blue.darker(130), 1));
+        p.setBrush(blue);
+        QPainterPath cover;
+        cover.moveTo(0.5, 4.5);
+        cover.lineTo(0.5, 14.5);
+        cover.lineTo(15.5, 14.5);
+        cover.lineTo(15.5, 4.5);
+        cover.closeSubpath();
+        p.drawPath(cover);
+        p.setPen(QPen(ink, 1));
+        p.setBrush(paper);
+        QPainterPath left;
+        left.moveTo(1.5, 3.5);
+        left.cubicTo(4, 2, 6, 2, 7.5, 3.5);
+        left.lineTo(7.5, 13.5);
+        left.cubicTo(6, 12.5, 4, 12.5, 1.5, 13.5);
+        left.closeSubpath();
+        p.drawPath(left);
+        QPainterPath right;
+        right.moveTo(8.5, 3.5);
+        right.cubicTo(10, 2, 12, 2, 14.5, 3.5);
+        right.lineTo(14.5, 13.5);
+        right.cubicTo(12, 12.5, 10, 12.5, 8.5, 13.5);
+        right.closeSubpath();
+        p.drawPath(right);
+        p.setPen(QPen(QColor(120, 120, 130), 1));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(3, 6 + i * 2.5), QPointF(6.5, 6 + i * 2.5));
+        QPainterPath mark;
+        mark.moveTo(9.8, 6.2);
+        mark.cubicTo(9.8, 4.2, 13.4, 4.2, 13.4, 6.2);
+        mark.cubicTo(13.4, 7.6, 11.6, 7.8, 11.6, 9.6);
+        p.setPen(QPen(red, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(mark);
+        p.setPen(Qt::NoPen);
+        p.setBrush(red);
+        p.drawEllipse(QPointF(11.6, 11.6), 0.9, 0.9);
+    });
     // Undo and redo: a curved arrow turning back to the left, and the same turning on to the right.
     for (const auto& [name, mirrored] : {std::pair{"undo", false}, std::pair{"redo", true}})
         Draw(name, 16, 16, [mirrored = mirrored](QPainter& p) {
