@@ -18,19 +18,8 @@
 #include "gui/Font.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"
+#include "platform/LeakChecked.h"
 #include "platform/RegionalSettings.h"
-
-// Built with AddressSanitizer or LeakSanitizer (GCC defines the first macro, Clang answers __has_feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define ZUV_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define ZUV_LEAK_CHECKED 1
-#endif
-#endif
-#ifndef ZUV_LEAK_CHECKED
-#define ZUV_LEAK_CHECKED 0
-#endif
 
 StartArguments ParseStartArguments(const std::vector<std::string>& args) {
     StartArguments start;
