@@ -127,21 +127,26 @@ void TfrmPrint::bbPrintClick() {
     if (printing_) return;
     if (!GuiDialogs().ExecPrintDialog(*Printer)) return;
     printing_ = true;
+    PrintListingPages(*this, *Printer, memo->Listing(), memo->font());
+    printing_ = false;
+}
+
+void PrintListingPages(QWidget& over, QPrinter& printer, const ListingText& lines, const QFont& font) {
     bool cancelled = false;
     try {
-        QtPrinterDevice device(*Printer);
-        const platform::PrinterFont font = PrinterFontOf(memo->font());
-        TPrintJob job(device, memo->Listing(), &font, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, PrintPageHeader,
+        QtPrinterDevice device(printer);
+        const platform::PrinterFont printerFont = PrinterFontOf(font);
+        TPrintJob job(device, lines, &printerFont, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, PrintPageHeader,
                       PrintPageFooter);
         job.Start();
 
-        // Over this window, which it keeps from input while it is shown.
-        QProgressDialog progress(this);
+        // Over the window, which it keeps from input while it is shown.
+        QProgressDialog progress(&over);
         progress.setObjectName("PrintProgress");
         progress.setWindowTitle(QStringLiteral("Nyomtatás"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setCancelButtonText(QStringLiteral("Mégse"));
-        progress.setLabelText(ProgressText(1, job.PageCount()));
+        progress.setLabelText(TfrmPrint::ProgressText(1, job.PageCount()));
         progress.setRange(0, job.PageCount());
         progress.setAutoReset(false);
         progress.setAutoClose(false);
@@ -154,7 +159,7 @@ void TfrmPrint::bbPrintClick() {
             for (int pages = 0; more && pages < PagesPerStep && std::chrono::steady_clock::now() < until;
                  ++pages)
                 more = job.PrintPage();
-            progress.setLabelText(ProgressText(job.Page(), job.PageCount()));
+            progress.setLabelText(TfrmPrint::ProgressText(job.Page(), job.PageCount()));
             progress.setValue(more ? job.Page() - 1 : job.Page());
             QCoreApplication::processEvents();
             if (progress.wasCanceled()) {
@@ -165,10 +170,8 @@ void TfrmPrint::bbPrintClick() {
         }
         if (!cancelled) job.Finish();
     } catch (const std::exception& e) {
-        printing_ = false;
         ShowError(e);
     }
-    printing_ = false;
     if (cancelled)
         CaptionedMessageDlg("A nyomtatás megszakítva.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
                             {"Ok"});

@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 
 class ListingView;
+class QFont;
 class QFrame;
 class QPrinter;
 class QPushButton;
@@ -69,6 +70,11 @@ private:
     TLayoutScale scale_;
     bool printing_ = false;
 };
+
+// Prints the lines as the listing window prints its listing (its margins, line pitch and page decorations,
+// in the font given), a step of pages at a time under a progress window over `over` whose "Mégse" stops
+// the job (the printer aborts it and the user is told). A printer error is shown.
+void PrintListingPages(QWidget& over, QPrinter& printer, const ListingText& lines, const QFont& font);
 
 // The window object of the program (set while a status listing window exists).
 extern TfrmPrint* frmPrint;
