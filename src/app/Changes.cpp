@@ -36,7 +36,7 @@ using reportcompare::DoctorChanges;
 
 namespace {
 
-constexpr int DesignWidth = 900;
+constexpr int DesignWidth = 1000;
 constexpr int DesignHeight = 460;
 constexpr int MinWidth = 620;
 constexpr int MinHeight = 300;
@@ -46,7 +46,7 @@ constexpr int BottomHeight = 41;
 constexpr int ButtonWidth = 89;
 constexpr int OtherWidth = 115;
 constexpr int ButtonGap = 8;
-constexpr int PlaceWidth = 520; // the place column's design width; the change takes the rest
+constexpr int PlaceWidth = 560; // the place column's design width; the change takes the rest
 
 QPushButton* PictureTextButton(const TLayoutScale& scale, QWidget* parent, const char* name,
                                const char* picture, const QString& caption, int width) {
@@ -194,6 +194,13 @@ int TChangesModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(comparison_.Header.size());
 }
 
+Qt::ItemFlags TChangesModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractItemModel::flags(index);
+    // A change has nothing beneath it: the view need not ask (nor keep its expansion).
+    if (index.isValid() && index.internalId() != 0) f |= Qt::ItemNeverHasChildren;
+    return f;
+}
+
 int TChangesModel::columnCount(const QModelIndex&) const {
     return 2;
 }
@@ -257,7 +264,6 @@ TfrmChanges::TfrmChanges(TEUSM& report, std::function<void(TORVM&)> doctorClosed
     tvValtozasok->setTextElideMode(Qt::ElideMiddle);
     tvValtozasok->header()->setStretchLastSection(true);
     tvValtozasok->header()->setSectionsMovable(false);
-    tvValtozasok->setColumnWidth(0, s.X(PlaceWidth));
     tvValtozasok->setToolTip(
         QStringLiteral("Enter vagy dupla kattintás: az orvos megnyitása a sor rekordjánál\n"
                        "Bal és jobb nyíl: egy orvos változásainak becsukása és kinyitása\n"
@@ -299,6 +305,8 @@ TfrmChanges::TfrmChanges(TEUSM& report, std::function<void(TORVM&)> doctorClosed
     resize(s.Size(DesignWidth, DesignHeight));
     AlignControls(width(), height());
     PlaceCentredOnScreen(*this, size());
+    // A screen too small for the design width leaves the change its share of the width too.
+    tvValtozasok->setColumnWidth(0, std::min(s.X(PlaceWidth), width() * PlaceWidth / DesignWidth));
     tvValtozasok->setFocus(Qt::OtherFocusReason);
     ShowCurrent();
 }
