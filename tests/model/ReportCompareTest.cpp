@@ -383,6 +383,29 @@ TEST_F(ReportCompare, ADuplicatedCodeIsMatchedByCodeAndName) {
     EXPECT_EQ(c.Doctors[1].SharedBy, 2);
 }
 
+// Records of the same key in one list (a file may hold them) are paired in list order, the first with the
+// first: in a short list and in a long one alike.
+TEST_F(ReportCompare, RecordsOfTheSameKeyArePairedInListOrder) {
+    for (const int rights : {2, 12}) {
+        SCOPED_TRACE(rights);
+        for (TEUSM* r : {&Old(), &New()}) {
+            TItemList<TUTJM>& list = Status(*r, 2).Utalvanyok;
+            list.Clear();
+            for (int i = 0; i < rights; ++i)
+                SetValidity(AddTo(list), D(2024, 5, 6)); // all T, from the same day
+        }
+        EXPECT_EQ(ChangeLines(), TStrings{});
+        TItemList<TUTJM>& list = Status(New(), 2).Utalvanyok;
+        SetValidity(*list.Items(1), D(2024, 5, 6), true, D(2024, 6, 30)); // the second one ends
+        list.Delete(0);                                                   // the first one goes
+        const std::string right = RelC + " › Szervezeti egység 104200110 › Jogállás H 2024.05.06. › "
+                                         "Utalványozási jog T 2024.05.06.";
+        TStrings expected{L(C, CName, right, "Vége: 2024.06.30. (eddig: -)")};
+        expected.push_back(L(C, CName, right, "Törölve"));
+        EXPECT_EQ(ChangeLines(), expected);
+    }
+}
+
 TEST_F(ReportCompare, AReportAgainstItselfOrItsCopyYieldsNothing) {
     for (const TEUSM* other : {&Old(), &New()}) {
         const Comparison c = reportcompare::Compare(Old(), *other);
