@@ -231,7 +231,7 @@ TEST_F(Changes, TheOpenDialogARemovedDoctorAndAnotherFile) {
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].FileName, "K0422404.XML");
     for (const FileDialogOptions& o : opened)
-        EXPECT_EQ(o.InitialDir, dir.string() + "/");
+        EXPECT_EQ(o.InitialDir, (dir / "").string()); // with the separator the path has
     EXPECT_FALSE(main.HasUnsavedChanges());
     EXPECT_TRUE(dialogs.AllAnswered());
 }
