@@ -23,38 +23,13 @@
 #include "platform/Dialogs.h"
 #include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
+#include "support/ShowingGui.h"
 #include "support/Timing.h"
 
 namespace {
 
-// Every message is answered with its first button.
-class QuietDialogs : public DialogBackend {
-public:
-    int MessageDlg(const std::string&, TMsgDlgType, const std::vector<DialogButton>& buttons) override {
-        return buttons.empty() ? int(mrOk) : ModalResultOf(buttons.front().Button);
-    }
-    void ShowMessage(const std::string&) override {}
-    std::optional<std::string> OpenFileName(const FileDialogOptions&) override { return std::nullopt; }
-    std::optional<std::string> SaveFileName(const FileDialogOptions&) override { return std::nullopt; }
-};
-
-// A modal window is shown, activated (its activation handler runs) and painted; the moment it stands on
-// the screen is noted, then it is closed with cancel.
-class ShowingGui : public GuiDialogBackend {
-public:
-    std::function<void()> Shown;
-    int ExecModal(QDialog& window) override {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QCoreApplication::processEvents();
-        window.repaint();
-        if (Shown) Shown();
-        window.done(QDialog::Rejected);
-        QCoreApplication::processEvents();
-        return mrCancel;
-    }
-    TPrintDialogResult ExecPrintDialog(QPrinter&, int) override { return TPrintDialogResult::Cancel; }
-};
+using bench::QuietDialogs;
+using bench::ShowingGui;
 
 struct Desktop {
     QuietDialogs dialogs;

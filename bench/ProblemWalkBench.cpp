@@ -3,10 +3,6 @@
 // taken from the child's resource usage), and the walk alone in this process.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +13,8 @@
 #include "model/EuSzolgM.h"
 #include "model/ProblemWalk.h"
 #include "platform/XmlDocument.h"
+#include "support/ChildCpu.h"
 #include "support/ReportGenerator.h"
-
-extern char** environ;
 
 #ifndef ZUV_CLI_PATH
 #define ZUV_CLI_PATH "zuv-cli" // the build's own, when the build makes it
@@ -61,29 +56,8 @@ Fixture& Shared() {
     return fixture;
 }
 
-// The user and system CPU seconds of one run of zuv-cli with the arguments (output to /dev/null); a
-// negative value when it could not run or did not end with the status expected.
 double CliCpuSeconds(const std::vector<std::string>& args, int expectedStatus) {
-    std::vector<std::string> argStrings{ZUV_CLI_PATH};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) return -1;
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return bench::ChildCpuSeconds(ZUV_CLI_PATH, args, expectedStatus);
 }
 
 double Median(std::vector<double> values) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "model/EuSzolgM.h"
+#include "model/NextMonth.h"
 #include "platform/DateTime.h"
 
 namespace {
@@ -108,4 +111,72 @@ std::unique_ptr<TEUSM> GenerateReportWithProblems(int doctors, int problems) {
         }
     }
     return report;
+}
+
+std::unique_ptr<TEUSM> GenerateNextMonth(const TEUSM& report, int edits) {
+    using platform::EncodeDate;
+    TEuSzolgM document;
+    document.Szolgaltato().UKAKod = report.UKAKod.str();
+    document.Szolgaltato().Idoszak = report.Idoszak;
+    document.Szolgaltato().Orvosok = TItemM::CloneList(report.Orvosok);
+    if (const auto plan = nextmonth::PlanNextMonth(document.Szolgaltato()))
+        nextmonth::RollOver(document.Szolgaltato(), *plan);
+
+    TEUSM& next = document.Szolgaltato();
+    const int doctors = next.Orvosok.NrOfItems();
+    const int step = edits > 0 ? std::max(1, doctors / edits) : doctors + 1;
+    const TDateTime monthEnd = EncodeDate(2024, 6, 30);
+    std::vector<int> gone;
+    for (int d = 0, made = 0; d < doctors && made < edits; d += step, ++made) {
+        TORVM& o = *next.Orvosok.Items(d);
+        TINTM& rel = *o.Intezmenyek.Items(0);
+        TSZEM& unit = *rel.Egysegek.Items(0);
+        TJOAM& status = *unit.Jogallasok.Items(0);
+        switch (made % 8) {
+        case 0:
+            status.HetiOraszam += 2;
+            break;
+        case 1: {
+            TUTJM& right = Add(status.Utalvanyok);
+            right.Jog = 5;
+            right.ErvKezd = EncodeDate(2024, 6, 1);
+            break;
+        }
+        case 2:
+            o.Nev = o.Nev.str() + "-Kiss";
+            break;
+        case 3: {
+            TSZVM& exam = *o.Szakvizsgak.Items(0);
+            exam.VanErvVege = true;
+            exam.ErvVege = monthEnd;
+            break;
+        }
+        case 4:
+            unit.Szakorvos = !unit.Szakorvos;
+            break;
+        case 5: {
+            TORVM& added = Add(next.Orvosok);
+            added.Pecset = Digits(60000 + made, 5);
+            added.Nev = "Dr. Új Orvos " + std::to_string(made);
+            added.Szakvizsgak.Add(TItemM::CloneOf(*o.Szakvizsgak.Items(0)));
+            added.Intezmenyek.Add(TItemM::CloneOf(rel));
+            break;
+        }
+        case 6:
+            gone.push_back(d);
+            break;
+        default:
+            rel.VanErvVege = true;
+            rel.ErvVege = monthEnd;
+            break;
+        }
+    }
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        next.Orvosok.Delete(*it);
+
+    auto result = std::make_unique<TEUSM>();
+    result->UKAKod = next.UKAKod.str();
+    result->Idoszak = next.Idoszak;
+    result->Orvosok = std::move(next.Orvosok);
+    return result;
 }

@@ -16,6 +16,12 @@ std::unique_ptr<TEUSM> GenerateReport(int doctors);
 // a right ended before the month.
 std::unique_ptr<TEUSM> GenerateReportWithProblems(int doctors, int problems);
 
+// The report's next month as an office makes it: a copy rolled over to the next month (the period one
+// month on, every record ended before it taken out), then `edits` changes spread over the doctors, of
+// eight kinds in turn: weekly hours changed, a prescription right added, a name corrected, an exam
+// withdrawn, a unit's specialist flag turned, a new doctor, a doctor gone, a relationship ended.
+std::unique_ptr<TEUSM> GenerateNextMonth(const TEUSM& report, int edits);
+
 // Moves a generated report's provider code, period and doctors into `into`, the report of a document or
 // a window.
 inline void TakeReport(TEUSM& into, std::unique_ptr<TEUSM> report) {

@@ -68,6 +68,7 @@ const QKeySequence SaveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 const QKeySequence CheckKeys(Qt::Key_F9);
 const QKeySequence NextMonthKeys(Qt::CTRL | Qt::Key_M);
 const QKeySequence ProblemListKeys(Qt::SHIFT | Qt::Key_F9);
+const QKeySequence ChangesKeys(Qt::CTRL | Qt::Key_D);
 const QKeySequence NewDoctorKeys(Qt::Key_Insert);
 const QKeySequence SearchKeys(Qt::CTRL | Qt::Key_F);
 const QKeySequence RecentKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
@@ -215,6 +216,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
                                       356, 4, 89, 25);
     bbProblemList->setToolTip(QStringLiteral("Az összes hiba és figyelmeztetés listája"));
     GiveKeys(bbProblemList, ProblemListKeys);
+    // Left of it: what changed since last month's report.
+    sbChanges =
+        PictureButton(s, pEUS, "sbChanges", "changes", QStringLiteral("Változások"), 324, 4, 25, 25, 16);
+    GiveKeys(sbChanges, ChangesKeys);
 
     Panel1 = Panel(client, "Panel1");
     bbNew = PictureTextButton(s, Panel1, "bbNew", "doctornew", QStringLiteral("Új orvos"), 4, 0, 89, 25);
@@ -296,9 +301,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
     // Anchored to the right or bottom edge: the distance they have at the design size stays.
     anchors_ = {{sbCheck, s.X(DesignWidth - 360), -1},       {sbPrint, s.X(DesignWidth - 432), -1},
-                {bbProblemList, s.X(DesignWidth - 445), -1}, {sbUndo, s.X(DesignWidth - 378), -1},
-                {sbRedo, s.X(DesignWidth - 403), -1},        {bbDelete, -1, s.Y(DoctorAreaHeight - 173)},
-                {bbExit, s.X(DesignWidth - 437), -1},        {sbHelp, s.X(DesignWidth - 346), -1}};
+                {bbProblemList, s.X(DesignWidth - 445), -1}, {sbChanges, s.X(DesignWidth - 349), -1},
+                {sbUndo, s.X(DesignWidth - 378), -1},        {sbRedo, s.X(DesignWidth - 403), -1},
+                {bbDelete, -1, s.Y(DoctorAreaHeight - 173)}, {bbExit, s.X(DesignWidth - 437), -1},
+                {sbHelp, s.X(DesignWidth - 346), -1}};
 
     // The load button's arrow offers the recent reports (also Ctrl+Shift+O), once there are settings.
     auto* recent = new QMenu(sbLoad);
@@ -317,6 +323,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(sbCheck, &QToolButton::clicked, this, &TfrmMain::sbCheckClick);
     connect(sbPrint, &QToolButton::clicked, this, &TfrmMain::sbPrintClick);
     connect(bbProblemList, &QPushButton::clicked, this, &TfrmMain::bbProblemListClick);
+    connect(sbChanges, &QToolButton::clicked, this, &TfrmMain::sbChangesClick);
     connect(bbNew, &QPushButton::clicked, this, &TfrmMain::bbNewClick);
     connect(bbModify, &QPushButton::clicked, this, &TfrmMain::bbModifyClick);
     connect(bbDelete, &QPushButton::clicked, this, &TfrmMain::bbDeleteClick);

@@ -113,6 +113,10 @@ public:
     // The problem list: the header stored as the check stores it, then every problem and warning of the
     // report in one window; with none, the check's success message.
     void bbProblemListClick();
+    // "Változások": what changed in the report since a report file, by default last month's (the previous
+    // month's default name in the report's folder, when it is there), otherwise the one chosen in the open
+    // dialog.
+    void sbChangesClick();
     void sbPrintClick();
     // "Következő hónap": the report rolled over to the next month, after the user saw what goes.
     void sbNextMonthClick();
@@ -153,6 +157,7 @@ public:
     QLabel* lIdoszak;
     QDateTimeEdit* dtpIdoszak;
     QToolButton* sbNextMonth;
+    QToolButton* sbChanges; // beside the problem list's button
     QPushButton* bbProblemList;
     QFrame* Panel1;
     QPushButton* bbNew;

@@ -151,67 +151,73 @@ void TfrmPrint::bbPrintClick() {
     if (printing_) return;
     // A page takes at least one line: the listing has at most as many pages as lines.
     const int lastPage = static_cast<int>(std::clamp<std::size_t>(memo->Listing().Count(), 1, INT_MAX));
-    switch (GuiDialogs().ExecPrintDialog(*Printer, lastPage)) {
+    printing_ = true;
+    PrintWithDialog(*this, *Printer, lastPage, memo->font(),
+                    [this](const QPrinter&) -> const ListingText& { return memo->Listing(); });
+    printing_ = false;
+}
+
+void PrintWithDialog(QWidget& over, QPrinter& printer, int lastPage, const QFont& font,
+                     const std::function<const ListingText&(const QPrinter& target)>& lines) {
+    bool printerOutput = false;
+    switch (GuiDialogs().ExecPrintDialog(printer, lastPage)) {
     case TPrintDialogResult::Cancel:
         return;
     case TPrintDialogResult::NoPrinter:
         if (CaptionedMessageDlg(NoPrinterText, TMsgDlgType::mtConfirmation,
-                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes)
-            PrintToFile(false);
-        return;
+                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) != mrYes)
+            return;
+        break;
     case TPrintDialogResult::Print:
+        if (printer.outputFileName() != WindowsFilePort) {
+            PrintListingPages(over, printer, lines(printer), font, PageSelectionOf(printer));
+            return;
+        }
+        printerOutput = true;
         break;
     }
-    if (Printer->outputFileName() == WindowsFilePort)
-        PrintToFile(true);
-    else
-        PrintOn(*Printer, PageSelectionOf(*Printer));
-}
-
-void TfrmPrint::PrintToFile(bool printerOutput) {
     const std::optional<std::string> file = Dialogs().SaveFileName(PrintFileDialog(printerOutput));
     if (!file) return;
     // A printer of its own, so that the dialog's printer keeps its settings for the next time: the page
     // and the pages chosen, a ".pdf" name Qt's PDF, any other the chosen printer's output.
     QPrinter toFile;
-    if (printerOutput) toFile.setPrinterName(Printer->printerName());
+    if (printerOutput) toFile.setPrinterName(printer.printerName());
     toFile.setOutputFileName(qtconv::Q(*file));
-    toFile.setPageLayout(Printer->pageLayout());
+    toFile.setPageLayout(printer.pageLayout());
     TPageSelection selection;
     if (printerOutput) {
-        selection = PageSelectionOf(*Printer);
-        selection.Copies = toFile.supportsMultipleCopies() ? 1 : std::max(1, Printer->copyCount());
-        selection.Collate = Printer->collateCopies();
-        toFile.setCopyCount(toFile.supportsMultipleCopies() ? Printer->copyCount() : 1);
+        selection = PageSelectionOf(printer);
+        selection.Copies = toFile.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+        selection.Collate = printer.collateCopies();
+        toFile.setCopyCount(toFile.supportsMultipleCopies() ? printer.copyCount() : 1);
     }
-    PrintOn(toFile, selection);
+    PrintListingPages(over, toFile, lines(toFile), font, selection);
 }
 
-void TfrmPrint::PrintOn(QPrinter& printer, const TPageSelection& selection) {
-    printing_ = true;
+void PrintListingPages(QWidget& over, QPrinter& printer, const ListingText& lines, const QFont& font,
+                       const TPageSelection& selection) {
     bool cancelled = false;
     try {
         QtPrinterDevice device(printer);
-        const platform::PrinterFont font = PrinterFontOf(memo->font());
-        TPrintJob job(device, memo->Listing(), &font, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, PrintPageHeader,
+        const platform::PrinterFont printerFont = PrinterFontOf(font);
+        TPrintJob job(device, lines, &printerFont, false, 0.75f, 0.5f, 0.75f, 1.0f, 6.0f, PrintPageHeader,
                       PrintPageFooter);
         job.Select(selection);
         job.Start();
-        if (job.SheetCount() == 0 && !memo->Listing().Empty()) {
+        if (job.SheetCount() == 0 && !lines.Empty()) {
             job.Abort();
-            printing_ = false;
-            CaptionedMessageDlg(NothingSelectedText(job.PageCount(), selection), TMsgDlgType::mtWarning,
-                                {TMsgDlgBtn::mbOK}, {"Ok"});
+            CaptionedMessageDlg(TfrmPrint::NothingSelectedText(job.PageCount(), selection),
+                                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, {"Ok"});
             return;
         }
 
-        // Over this window, which it keeps from input while it is shown. It counts the pages printed.
-        QProgressDialog progress(this);
+        // Over the window, which it keeps from input while it is shown. It counts the pages printed.
+        QProgressDialog progress(&over);
         progress.setObjectName("PrintProgress");
         progress.setWindowTitle(QStringLiteral("Nyomtatás"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setCancelButtonText(QStringLiteral("Mégse"));
-        progress.setLabelText(ProgressText(1, std::max(1, job.SheetCount())));
+        progress.setLabelText(TfrmPrint::ProgressText(1, std::max(1, job.SheetCount())));
         progress.setRange(0, std::max(1, job.SheetCount()));
         progress.setAutoReset(false);
         progress.setAutoClose(false);
@@ -224,8 +230,8 @@ void TfrmPrint::PrintOn(QPrinter& printer, const TPageSelection& selection) {
             for (int pages = 0; more && pages < PagesPerStep && std::chrono::steady_clock::now() < until;
                  ++pages)
                 more = job.PrintPage();
-            progress.setLabelText(ProgressText(std::min(job.Sheet(), std::max(1, job.SheetCount())),
-                                               std::max(1, job.SheetCount())));
+            progress.setLabelText(TfrmPrint::ProgressText(
+                std::min(job.Sheet(), std::max(1, job.SheetCount())), std::max(1, job.SheetCount())));
             progress.setValue(more ? job.Sheet() - 1 : progress.maximum());
             QCoreApplication::processEvents();
             if (progress.wasCanceled()) {
@@ -236,10 +242,8 @@ void TfrmPrint::PrintOn(QPrinter& printer, const TPageSelection& selection) {
         }
         if (!cancelled) job.Finish();
     } catch (const std::exception& e) {
-        printing_ = false;
         ShowError(e);
     }
-    printing_ = false;
     if (cancelled)
         CaptionedMessageDlg("A nyomtatás megszakítva.", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
                             {"Ok"});

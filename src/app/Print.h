@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 #include "gui/LayoutScale.h"
@@ -13,6 +14,7 @@
 #include "platform/Text.h"
 
 class ListingView;
+class QFont;
 class QFrame;
 class QPrinter;
 class QPushButton;
@@ -74,11 +76,22 @@ private:
     void ShowFilled();
     // Asks for a file and prints into it; `printerOutput`: the dialog's printer may also write its own
     // output there (else only a PDF file).
-    void PrintToFile(bool printerOutput);
-    void PrintOn(QPrinter& printer, const TPageSelection& selection);
     void AlignControls(int clientWidth, int clientHeight);
     TLayoutScale scale_;
     bool printing_ = false;
     // The report whose status listing is shown; none for other lines.
     const TEUSM* provider_ = nullptr;
 };
+
+// Prints the lines as the listing window prints its listing (its margins, line pitch and page decorations,
+// in the font given), the pages and copies selected, a step of pages at a time under a progress window
+// over `over` whose "Mégse" stops the job (the printer aborts it and the user is told). A printer error is
+// shown.
+void PrintListingPages(QWidget& over, QPrinter& printer, const ListingText& lines, const QFont& font,
+                       const TPageSelection& selection);
+
+// The print dialog over `printer` for a text of at most `lastPage` pages, and the printing of what it chose
+// (PrintListingPages): on the printer, into the file that Windows' "print to file" asks for, or, with no
+// printer installed and the user's Igen, into a PDF file. `lines` gives the text for the printer it goes to.
+void PrintWithDialog(QWidget& over, QPrinter& printer, int lastPage, const QFont& font,
+                     const std::function<const ListingText&(const QPrinter& target)>& lines);

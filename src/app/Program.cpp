@@ -23,19 +23,8 @@
 #include "gui/Help.h"
 #include "gui/QtDialogs.h"
 #include "model/Utils.h"
+#include "platform/LeakChecked.h"
 #include "platform/RegionalSettings.h"
-
-// Built with AddressSanitizer or LeakSanitizer (GCC defines the first macro, Clang answers __has_feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define ZUV_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define ZUV_LEAK_CHECKED 1
-#endif
-#endif
-#ifndef ZUV_LEAK_CHECKED
-#define ZUV_LEAK_CHECKED 0
-#endif
 
 StartArguments ParseStartArguments(const std::vector<std::string>& args) {
     StartArguments start;
@@ -106,9 +95,10 @@ const char* StartHelpText() {
            "  Ctrl+N új állomány, Ctrl+O betöltés, Ctrl+Shift+O a legutóbbi jelentések,\n"
            "  Ctrl+S mentés, Ctrl+Shift+S mentés más néven,\n"
            "  F9 ellenőrzés, Shift+F9 hibalista, Ctrl+P nyomtatás, Insert új orvos,\n"
-           "  Ctrl+M következő hónap, Ctrl+Z visszavonás, Ctrl+Y vagy Ctrl+Shift+Z újra,\n"
-           "  Ctrl+F keresés (a keresőmezőben Esc törli a szöveget,\n"
-           "  Le vagy Enter a lista első látható sorára lép);\n"
+           "  Ctrl+M következő hónap, Ctrl+D változások az előző havi jelentéshez képest,\n"
+           "  Ctrl+Z visszavonás, Ctrl+Y vagy Ctrl+Shift+Z újra,\n"
+           "  Ctrl+F keresés (a keresőmezőben Esc törli a szöveget, Le vagy Enter a lista első\n"
+           "  látható sorára lép);\n"
            "  az orvosok listájában Enter módosítás, Delete törlés (kérdés után); a begépelt\n"
            "  karakterek az aktuális oszlopban (kód vagy név) a velük kezdődő sorra ugranak;\n"
            "  betöltés, import és új állomány után a lista első sora kapja a fókuszt;\n"

@@ -12,6 +12,7 @@
 
 #include "cli/CheckAll.h"
 #include "cli/CliDialogs.h"
+#include "cli/Compare.h"
 #include "listing/ListingFile.h"
 #include "model/EuSzolgM.h"
 #include "model/NextMonth.h"
@@ -44,6 +45,15 @@ const char* const HelpText =
     "      a BEMENET jelentést a következő hónapra lépteti, és XML jelentésként a KIMENET fájlba írja:\n"
     "      az időszak egy hónappal továbblép, és kikerül minden tétel, amelynek vége az új hónap előtt\n"
     "      van, az alatta levőkkel együtt; a kikerülő tételeket a szabványos kimenetre írja\n"
+    "  zuv-cli compare [--force] [--decimal-separator C] RÉGI ÚJ [KIMENET]\n"
+    "      a RÉGI és az ÚJ jelentést rekordonként összehasonlítja, és soronként egy változást ír ki\n"
+    "      (orvos kódja, neve, a rekord helye, a változás; tabulátorral elválasztva): a fejléc, az\n"
+    "      új, a törölt és a módosult orvosok, és a módosult orvosok új, törölt és módosult\n"
+    "      szakvizsgái, kapcsolatai, egységei, jogállásai és jogai, a módosult mezők új és eddigi\n"
+    "      értékével, végül egy összesítő sort; az orvosokat a kódjuk (ha egy kód több orvosnál is\n"
+    "      szerepel: a kódjuk és a nevük), a rekordokat a listájukon belüli azonosítójuk párosítja;\n"
+    "      a szabványos kimenetre, vagy a KIMENET fájlba, ahogy a program menti (Windows-1250,\n"
+    "      CR LF sorvégek); a heti óraszámok tizedesjele a területi beállításoké, vagy a C karakter\n"
     "  zuv-cli --help       ez a leírás\n"
     "  zuv-cli --version    a program verziója\n"
     "\n"
@@ -59,7 +69,11 @@ const char* const HelpText =
     "     egy már létező KIMENET --force nélkül változatlan marad); figyelmeztetés önmagában\n"
     "     nem számít hibának; üres BEMENET (sem fejlécsor, sem rekord) esetén semmi sem íródik ki\n"
     "  2  hibás használat, olvashatatlan BEMENET, a BEMENET-tel azonos vagy nem írható KIMENET,\n"
-    "     nem írható szabványos kimenet vagy hibakimenet, vagy (next-month) a 9999.12 időszak\n";
+    "     nem írható szabványos kimenet vagy hibakimenet, vagy (next-month) a 9999.12 időszak\n"
+    "\n"
+    "A compare parancs kilépési kódja, mint a cmp és a diff parancsé: 0 a két jelentés megegyezik,\n"
+    "1 eltérnek, 2 hibás használat, a RÉGI vagy az ÚJ nem olvasható vagy üres, vagy a KIMENET\n"
+    "azonos valamelyikkel, vagy nem írható (vagy a beolvasás hibái miatt változatlan maradt).\n";
 
 const char* const HelpHint = " (segítség: zuv-cli --help)";
 
@@ -326,6 +340,16 @@ int RunCommand(const std::vector<std::string>& args, Stream& out, Stream& err) {
         if (command == "convert") return Convert(Parse(command, args, false, true, 2, 2), err);
         if (command == "listing") return Listing(Parse(command, args, true, true, 1, 2), out, err);
         if (command == "check") return Check(Parse(command, args, false, false, 1, 1, true), out, err);
+        if (command == "compare") {
+            const Arguments parsed = Parse(command, args, true, true, 2, 3);
+            CompareArguments compare{parsed.Files[0], parsed.Files[1], std::nullopt, std::nullopt,
+                                     parsed.Force};
+            if (parsed.Files.size() == 3) compare.Output = parsed.Files[2];
+            if (parsed.DecimalSeparator) compare.DecimalSeparator = (*parsed.DecimalSeparator)[0];
+            return CompareReports(
+                compare, [&out](const std::string& line) { WriteLine(out, line); },
+                [&err](const std::string& line) { WriteLine(err, line); });
+        }
         if (command == "next-month") return NextMonth(Parse(command, args, false, true, 2, 2), out, err);
         throw UsageError{"Ismeretlen parancs: " + command};
     } catch (const UsageError& e) {

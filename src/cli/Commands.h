@@ -1,4 +1,4 @@
-// The commands of zuv-cli: convert, listing, check, next-month, --help and --version.
+// The commands of zuv-cli: convert, listing, check, next-month, compare, --help and --version.
 #pragma once
 
 #include <cstdio>

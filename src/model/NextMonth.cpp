@@ -49,7 +49,8 @@ std::string Step(const TItemM& record) {
     return {};
 }
 
-// "2 szervezeti egység, 3 jogállás": the kinds that occur, in the counts' order.
+} // namespace
+
 std::string CountsText(const Counts& c) {
     const std::pair<int, const char*> kinds[] = {{c.Exams, "szakvizsga"},
                                                  {c.Relationships, "szolgáltatói kapcsolat"},
@@ -64,6 +65,8 @@ std::string CountsText(const Counts& c) {
     }
     return text;
 }
+
+namespace {
 
 // The index of this very record in the list, or -1.
 template <class T> int IndexOfRecord(const TItemList<T>& list, const TItemM* record) {

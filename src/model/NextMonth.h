@@ -35,6 +35,9 @@ struct Counts {
     friend bool operator==(const Counts&, const Counts&) = default;
 };
 
+// "2 szervezeti egység, 3 jogállás": the kinds that occur, in the counts' order; empty when none does.
+std::string CountsText(const Counts& counts);
+
 // One record that the rule takes out: an exam, a relationship, a legal status or a right whose own end
 // lies before the new month, and not beneath another such record.
 struct TakenOut {

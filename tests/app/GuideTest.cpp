@@ -151,6 +151,17 @@ TEST_F(Guide, F1InEveryWindowOpensTheGuideAtThatWindowsSectionBesideTheModalWind
         // Gone with the window it followed.
         ExpectBeside(nullptr);
     }
+    // The change list, the sample compared with itself (no last month's file beside it).
+    LoadAnswers(sample, true);
+    Click(main, "sbLoad");
+    dialogs.AnswerOpenFile(sample);
+    dialogs.ExpectWindow("frmChanges", [&](QDialog& w) {
+        ExpectF1Opens(w, "valtozasok");
+        ExpectBeside(&w);
+        Click(w, "bbKilepes");
+    });
+    Click(main, "sbChanges");
+    ExpectBeside(nullptr);
 
     // A message of the program: the guide's messages.
     const auto box = QtDialogs::CreateMessageBox("A vége dátuma a tárgyhóra (2024.05) kell, hogy essen!",

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/About.h"
+#include "app/Changes.h"
 #include "app/Info.h"
 #include "app/Main.h"
 #include "app/Print.h"
@@ -85,11 +86,12 @@ TEST(ProgramFont, EveryWindowTakesItKeepsItsTextWholeAndStaysOnTheScreen) {
         TEUSM report;
         TfrmProblemList problems(report, {});
         TfrmHelp help;
+        TfrmChanges changes(report, {});
         main.show();
         guitest::Activate(main);
         const QRect area = main.screen()->availableGeometry();
-        for (QWidget* window :
-             std::initializer_list<QWidget*>{&main, &about, &info, &print, &orvos, &problems, &help}) {
+        for (QWidget* window : std::initializer_list<QWidget*>{&main, &about, &info, &print, &orvos,
+                                                               &problems, &help, &changes}) {
             const std::string name = window->objectName().toStdString();
             EXPECT_EQ(window->font(), font) << name;
             EXPECT_TRUE(area.contains(window->geometry())) << name << " " << points << " pt";

@@ -109,9 +109,11 @@ TEST_F(ZuvCli, HelpAndVersion) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_EQ(help.Err, "");
-    for (const char* usage : {"zuv-cli convert [--force] BEMENET KIMENET",
-                              "zuv-cli listing [--force] [--decimal-separator C] BEMENET [KIMENET]",
-                              "zuv-cli check BEMENET", "zuv-cli --help", "zuv-cli --version", "Kilépési kód"})
+    for (const char* usage :
+         {"zuv-cli convert [--force] BEMENET KIMENET",
+          "zuv-cli listing [--force] [--decimal-separator C] BEMENET [KIMENET]", "zuv-cli check BEMENET",
+          "zuv-cli compare [--force] [--decimal-separator C] RÉGI ÚJ [KIMENET]", "zuv-cli --help",
+          "zuv-cli --version", "Kilépési kód"})
         EXPECT_NE(help.Out.find(usage), std::string::npos) << usage;
 
     const Result version = Run({"--version"});

@@ -306,6 +306,30 @@ int main(int argc, char** argv) {
             p.setBrush(blue);
             p.drawPath(head);
         });
+    // The changes since last month: a listed page whose lines are marked as a change list marks them,
+    // one taken out (red, minus) and one put in (green, plus).
+    Draw("changes", 16, 16, [](QPainter& p) {
+        Page(p, QRectF(3.5, 0.5, 11, 15));
+        p.setPen(QPen(QColor(120, 120, 130), 1));
+        p.drawLine(QPointF(6.5, 4.5), QPointF(10.5, 4.5));
+        p.drawLine(QPointF(6.5, 13.5), QPointF(11.5, 13.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(red);
+        p.drawRect(QRectF(0, 6.5, 6, 2));
+        p.setBrush(QColor(250, 214, 212));
+        p.drawRect(QRectF(7, 6.5, 6, 2));
+        Plus(p, QPointF(3, 11), 3, 2, green);
+        p.setBrush(QColor(204, 236, 208));
+        p.drawRect(QRectF(7, 10, 6, 2));
+    });
+    // Copying: two pages, one over the other.
+    Draw("copy", 16, 16, [](QPainter& p) {
+        Page(p, QRectF(0.5, 0.5, 9, 11));
+        Page(p, QRectF(5.5, 4.5, 9, 11));
+        p.setPen(QPen(QColor(120, 120, 130), 1));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(7.5, 8.5 + i * 2), QPointF(12.5, 8.5 + i * 2));
+    });
 
     // The doctor editor's markers.
     Draw(
