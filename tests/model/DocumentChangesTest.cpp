@@ -85,7 +85,9 @@ TEST_F(DocumentOutcomes, EachReadTellsHowFarItWentAndWhetherTheReportWasReplaced
                   c.status == ReadStatus::Problems || (c.status == ReadStatus::Unreadable && c.replaced));
         EXPECT_EQ(doc.Szolgaltato().Orvosok.NrOfItems(), c.doctors);
         // A file not read is told in one line.
-        if (!c.replaced) EXPECT_EQ(messages.size(), 1u);
+        if (!c.replaced) {
+            EXPECT_EQ(messages.size(), 1u);
+        }
     }
     EXPECT_TRUE(dialogs.Log().empty());
 }

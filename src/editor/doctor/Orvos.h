@@ -38,6 +38,9 @@ public:
     bool Discarded() const { return discarded_; }
     // Something in the doctor, or typed into the window, differs from what it held when the window opened.
     bool HasChanges() const;
+    // A copy of the doctor with what is typed into its open rows, as OK would store it (unchecked); the
+    // doctor itself keeps what it held. None when the window shows no doctor.
+    std::unique_ptr<TORVM> TypedDoctor() const;
 
     TORVM* Doctor = nullptr;
     std::unique_ptr<TOrvosV> Editor;
@@ -51,6 +54,10 @@ public:
     QPushButton* bbOk;
     QPushButton* bbCancel;
     QFrame* pMain;
+
+signals:
+    // Something was typed or chosen in the window while it is shown (the recovery copy follows it).
+    void Typed();
 
 public slots:
     void done(int result) override;
@@ -70,4 +77,5 @@ private:
     bool activated_ = false; // FormActivate has run in this showing
     std::string opened_;     // the doctor as it saved when the window was prepared
     bool discarded_ = false;
+    bool typedQueued_ = false;
 };
