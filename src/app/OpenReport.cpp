@@ -64,7 +64,10 @@ TOpenReport::TOpenReport(QObject* parent) : QObject(parent) {
         const auto* step = dynamic_cast<const TReportStep*>(history_.command(stepIndex));
         emit Changed(step != nullptr ? step->Shown() : nullptr, step != nullptr && step->ChangesHeader());
     });
-    connect(&history_, &QUndoStack::cleanChanged, this, [this] { TellModified(); });
+    connect(&history_, &QUndoStack::cleanChanged, this, [this] {
+        // A history started over tells nothing: the report replacing the old one tells its own state.
+        if (!clearing_) TellModified();
+    });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
         // A file replaced by a rename (as every save replaces it) is no longer watched: its new one is.
         WatchFile();
@@ -168,6 +171,8 @@ void TOpenReport::StartHistory() {
     // The steps refer to the report they were made on, which has gone: no step is told as undone.
     clearing_ = true;
     history_.clear();
+    // Also after a report that no point of its history had saved (MarkUnsaved): a new history starts saved.
+    history_.setClean();
     clearing_ = false;
     shownIndex_ = 0;
 }

@@ -333,7 +333,11 @@ void TRecovery::Watch(TOpenReport& report, std::function<TRecoveryRecord()> reco
     record_ = std::move(record);
     pending_ = std::move(pending);
     connect(&report, &TOpenReport::Changed, this, &TRecovery::ReportChanged);
+    // While another report replaces this one (new, load, import), what is told of its saved state is the
+    // new report's: Opened decides.
+    connect(&report, &TOpenReport::Replaced, this, [this] { replacing_ = true; });
     connect(&report, &TOpenReport::ModifiedChanged, this, [this](bool modified) {
+        if (replacing_) return;
         if (modified) {
             ReportChanged();
         } else {
@@ -345,6 +349,7 @@ void TRecovery::Watch(TOpenReport& report, std::function<TRecoveryRecord()> reco
     // A report just opened is copied when it is unsaved (read with problems, imported), else none is kept.
     // A restored report it replaces is set aside first: the user gave it up.
     connect(&report, &TOpenReport::Opened, this, [this] {
+        replacing_ = false;
         if (recovered_) SetOwnAside();
         if (report_->IsModified())
             ReportChanged();
@@ -446,7 +451,13 @@ void TRecovery::ApplyPending(TEUSM& snapshot) const {
 void TRecovery::MakeCopy() {
     firstChange_.invalidate();
     AbortSnapshot();
-    if (report_ == nullptr || !Unsaved() || !EnsureSlot()) return;
+    if (report_ == nullptr) return;
+    // Typing given up (typed back, or the doctor window cancelled): nothing is unsaved any more.
+    if (!Unsaved()) {
+        Discard();
+        return;
+    }
+    if (!EnsureSlot()) return;
     snapshotRecord_ = record_ ? record_() : TRecoveryRecord{};
     snapshotRecord_.Moment = QDateTime::currentDateTimeUtc();
     const TEUSM& provider = report_->Report();

@@ -188,6 +188,7 @@ private:
     std::function<TRecoveryRecord()> record_;
     std::function<TPendingEdits()> pending_;
     bool recovered_ = false;
+    bool replacing_ = false;
     std::set<std::string> notedOnce_;
 
     // The snapshot of the report for the next copy, taken DoctorsPerStep doctors a turn of the event loop

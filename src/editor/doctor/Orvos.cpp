@@ -194,6 +194,8 @@ void TfrmOrvos::done(int result) {
     qApp->removeEventFilter(this);
     QDialog::done(result);
     FormClose();
+    // What was typed is stored or given up now.
+    emit Typed();
 }
 
 bool TfrmOrvos::HasChanges() const {

@@ -56,7 +56,8 @@ public:
     QFrame* pMain;
 
 signals:
-    // Something was typed or chosen in the window while it is shown (the recovery copy follows it).
+    // Something was typed or chosen in the window while it is shown, or the window closed (the recovery
+    // copy follows what it holds).
     void Typed();
 
 public slots:
