@@ -377,8 +377,12 @@ void TfrmMain::FormActivate() {
     open_->Document().ListingWindow = [this](const TEUSM& provider) {
         if (windows_.Print != nullptr) windows_.Print->ShowStatusListing(provider);
     };
-    // As soon as a new report replaces the open one, the grid must not hand out the discarded doctors.
-    connect(open_.get(), &TOpenReport::Replaced, this, &TfrmMain::RefreshGrid);
+    // As soon as a new report replaces the open one, the grid must not hand out the discarded doctors, and
+    // the header fields show the discarded report's header until ShowHeader.
+    connect(open_.get(), &TOpenReport::Replaced, this, [this] {
+        headerShown_ = false;
+        RefreshGrid();
+    });
     connect(open_.get(), &TOpenReport::Changed, this, [this](const TORVM* shown, bool header) {
         if (header) ShowStoredHeader();
         RefreshGridAndSelect(shown);
@@ -444,9 +448,12 @@ void TfrmMain::ShowHeader() {
 void TfrmMain::ShowStoredHeader() {
     if (!open_) return;
     const TEUSM& provider = open_->Report();
+    headerShown_ = false; // while the fields change
     dtpIdoszak->setDateTime(qtconv::ToQDateTime(provider.Idoszak));
     eUKAKod->setText(Q(provider.UKAKod));
     shownPeriod_ = dtpIdoszak->dateTime();
+    headerShown_ = true;
+    ShowCaption();
 }
 
 void TfrmMain::StoreHeader(bool withCode) {
@@ -462,21 +469,23 @@ void TfrmMain::StoreHeader(bool withCode) {
 
 bool TfrmMain::HasUnsavedChanges() const {
     if (!open_) return false;
-    // A header typed but not yet stored is a change too.
+    // A header typed but not yet stored is a change too (the fields of a report just replaced, not yet
+    // shown, hold no typing).
+    if (!headerShown_) return open_->IsModified();
     std::optional<TDateTime> period;
     if (dtpIdoszak->dateTime() != shownPeriod_) period = qtconv::FromQDateTime(dtpIdoszak->dateTime());
     return open_->IsModified() || open_->HeaderDiffers(qtconv::S(eUKAKod->text()), period);
 }
 
 std::optional<std::string> TfrmMain::TypedCode() const {
-    if (!open_) return std::nullopt;
+    if (!open_ || !headerShown_) return std::nullopt;
     const std::string typed = qtconv::S(eUKAKod->text());
     if (!open_->HeaderDiffers(typed, std::nullopt)) return std::nullopt;
     return decltype(TEUSM::UKAKod)(typed).str();
 }
 
 std::optional<TDateTime> TfrmMain::TypedPeriod() const {
-    if (!open_ || dtpIdoszak->dateTime() == shownPeriod_) return std::nullopt;
+    if (!open_ || !headerShown_ || dtpIdoszak->dateTime() == shownPeriod_) return std::nullopt;
     const TDateTime period = qtconv::FromQDateTime(dtpIdoszak->dateTime());
     if (!open_->HeaderDiffers(open_->Report().UKAKod.str(), period)) return std::nullopt;
     return period;

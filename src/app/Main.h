@@ -248,7 +248,8 @@ private:
     std::unique_ptr<TOpenReport> open_;
     // The header as last shown from the report: a picker the user did not touch stores nothing.
     QDateTime shownPeriod_;
-    std::string StartFile; // the report named on the command line, until it is loaded
+    bool headerShown_ = false; // the header fields show the open report's header
+    std::string StartFile;     // the report named on the command line, until it is loaded
     TRecovery* recovery_ = nullptr;
     // The doctor window's doctor while it is shown, and the report's doctor it stands for.
     bool editingDoctor_ = false;
