@@ -17,6 +17,10 @@ export DISPLAY=${ZUV_DISPLAY:-:77}
 # A data folder of its own: the walk ends each run by killing the program, whose recovery copy must not be
 # offered to the next run (or to the user).
 export XDG_DATA_HOME=$(mktemp -d)
+# The sample reports opened are copies: a report open in the program has its lock file beside it, which a
+# killed program leaves.
+samples=$(mktemp -d)
+cp "$root/examples/minta.xml" "$root/tests/data/problems/minta-ket-hiba.xml" "$samples/"
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 zuv=
@@ -28,7 +32,7 @@ if [ -x "$generator" ]; then
 else
     echo "no $generator: the searched grid is left out" >&2
 fi
-trap 'kill $zuv $xvfb 2>/dev/null || true; [ -z "$big" ] || rm -rf "$(dirname "$big")"' EXIT
+trap 'kill $zuv $xvfb 2>/dev/null || true; rm -rf "$samples"; [ -z "$big" ] || rm -rf "$(dirname "$big")"' EXIT
 sleep 1
 
 # One walk through the program; $1 is the suffix of the files, $2 the scale factor.
@@ -45,7 +49,7 @@ walk() {
     # Load the sample report: Ctrl+O, its path, Enter; Enter closes the success message.
     xdotool key --window "$main" ctrl+o
     sleep 1.5
-    xdotool type --delay 20 "$root/examples/minta.xml"
+    xdotool type --delay 20 "$samples/minta.xml"
     xdotool key Return
     sleep 1.5
     xdotool key Return
@@ -76,7 +80,7 @@ walk() {
     sleep 0.5
     xdotool key ctrl+o
     sleep 1.5
-    xdotool type --delay 20 "$root/tests/data/problems/minta-ket-hiba.xml"
+    xdotool type --delay 20 "$samples/minta-ket-hiba.xml"
     xdotool key Return
     sleep 1.5
     xdotool key Return
@@ -116,7 +120,7 @@ walk() {
     sleep 0.5
     xdotool key ctrl+o
     sleep 1.5
-    xdotool type --delay 20 "$root/examples/minta.xml"
+    xdotool type --delay 20 "$samples/minta.xml"
     xdotool key Return
     sleep 1.5
     xdotool key Return

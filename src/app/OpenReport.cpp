@@ -76,6 +76,8 @@ TOpenReport::TOpenReport(QObject* parent) : QObject(parent) {
 }
 
 TOpenReport::~TOpenReport() {
+    // The history goes after the file's members: what it tells as it goes reaches nobody.
+    disconnect(&history_, nullptr, this, nullptr);
     ReleaseLock();
 }
 

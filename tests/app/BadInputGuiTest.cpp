@@ -132,8 +132,12 @@ protected:
     void SetUp() override { Start(); }
     std::string Fixture() {
         const BadFile& f = GetParam();
-        if (f.generated == nullptr) return ZUV_TEST_DATA "/" + std::string(f.name);
-        const std::string file = Path(f.name);
+        const std::string file = Path(std::filesystem::path(f.name).filename().string());
+        // A copy of its own: a file loaded is locked while open, and other tests load the same fixture.
+        if (f.generated == nullptr) {
+            std::filesystem::copy_file(ZUV_TEST_DATA "/" + std::string(f.name), file);
+            return file;
+        }
         std::ofstream(file, std::ios::binary).write(f.generated, static_cast<std::streamsize>(f.size));
         return file;
     }
