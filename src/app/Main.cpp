@@ -718,8 +718,10 @@ std::string HolderText(const std::string& file, const platform::LockHolder& hold
     const QString since = QDateTime::fromSecsSinceEpoch(holder.Since)
                               .toLocalTime()
                               .toString(QStringLiteral("yyyy.MM.dd. HH:mm"));
-    return "A(z) " + reportfile::NameOf(file) + " állományt " + qtconv::S(since) + " óta " + holder.User +
-           " használja a(z) " + holder.Computer + " számítógépen.";
+    // The names come from the lock file: shown whole only up to a sensible length.
+    return "A(z) " + reportfile::NameOf(file) + " állományt " + qtconv::S(since) + " óta " +
+           text::CutToChars(holder.User, 64) + " használja a(z) " + text::CutToChars(holder.Computer, 64) +
+           " számítógépen.";
 }
 
 const std::string ChangedOutsideText =

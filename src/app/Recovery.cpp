@@ -33,6 +33,7 @@
 #include "platform/OwnFiles.h"
 #include "platform/ReportLock.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 #include "platform/XmlDocument.h"
 
 using qtconv::Q;
@@ -640,8 +641,8 @@ std::string WhyNotItsFile(const TRecoveryRecord& record) {
     if (reportfile::UpperExtension(file) == ".XML") {
         const platform::LockState lock = TOpenReport::LockOf(file);
         if (lock.Status == platform::LockStatus::Held)
-            return "A(z) " + name + " állományt most " + lock.Holder.User + " használja a(z) " +
-                   lock.Holder.Computer + " számítógépen.";
+            return "A(z) " + name + " állományt most " + text::CutToChars(lock.Holder.User, 64) +
+                   " használja a(z) " + text::CutToChars(lock.Holder.Computer, 64) + " számítógépen.";
     }
     return {};
 }
