@@ -27,7 +27,7 @@ Stamp StampOf(const std::string& path) {
 
 QByteArray TFileFingerprint::HashOf(std::string_view bytes) {
     return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                    QCryptographicHash::Sha256);
+                                    QCryptographicHash::Blake2b_256);
 }
 
 TFileFingerprint TFileFingerprint::Of(const std::string& path, std::string_view bytes) {

@@ -14,7 +14,7 @@ struct TFileFingerprint {
     std::string Path; // the file it is of; empty: none
     qint64 Size = 0;
     qint64 Modified = 0; // milliseconds since 1970-01-01 UTC
-    QByteArray Hash;     // SHA-256 of the content
+    QByteArray Hash;     // BLAKE2b-256 of the content
 
     bool IsSet() const { return !Path.empty(); }
     friend bool operator==(const TFileFingerprint&, const TFileFingerprint&) = default;

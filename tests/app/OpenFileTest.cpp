@@ -4,6 +4,8 @@
 // a save over it asks first. The content decides what a change is.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -214,9 +216,14 @@ TEST_F(OpenFile, TheContentDecidesWhatAChangeIs) {
          false, false},
         {"other bytes of the same size at the same time",
          [](const std::string& file) {
-             const auto time = fs::last_write_time(file);
+             // The time as the program reads it, set back through the same toolkit (Windows keeps times in
+             // other units than the C++ library rounds them to).
+             const QString name = QString::fromStdString(file);
+             const QDateTime time = QFileInfo(name).lastModified();
              testsupport::WriteBytes(file, Renamed(file, true));
-             fs::last_write_time(file, time);
+             QFile written(name);
+             ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(written.setFileTime(time, QFileDevice::FileModificationTime));
          },
          false, true},
         {"removed", [](const std::string& file) { fs::remove(file); }, false, false},
