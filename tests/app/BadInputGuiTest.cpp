@@ -123,12 +123,6 @@ const char kOlderPartly[] = "000000OVF001A12320050801H\r\n"
 
 class BadInputGui : public Commands, public ::testing::WithParamInterface<BadFile> {
 protected:
-    // A parameterised test's name has a folder separator: the fixture's folder sits in one of its own.
-    ~BadInputGui() override {
-        std::filesystem::remove_all(dir);
-        std::error_code ignored;
-        std::filesystem::remove(dir.parent_path(), ignored); // only when the last case's folder has gone
-    }
     void SetUp() override { Start(); }
     std::string Fixture() {
         const BadFile& f = GetParam();

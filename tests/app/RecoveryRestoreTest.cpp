@@ -424,8 +424,10 @@ TEST_F(Restoring, WhatWasTypedWhenTheProgramWasKilledComesBack) {
     while (!told.contains("kesz") && child.waitForReadyRead(-1))
         told += child.readAll();
     ASSERT_TRUE(told.contains("kesz")) << told.toStdString();
+    const long long process = child.processId();
     child.kill(); // SIGKILL; TerminateProcess on Windows
     ASSERT_TRUE(child.waitForFinished(-1));
+    RemoveFolder(FolderOf(process, "ChildTypesAndIsKilled"));
 
     dialogs.AnswerMessage(mrYes);
     StartWithRecovery();

@@ -49,6 +49,7 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SharedFile.ChildProgram"});
         EXPECT_TRUE(process_.waitForStarted(-1));
+        process = process_.processId();
     }
     ~OtherProgram() {
         if (process_.state() != QProcess::NotRunning) Kill();
@@ -68,13 +69,15 @@ public:
         EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process_.exitCode(), 0) << told_.toStdString();
     }
-    // SIGKILL; TerminateProcess on Windows.
+    // SIGKILL; TerminateProcess on Windows. What the killed program left in its scratch folder goes.
     void Kill() {
         process_.kill();
         process_.waitForFinished(-1);
+        Commands::RemoveFolder(Commands::FolderOf(process, "ChildProgram"));
     }
 
 private:
+    long long process = 0;
     QProcess process_;
     QByteArray told_;
 };
