@@ -18,6 +18,10 @@ export DISPLAY=${ZUV_DISPLAY:-:77}
 # A data folder of its own for each walk: a walk ends by killing the program, whose recovery copy of the
 # unsaved report must not be offered to the next walk (or to the user).
 data=$(mktemp -d)
+# The sample reports opened are copies: a report open in the program has its lock file beside it, which a
+# killed program leaves.
+samples=$(mktemp -d)
+cp "$root/examples/minta.xml" "$root/tests/data/problems/minta-ket-hiba.xml" "$samples/"
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 zuv=
@@ -29,7 +33,7 @@ if [ -x "$generator" ]; then
 else
     echo "no $generator: the searched grid is left out" >&2
 fi
-trap 'kill $zuv $xvfb 2>/dev/null || true; rm -rf "$data"; [ -z "$big" ] || rm -rf "$(dirname "$big")"' EXIT
+trap 'kill $zuv $xvfb 2>/dev/null || true; rm -rf "$data" "$samples"; [ -z "$big" ] || rm -rf "$(dirname "$big")"' EXIT
 sleep 1
 
 # The window whose title matches, once it is shown (a busy machine may take seconds); nothing after 30 s,
@@ -55,7 +59,7 @@ walk() {
     # Load the sample report: Ctrl+O, its path, Enter; Enter closes the success message.
     xdotool key --window "$main" ctrl+o
     sleep 1.5
-    xdotool type --delay 20 "$root/examples/minta.xml"
+    xdotool type --delay 20 "$samples/minta.xml"
     xdotool key Return
     sleep 1.5
     xdotool key Return
@@ -86,7 +90,7 @@ walk() {
     sleep 0.5
     xdotool key ctrl+o
     sleep 1.5
-    xdotool type --delay 20 "$root/tests/data/problems/minta-ket-hiba.xml"
+    xdotool type --delay 20 "$samples/minta-ket-hiba.xml"
     xdotool key Return
     sleep 1.5
     xdotool key Return
@@ -126,7 +130,7 @@ walk() {
     sleep 0.5
     xdotool key ctrl+o
     sleep 1.5
-    xdotool type --delay 20 "$root/examples/minta.xml"
+    xdotool type --delay 20 "$samples/minta.xml"
     xdotool key Return
     sleep 1.5
     xdotool key Return
@@ -165,7 +169,7 @@ walk() {
     xdotool key ctrl+d
     sleep 1.5
     xdotool key ctrl+a
-    xdotool type --delay 20 "$root/examples/minta.xml"
+    xdotool type --delay 20 "$samples/minta.xml"
     xdotool key Return
     sleep 1.5
     shot changes-window "$(shown '^Változások$')"

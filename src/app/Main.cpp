@@ -334,6 +334,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(eKereses, &QLineEdit::textChanged, sgOrvosok, &TDoctorGrid::SetSearchText);
     connect(sgOrvosok, &TDoctorGrid::ShownChanged, this, &TfrmMain::ShowFoundCount);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
+    // A header typed but not stored is unsaved too.
+    connect(eUKAKod, &QLineEdit::textChanged, this, &TfrmMain::ShowCaption);
+    connect(dtpIdoszak, &QDateTimeEdit::dateTimeChanged, this, &TfrmMain::ShowCaption);
 
     // What a screen reader reads besides the texts shown: the fields by their labels, the lists by what
     // they hold, the picture buttons without a hint by what they open.
@@ -359,7 +362,11 @@ TfrmMain::~TfrmMain() {
 
 std::unique_ptr<TOpenReport> TfrmMain::TakeOpenReport() {
     if (recovery_ != nullptr) recovery_->Unwatch();
-    if (open_) disconnect(open_.get(), nullptr, this, nullptr);
+    if (open_) {
+        disconnect(open_.get(), nullptr, this, nullptr);
+        // Whoever takes the report over may never destroy it: the file is not held open from here on.
+        open_->ReleaseLock();
+    }
     return std::move(open_);
 }
 
@@ -402,7 +409,11 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormActivate() {
-    if (!FirstActivation) return;
+    if (!FirstActivation) {
+        // Back from another window or program: the report's file may have been changed meanwhile.
+        CheckOpenFile(false);
+        return;
+    }
     open_ = std::make_unique<TOpenReport>();
     open_->Document().ListingWindow = [this](const TEUSM& provider) {
         if (windows_.Print == nullptr) return;
@@ -415,13 +426,20 @@ void TfrmMain::FormActivate() {
                                                  : reportfile::FolderOf(file) + name + ".txt");
         windows_.Print->ShowStatusListing(provider);
     };
-    // As soon as a new report replaces the open one, the grid must not hand out the discarded doctors.
-    connect(open_.get(), &TOpenReport::Replaced, this, &TfrmMain::RefreshGrid);
+    // As soon as a new report replaces the open one, the grid must not hand out the discarded doctors, and
+    // the header fields show the discarded report's header until ShowHeader.
+    connect(open_.get(), &TOpenReport::Replaced, this, [this] {
+        headerShown_ = false;
+        RefreshGrid();
+    });
     connect(open_.get(), &TOpenReport::Changed, this, [this](const TORVM* shown, bool header) {
         if (header) ShowStoredHeader();
         RefreshGridAndSelect(shown);
     });
     connect(open_.get(), &TOpenReport::FileChanged, this, &TfrmMain::ShowFile);
+    connect(open_.get(), &TOpenReport::ModifiedChanged, this, &TfrmMain::ShowCaption);
+    connect(open_.get(), &TOpenReport::ReadOnlyChanged, this, &TfrmMain::ShowCaption);
+    connect(open_.get(), &TOpenReport::FileTouched, this, [this] { CheckOpenFile(true); });
     QUndoStack& history = open_->History();
     connect(&history, &QUndoStack::canUndoChanged, this, &TfrmMain::ShowHistory);
     connect(&history, &QUndoStack::canRedoChanged, this, &TfrmMain::ShowHistory);
@@ -479,9 +497,12 @@ void TfrmMain::ShowHeader() {
 void TfrmMain::ShowStoredHeader() {
     if (!open_) return;
     const TEUSM& provider = open_->Report();
+    headerShown_ = false; // while the fields change
     dtpIdoszak->setDateTime(qtconv::ToQDateTime(provider.Idoszak));
     eUKAKod->setText(Q(provider.UKAKod));
     shownPeriod_ = dtpIdoszak->dateTime();
+    headerShown_ = true;
+    ShowCaption();
 }
 
 void TfrmMain::StoreHeader(bool withCode) {
@@ -497,16 +518,42 @@ void TfrmMain::StoreHeader(bool withCode) {
 
 bool TfrmMain::HasUnsavedChanges() const {
     if (!open_) return false;
-    // A header typed but not yet stored is a change too.
+    // A header typed but not yet stored is a change too (the fields of a report just replaced, not yet
+    // shown, hold no typing).
+    if (!headerShown_) return open_->IsModified();
     std::optional<TDateTime> period;
     if (dtpIdoszak->dateTime() != shownPeriod_) period = qtconv::FromQDateTime(dtpIdoszak->dateTime());
     return open_->IsModified() || open_->HeaderDiffers(qtconv::S(eUKAKod->text()), period);
+}
+
+std::optional<std::string> TfrmMain::TypedCode() const {
+    if (!open_ || !headerShown_) return std::nullopt;
+    const std::string typed = qtconv::S(eUKAKod->text());
+    if (!open_->HeaderDiffers(typed, std::nullopt)) return std::nullopt;
+    return decltype(TEUSM::UKAKod)(typed).str();
+}
+
+std::optional<TDateTime> TfrmMain::TypedPeriod() const {
+    if (!open_ || !headerShown_ || dtpIdoszak->dateTime() == shownPeriod_) return std::nullopt;
+    const TDateTime period = qtconv::FromQDateTime(dtpIdoszak->dateTime());
+    if (!open_->HeaderDiffers(open_->Report().UKAKod.str(), period)) return std::nullopt;
+    return period;
+}
+
+std::optional<TfrmMain::TEditedDoctor> TfrmMain::DoctorBeingEdited() const {
+    TfrmOrvos* window = windows_.Orvos;
+    if (!editingDoctor_ || window == nullptr || !window->isVisible() || !window->HasChanges())
+        return std::nullopt;
+    std::unique_ptr<TORVM> typed = window->TypedDoctor();
+    if (!typed) return std::nullopt;
+    return TEditedDoctor{editedOriginal_, std::move(typed)};
 }
 
 void TfrmMain::Saved(const std::string& path) {
     const TEUSM& provider = open_->Report();
     open_->SetFile(path, ReportFileName(provider.UKAKod.str(), provider.Idoszak) == reportfile::NameOf(path));
     open_->MarkSaved();
+    open_->HoldLock();
     if (settings_ != nullptr) settings_->ReportUsed(path);
 }
 
@@ -514,6 +561,20 @@ void TfrmMain::ShowFile() {
     lFile->setText(Q(open_->FileCaption()));
     lFile->setToolTip(Q(open_->FileHint()));
     lFile->resize(std::max(0, sbHelp->x() - 4 - lFile->x()), lFile->sizeHint().height());
+    ShowCaption();
+}
+
+void TfrmMain::ShowCaption() {
+    if (!open_ || open_->FilePath().empty()) {
+        setWindowTitle(QStringLiteral("ZUV - Kelvora"));
+        setWindowModified(false);
+        return;
+    }
+    // "[*]" is where the toolkit shows the "*" of an unsaved window; one in the name itself is doubled.
+    QString name = Q(open_->FileCaption()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    if (open_->ReadOnly()) name += QStringLiteral(" (csak olvasásra)");
+    setWindowTitle(QStringLiteral("[*]") + name + QStringLiteral(" – ZUV - Kelvora"));
+    setWindowModified(HasUnsavedChanges());
 }
 
 void TfrmMain::ShowHistory() {
@@ -671,9 +732,11 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         e->accept();
     else
         e->ignore();
-    // A normal close: nothing of this run is left to recover.
-    if (e->isAccepted() && recovery_ != nullptr) recovery_->Discard();
-    if (e->isAccepted() && settings_ != nullptr) settings_->SetMainWindowGeometry(saveGeometry());
+    if (!e->isAccepted()) return;
+    // A normal close: nothing of this run is left to recover, and the file is no longer open here.
+    if (recovery_ != nullptr) recovery_->Discard();
+    if (open_) open_->ReleaseLock();
+    if (settings_ != nullptr) settings_->SetMainWindowGeometry(saveGeometry());
 }
 
 void TfrmMain::SetSettings(TUserSettings* settings) {
@@ -744,7 +807,114 @@ bool ConfirmReplace(const std::string& path) {
                                {"Igen", "Nem"}) == mrYes;
 }
 
+// Who has a file open, as a lock says: "A(z) minta.xml állományt 2024.05.06. 10:15 óta kovacs használja
+// a(z) IRODA-3 számítógépen."
+std::string HolderText(const std::string& file, const platform::LockHolder& holder) {
+    const QString since = QDateTime::fromSecsSinceEpoch(holder.Since)
+                              .toLocalTime()
+                              .toString(QStringLiteral("yyyy.MM.dd. HH:mm"));
+    // The names come from the lock file: shown whole only up to a sensible length.
+    return "A(z) " + reportfile::NameOf(file) + " állományt " + qtconv::S(since) + " óta " +
+           text::CutToChars(holder.User, 64) + " használja a(z) " + text::CutToChars(holder.Computer, 64) +
+           " számítógépen.";
+}
+
+const std::string ChangedOutsideText =
+    "A fájlt a betöltése óta egy másik program vagy felhasználó módosította.";
+
 } // namespace
+
+// ---- Other programs on the report's file ----
+
+TfrmMain::TOpenClaim TfrmMain::ClaimToOpen(const std::string& file) {
+    // Only an XML file is ever saved over, and only such a file has a lock.
+    if (reportfile::UpperExtension(file) != ".XML") return {};
+    const platform::LockState lock = TOpenReport::LockOf(file);
+    if (lock.Status != platform::LockStatus::Held) return {};
+    const int answer = CaptionedMessageDlg(
+        HolderText(file, lock.Holder) +
+            "\r\nHa ketten módosítják, az egyikük mentése felülírja a másikét.\r\n\r\n"
+            "Csak olvasásra: megnyitja, de mentéskor más nevet kér.\r\n"
+            "Megnyitás így is: ha biztos benne, hogy ott már nem használják (például a program leállt).",
+        TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+        {"Csak olvasásra", "Megnyitás így is", "Mégse"}, TMsgDlgBtn::mbYes);
+    if (answer == mrYes) return {false, true, std::nullopt};
+    if (answer == mrNo) return {false, false, lock.Holder};
+    return {true, false, std::nullopt};
+}
+
+void TfrmMain::Claimed(const TOpenClaim& claim) {
+    open_->SetReadOnly(claim.ReadOnly);
+    if (!claim.ReadOnly) open_->HoldLock(claim.Overriding);
+    ShowCaption();
+}
+
+TfrmMain::WriteChoice TfrmMain::MayWrite(const std::string& target) {
+    if (open_->IsOwnFile(target)) {
+        if (open_->ReadOnly()) {
+            CaptionedMessageDlg("A(z) " + reportfile::NameOf(target) +
+                                    " állományt csak olvasásra nyitotta meg, ezért a jelentés nem menthető "
+                                    "rá.\r\nVálasszon más nevet.",
+                                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, {"Ok"});
+            return WriteChoice::SaveAs;
+        }
+        if (open_->CheckOwnFile(true) != TFileCheck::Changed) return WriteChoice::Write;
+        const int answer =
+            CaptionedMessageDlg(ChangedOutsideText, TMsgDlgType::mtWarning,
+                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+                                {"Felülírás", "Mentés más néven", "Mégse"}, TMsgDlgBtn::mbCancel);
+        if (answer == mrYes) return WriteChoice::Write;
+        return answer == mrNo ? WriteChoice::SaveAs : WriteChoice::Cancel;
+    }
+    if (reportfile::UpperExtension(target) == ".XML") {
+        const platform::LockState lock = TOpenReport::LockOf(target);
+        if (lock.Status == platform::LockStatus::Held &&
+            CaptionedMessageDlg(HolderText(target, lock.Holder) +
+                                    "\r\nHa most ráment, a következő mentése ott felülírhatja az önét.\r\n"
+                                    "Menti mégis?",
+                                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                {"Igen", "Nem"}, TMsgDlgBtn::mbNo) != mrYes)
+            return WriteChoice::Cancel;
+    }
+    return WriteChoice::Write;
+}
+
+void TfrmMain::CheckOpenFile(bool whole) {
+    if (!open_ || checkingFile_ || QApplication::activeModalWidget() != nullptr) return;
+    // Told once for each content another program or user wrote.
+    if (noticed_.IsSet() && noticed_.Path == open_->FilePath() &&
+        CheckFile(noticed_, false) == TFileCheck::Unchanged)
+        return;
+    TFileFingerprint now;
+    const std::optional<TFileCheck> state = open_->CheckOwnFile(whole, &now);
+    if (!state || *state == TFileCheck::Gone) return;
+    if (*state == TFileCheck::Unchanged) {
+        // The same bytes under a new time (copied back, touched): nothing to tell, nothing to read again.
+        if (now.IsSet()) open_->SetFingerprint(std::move(now));
+        return;
+    }
+    noticed_ = now;
+    checkingFile_ = true;
+    const std::string file = open_->FilePath();
+    const std::string text = "A(z) " + reportfile::NameOf(file) +
+                             " állományt a betöltése óta egy másik program vagy felhasználó módosította.";
+    if (!HasUnsavedChanges()) {
+        if (CaptionedMessageDlg(text + "\r\nBetölti az új tartalmát?", TMsgDlgType::mtConfirmation,
+                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"}) == mrYes) {
+            const bool readOnly = open_->ReadOnly();
+            if (ReadAndShow(file, false).Replaced && open_->FilePath() == file) {
+                open_->SetReadOnly(readOnly);
+                if (!readOnly) open_->HoldLock();
+                FocusGrid();
+            }
+        }
+    } else {
+        CaptionedMessageDlg(text + "\r\nA jelentésben nem mentett módosítások vannak: mentéskor a program "
+                                   "megkérdezi, felülírja-e a fájlt, vagy más néven menti a jelentést.",
+                            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, {"Ok"});
+    }
+    checkingFile_ = false;
+}
 
 // ---- Report check and file commands ----
 
@@ -755,7 +925,10 @@ void TfrmMain::ShowInDoctorWindow(TORVM& doctor, const TItemM* record) {
     // step, against a copy from before.
     std::unique_ptr<TORVM> before = TItemM::CloneOf(doctor);
     window->Prepare(doctor, true, open_->Report().Idoszak, false, record);
+    editingDoctor_ = true;
+    editedOriginal_ = &doctor;
     GuiDialogs().ExecModal(*window);
+    editingDoctor_ = false;
     if (window->Discarded())
         open_->DoctorEditingDropped(doctor, std::move(before));
     else
@@ -867,6 +1040,8 @@ ReadOutcome TfrmMain::ReadAndShow(const std::string& file, bool tellSuccess) {
 
 void TfrmMain::LoadReport(const std::string& file) {
     if (!open_) return;
+    const TOpenClaim claim = ClaimToOpen(file);
+    if (claim.Cancelled) return;
     // A file that cannot be read at all (or would exceed a limit) leaves the open report as it is.
     const ReadOutcome outcome = ReadAndShow(file, true);
     if (settings_ != nullptr) {
@@ -875,13 +1050,16 @@ void TfrmMain::LoadReport(const std::string& file) {
         else if (!outcome.Replaced)
             settings_->ForgetReport(file);
     }
-    if (outcome.Replaced) FocusGrid();
+    if (!outcome.Replaced) return;
+    if (open_->FilePath() == file) Claimed(claim);
+    FocusGrid();
 }
 
 void TfrmMain::sbSaveClick() {
     if (!CheckReport(true)) return;
     const std::string caption = open_->FileCaption();
-    if (reportfile::UpperExtension(caption) != ".XML") {
+    // A file open only for reading is never saved over: the save asks for another name.
+    if (reportfile::UpperExtension(caption) != ".XML" || open_->ReadOnly()) {
         sbSaveAsClick();
         return;
     }
@@ -898,9 +1076,18 @@ void TfrmMain::sbSaveClick() {
             if (answer != mrYes) return;
             target = reportfile::FolderOf(open_->FilePath()) + defaultName;
             if (!IsSameFile(target, open_->FilePath()) && !ConfirmReplace(target)) return;
-            open_->SetFile(target, true);
         }
     }
+    switch (MayWrite(target)) {
+    case WriteChoice::Cancel:
+        return;
+    case WriteChoice::SaveAs:
+        sbSaveAsClick();
+        return;
+    case WriteChoice::Write:
+        break;
+    }
+    if (target != open_->FilePath()) open_->SetFile(target, true);
     if (open_->Save(target, false).Written) Saved(target);
 }
 
@@ -909,9 +1096,16 @@ void TfrmMain::sbSaveAsClick() {
     const TEUSM& provider = open_->Report();
     const std::string defaultName = ReportFileName(provider.UKAKod.str(), provider.Idoszak);
     sd.FileName = defaultName == open_->FileCaption() ? open_->FilePath() : StartFolder() + defaultName;
-    sd.InitialDir = reportfile::FolderOf(sd.FileName);
-    const std::optional<std::string> chosen = Dialogs().SaveFileName(sd);
-    if (!chosen) return;
+    std::optional<std::string> chosen;
+    for (;;) {
+        sd.InitialDir = reportfile::FolderOf(sd.FileName);
+        chosen = Dialogs().SaveFileName(sd);
+        if (!chosen) return;
+        const WriteChoice choice = MayWrite(*chosen);
+        if (choice == WriteChoice::Cancel) return;
+        if (choice == WriteChoice::Write) break;
+        sd.FileName = *chosen; // another name, asked for again
+    }
 
     const bool saved = open_->Save(*chosen, false).Written;
     // The label names the file written, or attempted.
@@ -943,7 +1137,11 @@ void TfrmMain::bbNewClick() {
     std::unique_ptr<TORVM> doctor = NewOrvosTemplate();
     StoreHeader(false);
     windows_.Orvos->Prepare(*doctor, false, open_->Report().Idoszak, true);
-    if (GuiDialogs().ExecModal(*windows_.Orvos) != mrOk) return; // the new record goes with `doctor`
+    editingDoctor_ = true;
+    editedOriginal_ = nullptr;
+    const int result = GuiDialogs().ExecModal(*windows_.Orvos);
+    editingDoctor_ = false;
+    if (result != mrOk) return; // the new record goes with `doctor`
     open_->AddDoctor(std::move(doctor));
 }
 
@@ -958,7 +1156,11 @@ void TfrmMain::bbModifyClick() {
     // The window edits a copy: whatever happens in it before a cancel reaches only the copy.
     std::unique_ptr<TORVM> copy = TItemM::CloneOf(*original);
     windows_.Orvos->Prepare(*copy, false, open_->Report().Idoszak, true);
-    if (GuiDialogs().ExecModal(*windows_.Orvos) != mrOk) return;
+    editingDoctor_ = true;
+    editedOriginal_ = original;
+    const int result = GuiDialogs().ExecModal(*windows_.Orvos);
+    editingDoctor_ = false;
+    if (result != mrOk) return;
     // A copy that saves as the doctor does is no change; the doctor stays selected.
     if (!open_->ReplaceDoctor(original, std::move(copy))) RefreshGridAndSelect(original);
 }

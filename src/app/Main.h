@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/FileFingerprint.h"
 #include "app/OpenReport.h"
 #include "app/SgColumnManager.h"
 #include "gui/LayoutScale.h"
@@ -77,6 +78,22 @@ public:
 
     // The report holds changes not yet saved, or a header is typed that it does not hold.
     bool HasUnsavedChanges() const;
+    // The header as typed, where it differs from what the report holds (for the recovery copy): the code
+    // as it would be stored, the period only when the picker was changed.
+    std::optional<std::string> TypedCode() const;
+    std::optional<TDateTime> TypedPeriod() const;
+    // The doctor open in the doctor window with what is typed there, when something was changed, and the
+    // doctor of the report it stands for (none: a new doctor).
+    struct TEditedDoctor {
+        const TORVM* Replaces = nullptr;
+        std::unique_ptr<TORVM> Typed;
+    };
+    std::optional<TEditedDoctor> DoctorBeingEdited() const;
+    // Whether the report's file was changed by another program or user since this program last read or
+    // wrote it; told once per change: with no unsaved changes the new content is offered, else the user is
+    // told at once that a save will ask. Without `whole`, an equal size and time count as no change (the
+    // window's activation); with it, the content decides (the file system told of a change).
+    void CheckOpenFile(bool whole);
 
     // The report check: stores the header and checks every doctor against the period; at the first
     // doctor that fails, the doctor window shows the failure. True when the report may be saved or
@@ -212,8 +229,26 @@ private:
     // The search field's keys: Esc clears it, Down or Enter goes into the grid on the first row shown.
     bool SearchKey(int key);
     void ShowFoundCount();
-    // The file label and the undo buttons show the open report's state.
+    // The file label, the caption and the undo buttons show the open report's state.
     void ShowFile();
+    // "minta.xml – ZUV - Kelvora", with "*" before the name while unsaved; without a file the program's
+    // name alone.
+    void ShowCaption();
+    // Before a report is read from a file another program has open (its lock file says so): the question
+    // who has it and since when, and what the user chose.
+    struct TOpenClaim {
+        bool Cancelled = false;
+        bool ReadOnly = false;
+        std::optional<platform::LockHolder> Overriding; // opened anyway, over this lock
+    };
+    TOpenClaim ClaimToOpen(const std::string& file);
+    // After a report was read from the file as `claim` says: open only for reading, or with its lock.
+    void Claimed(const TOpenClaim& claim);
+    // Before a save to `target`: the report's own file opened only for reading is refused; the report's
+    // own file changed by someone else since it was read or written asks (overwrite, save under another
+    // name, cancel); another program's open file asks whether to save over it.
+    enum class WriteChoice { Write, SaveAs, Cancel };
+    WriteChoice MayWrite(const std::string& target);
     void ShowHistory();
     // The check's doctor window over the report's own doctor (error mode), `record` its row; what was
     // changed there becomes one step, and what the user gave up is undone.
@@ -226,7 +261,8 @@ private:
     std::unique_ptr<TOpenReport> open_;
     // The header as last shown from the report: a picker the user did not touch stores nothing.
     QDateTime shownPeriod_;
-    std::string StartFile; // the report named on the command line, until it is loaded
+    bool headerShown_ = false; // the header fields show the open report's header
+    std::string StartFile;     // the report named on the command line, until it is loaded
     TRecovery* recovery_ = nullptr;
     TUserSettings* settings_ = nullptr;
     class QMenu* recentMenu_ = nullptr;
@@ -234,4 +270,10 @@ private:
     std::string StartFolder() const;
     // The load button's list of recent reports, filled as it opens.
     void FillRecentMenu();
+    // The doctor window's doctor while it is shown, and the report's doctor it stands for.
+    bool editingDoctor_ = false;
+    const TORVM* editedOriginal_ = nullptr;
+    // The file's content last told as changed by someone else (not told again), and a check under way.
+    TFileFingerprint noticed_;
+    bool checkingFile_ = false;
 };

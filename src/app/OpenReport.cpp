@@ -7,9 +7,11 @@
 
 #include "app/ReportSteps.h"
 #include "formats/XmlReport.h"
+#include "gui/QtConvert.h"
 #include "model/NextMonth.h"
 #include "model/ORVM.h"
 #include "model/Utils.h"
+#include "platform/System.h"
 #include "platform/Text.h"
 
 namespace reportfile {
@@ -62,10 +64,22 @@ TOpenReport::TOpenReport(QObject* parent) : QObject(parent) {
         const auto* step = dynamic_cast<const TReportStep*>(history_.command(stepIndex));
         emit Changed(step != nullptr ? step->Shown() : nullptr, step != nullptr && step->ChangesHeader());
     });
-    connect(&history_, &QUndoStack::cleanChanged, this, [this] { TellModified(); });
+    connect(&history_, &QUndoStack::cleanChanged, this, [this] {
+        // A history started over tells nothing: the report replacing the old one tells its own state.
+        if (!clearing_) TellModified();
+    });
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
+        // A file replaced by a rename (as every save replaces it) is no longer watched: its new one is.
+        WatchFile();
+        emit FileTouched();
+    });
 }
 
-TOpenReport::~TOpenReport() = default;
+TOpenReport::~TOpenReport() {
+    // The history goes after the file's members: what it tells as it goes reaches nobody.
+    disconnect(&history_, nullptr, this, nullptr);
+    ReleaseLock();
+}
 
 std::string TOpenReport::FileCaption() const {
     return path_.empty() ? std::string("-") : reportfile::NameOf(path_);
@@ -76,9 +90,62 @@ std::string TOpenReport::FileHint() const {
 }
 
 void TOpenReport::SetFile(const std::string& path, bool defaultNameInUse) {
+    if (path != path_) {
+        ReleaseLock();
+        SetReadOnly(false);
+        if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+        fingerprint_ = lastWrite_.Path == path && !path.empty() ? lastWrite_ : TFileFingerprint{};
+    }
     path_ = path;
     defaultNameInUse_ = !path.empty() && defaultNameInUse;
+    WatchFile();
     emit FileChanged();
+}
+
+void TOpenReport::WatchFile() {
+    if (path_.empty() || watcher_.files().contains(qtconv::Q(path_))) return;
+    if (platform::PathExists(path_)) watcher_.addPath(qtconv::Q(path_));
+}
+
+void TOpenReport::SetFingerprint(TFileFingerprint fingerprint) {
+    fingerprint_ = std::move(fingerprint);
+}
+
+bool TOpenReport::IsOwnFile(const std::string& path) const {
+    return !path_.empty() && (path == path_ || platform::SameFile(path, path_));
+}
+
+std::optional<TFileCheck> TOpenReport::CheckOwnFile(bool whole, TFileFingerprint* now) const {
+    if (path_.empty() || fingerprint_.Path != path_) return std::nullopt;
+    return CheckFile(fingerprint_, whole, now);
+}
+
+void TOpenReport::SetReadOnly(bool readOnly) {
+    if (readOnly == readOnly_) return;
+    readOnly_ = readOnly;
+    if (readOnly) ReleaseLock();
+    emit ReadOnlyChanged();
+}
+
+bool TOpenReport::HoldLock(const std::optional<platform::LockHolder>& overriding) {
+    if (path_.empty() || readOnly_ || reportfile::UpperExtension(path_) != ".XML") return false;
+    if (lockedPath_ == path_) return true;
+    ReleaseLock();
+    platform::LockHolder me = platform::CurrentLockHolder();
+    if (!platform::TakeLock(path_, me, overriding)) return false;
+    lockedPath_ = path_;
+    lockHolder_ = std::move(me);
+    return true;
+}
+
+void TOpenReport::ReleaseLock() {
+    if (lockedPath_.empty()) return;
+    platform::ReleaseLock(lockedPath_, lockHolder_);
+    lockedPath_.clear();
+}
+
+platform::LockState TOpenReport::LockOf(const std::string& path) {
+    return platform::InspectLock(path, platform::CurrentLockHolder());
 }
 
 void TOpenReport::SetFileFromLabel(const std::string& hint, bool defaultNameInUse) {
@@ -106,6 +173,8 @@ void TOpenReport::StartHistory() {
     // The steps refer to the report they were made on, which has gone: no step is told as undone.
     clearing_ = true;
     history_.clear();
+    // Also after a report that no point of its history had saved (MarkUnsaved): a new history starts saved.
+    history_.setClean();
     clearing_ = false;
     shownIndex_ = 0;
 }
@@ -120,10 +189,14 @@ void TOpenReport::NewReport() {
 }
 
 ReadOutcome TOpenReport::Load(const std::string& path, TStrings& messages) {
-    const ReadOutcome outcome = document_.LoadReport(xml_, path, messages, [this] {
-        StartHistory();
-        emit Replaced();
-    });
+    TFileFingerprint read;
+    const ReadOutcome outcome = document_.LoadReport(
+        xml_, path, messages,
+        [this] {
+            StartHistory();
+            emit Replaced();
+        },
+        [&](std::string_view bytes) { read = TFileFingerprint::Of(path, bytes); });
     if (!outcome.Replaced) return outcome; // nothing was read: the report, its file and history stay
     const TEUSM& report = Report();
     if (outcome.Status == ReadStatus::Stopped) {
@@ -132,6 +205,7 @@ ReadOutcome TOpenReport::Load(const std::string& path, TStrings& messages) {
     } else {
         const std::string name = reportfile::NameOf(path);
         SetFile(path, ReportFileName(report.UKAKod.str(), report.Idoszak) == name);
+        fingerprint_ = std::move(read);
     }
     // Only a report read whole from its own XML file is what a file holds.
     if (outcome.Status == ReadStatus::Clean && outcome.Kind == ReportKind::Xml)
@@ -143,7 +217,18 @@ ReadOutcome TOpenReport::Load(const std::string& path, TStrings& messages) {
 }
 
 SaveOutcome TOpenReport::Save(const std::string& path, bool quiet) {
-    return document_.SaveToXML(xml_, path, quiet);
+    const bool ownFile = IsOwnFile(path);
+    TFileFingerprint written;
+    const SaveOutcome outcome = document_.SaveToXML(xml_, path, quiet, [&](std::string_view bytes) {
+        written = TFileFingerprint::Of(path, bytes);
+        // Before the user is told (a nested event loop): a change seen meanwhile is this write.
+        if (ownFile) {
+            fingerprint_ = written;
+            fingerprint_.Path = path_;
+        }
+    });
+    if (outcome.Written) lastWrite_ = std::move(written);
+    return outcome;
 }
 
 std::string TOpenReport::DoctorLabel(const TORVM& doctor) {

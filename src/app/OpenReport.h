@@ -6,8 +6,13 @@
 // deleted, a doctor edited in place by the check's doctor window, the header stored, the next-month step.
 // A change that changes nothing is no step. The report is unsaved exactly when the history stands
 // elsewhere than where the last save left it; a new report, a load and an import start a new history.
+//
+// While a report has a file, this object also keeps what the file held at the last read or write (its
+// fingerprint), watches the file for changes by others, and holds the lock file beside it that tells other
+// programs who has the report open.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QUndoStack>
 
@@ -16,8 +21,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/FileFingerprint.h"
 #include "model/EuSzolgM.h"
 #include "platform/DateTime.h"
+#include "platform/ReportLock.h"
 #include "platform/Text.h"
 #include "platform/XmlDocument.h"
 
@@ -67,6 +74,29 @@ public:
     void SetFileFromLabel(const std::string& hint, bool defaultNameInUse);
     void ClearFile() { SetFile({}, false); }
 
+    // ---- The file on the disk, and other programs ----
+
+    // What the report's file held when this program last read or wrote it (none when the report has no
+    // file, or was never read from or written to it).
+    const TFileFingerprint& Fingerprint() const { return fingerprint_; }
+    void SetFingerprint(TFileFingerprint fingerprint);
+    // How the report's file stands against that (CheckFile); nothing without a fingerprint of it.
+    std::optional<TFileCheck> CheckOwnFile(bool whole, TFileFingerprint* now = nullptr) const;
+    // The path names the report's file (also through another spelling or a link).
+    bool IsOwnFile(const std::string& path) const;
+    // The file was opened only for reading (another program had it open): a save never goes over it.
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly);
+    // The lock file beside the report's file, held while the report is open from it: taken for an XML
+    // file (the only kind a save writes over) unless the file is open only for reading, over a lock the
+    // user chose to override (`overriding`). False when no lock could be taken. Let go of when the report
+    // gets another file or none, and when this object ends.
+    bool HoldLock(const std::optional<platform::LockHolder>& overriding = std::nullopt);
+    void ReleaseLock();
+    bool HoldsLock() const { return !lockedPath_.empty(); }
+    // What the lock beside `path` says about this program.
+    static platform::LockState LockOf(const std::string& path);
+
     // ---- The saved state ----
 
     // The report holds changes that no save has written.
@@ -90,7 +120,9 @@ public:
     // without a file (saving it asks for a name); a file not read leaves everything as it was.
     ReadOutcome Load(const std::string& path, TStrings& messages);
     // Writes the report to the file (TEuSzolgM::SaveToXML, which tells the user). The file and the saved
-    // state are the caller's to set: not every written copy is the report's file.
+    // state are the caller's to set: not every written copy is the report's file. A write over the report's
+    // own file renews its fingerprint before the user is told; the fingerprint of a write to another file
+    // becomes the report's when that file becomes the report's (SetFile).
     SaveOutcome Save(const std::string& path, bool quiet);
 
     // ---- Changes, each one step of the history ----
@@ -127,12 +159,17 @@ signals:
     void FileChanged();
     // A new report, or one read from a file, stands opened with its file and saved state set.
     void Opened();
+    // The file system tells that the report's file changed, was replaced or removed (by anyone, this
+    // program too: compare with the fingerprint).
+    void FileTouched();
+    void ReadOnlyChanged();
 
 private:
     void Push(class TReportStep* step);
     // An empty history, without telling anyone: the report it belonged to has gone.
     void StartHistory();
     void TellModified();
+    void WatchFile();
 
     TEuSzolgM document_;
     XmlDocument xml_;
@@ -142,4 +179,11 @@ private:
     bool modified_ = false; // as last told by ModifiedChanged
     int shownIndex_ = 0;    // the history's index as last told by Changed
     bool clearing_ = false;
+
+    TFileFingerprint fingerprint_;
+    TFileFingerprint lastWrite_; // of the last file written
+    bool readOnly_ = false;
+    std::string lockedPath_; // the file whose lock this program holds
+    platform::LockHolder lockHolder_;
+    QFileSystemWatcher watcher_;
 };

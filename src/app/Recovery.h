@@ -7,7 +7,15 @@
 // The folder holds one copy per running program: masolat-<start>-<process>.xml, its record (.json) and a
 // lock (.lock, a QLockFile held while the program runs), so two programs at once never take or remove each
 // other's copy, and a copy whose program still runs is never offered. Copies the user declined are kept
-// aside in felretett/ under their date, the newest few of them.
+// aside in felretett/ under their date, the newest few of them. A copy restored and then given up (a
+// question that follows answered Nem) is set aside too, never removed.
+//
+// The folder holds the doctors' data: it is the user's own, only the user may enter it (POSIX: 0700), and
+// only regular files of the user are read or written there, never through a link or waiting on a pipe;
+// anything else is skipped and said once. A lock that cannot be read was left by a crash.
+//
+// Besides the report, a copy holds what is typed but not yet confirmed: the header's typed values and the
+// doctor window's edits.
 //
 // A copy is made after a short quiet period following a change, and at the latest a few seconds after the
 // first change not yet copied, so a stream of changes is copied every few seconds: the report is cloned on
@@ -27,12 +35,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/FileFingerprint.h"
+#include "platform/DateTime.h"
+
 class QLockFile;
 class TEUSM;
+class TORVM;
 class TOpenReport;
 class TfrmMain;
 
@@ -43,6 +56,20 @@ struct TRecoveryRecord {
     std::string FileHint = "-";
     bool DefaultNameInUse = false;
     QDateTime Moment; // UTC
+    // What the report's file held when the report was last read from it or written to it: a restored copy
+    // whose file holds something else now goes back without the file.
+    TFileFingerprint File;
+};
+
+// What is typed but not yet in the report: the header's values where they differ, and the doctor window's
+// doctor with its typed edits, in the place of the report's doctor it stands for (none: a new doctor).
+struct TPendingEdits {
+    std::optional<std::string> Code;
+    std::optional<TDateTime> Period;
+    const TORVM* Replaces = nullptr;
+    std::shared_ptr<const TORVM> Doctor;
+
+    bool Any() const { return Code || Period || Doctor; }
 };
 
 // A copy left by a run that is no longer running.
@@ -86,9 +113,11 @@ public:
     std::vector<TLeftCopy> TakeLeftCopies();
     // This run goes on with the left copy as its own: its next copy replaces it, a save removes it.
     void Adopt(const TLeftCopy& copy);
-    // Moves the copy into felretett/ under its date; only the newest KeptAside copies stay there.
-    // False when it could not be moved: it stays where it was, to be offered again at a later start.
-    bool SetAside(const TLeftCopy& copy);
+    // Moves the copy into felretett/ under its date; only the newest KeptAside copies stay there. Where
+    // felretett/ cannot be used, the copy is kept aside in the folder itself under its date
+    // (felretett-<date>.xml), which no start offers, and the reason is told once. False when it could not
+    // be moved: it stays where it was, to be offered again at a later start. `movedTo` gets its new path.
+    bool SetAside(const TLeftCopy& copy, std::string* movedTo = nullptr);
     // Lets go of the left copies neither adopted nor set aside: they stay for a later start.
     void ReleaseLeftCopies();
     // The question that offers a left copy.
@@ -97,13 +126,18 @@ public:
     // ---- While the program runs ----
 
     // Follows the open report: each change schedules a copy, each return to the saved state removes it.
-    // `record` gives the file label at the moment of a copy. Unwatch before the report goes.
-    void Watch(TOpenReport& report, std::function<TRecoveryRecord()> record);
+    // `record` gives the file label at the moment of a copy, `pending` what is typed but not yet in the
+    // report (a copy is made for it as for a change). Unwatch before the report goes.
+    void Watch(TOpenReport& report, std::function<TRecoveryRecord()> record,
+               std::function<TPendingEdits()> pending = {});
     void Unwatch();
     // The report changed: a copy is made once the changes pause.
     void ReportChanged();
-    // The report is saved, new, or closed normally: this run's copy goes.
+    // The report is saved, new, or closed normally: this run's copy goes (a restored report given up
+    // without a save is set aside instead).
     void Discard();
+    // This run goes on with a restored copy that no save has written yet.
+    bool Recovered() const { return recovered_; }
     // Told once when a copy cannot be written (again after a copy that could), for the message list.
     std::function<void(const std::string& note)> OnNote;
 
@@ -126,6 +160,18 @@ private:
     };
 
     void MakeCopy();
+    // The report holds changes not saved, or edits typed into the windows.
+    bool Unsaved() const;
+    // The typed edits into the snapshot of the report.
+    void ApplyPending(TEUSM& snapshot) const;
+    // Said once a run for each thing (`key`), through OnNote.
+    void NoteOnce(const std::string& key, const std::string& text);
+    // The copy and its record moved aside; the new path of the copy, or empty.
+    std::string MoveAside(const std::string& copyPath, const std::string& recordPath,
+                          const QDateTime& moment);
+    // A restored report given up: its copy is set aside; this run's next copy starts anew.
+    void SetOwnAside();
+    void WaitIdle();
     void SnapshotStep();
     void AbortSnapshot();
     bool EnsureSlot();
@@ -140,6 +186,10 @@ private:
     QElapsedTimer firstChange_; // the first change not yet copied
     TOpenReport* report_ = nullptr;
     std::function<TRecoveryRecord()> record_;
+    std::function<TPendingEdits()> pending_;
+    bool recovered_ = false;
+    bool replacing_ = false;
+    std::set<std::string> notedOnce_;
 
     // The snapshot of the report for the next copy, taken DoctorsPerStep doctors a turn of the event loop
     // so that no turn takes long, whatever the size of the report.

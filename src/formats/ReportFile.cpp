@@ -60,7 +60,8 @@ std::string TooManyElementsMessage() {
 } // namespace
 
 ReadOutcome TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages,
-                                  const std::function<void()>& replaced) {
+                                  const std::function<void()>& replaced,
+                                  const std::function<void(std::string_view bytes)>& read) {
     ReadOutcome outcome;
     const auto cannotRead = [&](const char* reason) {
         const char* what = ReportKindOf(fileName, {}) == ReportKind::Xml ? " nevű XML file" : " nevű file";
@@ -74,6 +75,7 @@ ReadOutcome TEuSzolgM::LoadReport(XmlDocument& xmlDoc, const std::string& fileNa
         cannotRead(e.what());
         return outcome;
     }
+    if (read) read(bytes);
     outcome.Kind = ReportKindOf(fileName, bytes);
     if (HoldsNoReport(bytes)) {
         cannotRead(NoReportReason);

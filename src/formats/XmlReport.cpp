@@ -423,7 +423,8 @@ int TEuSzolgM::ReadXmlReport(XmlDocument& xmlDoc, const std::string& fileName, s
     return result;
 }
 
-SaveOutcome TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet) {
+SaveOutcome TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet,
+                                 const std::function<void(std::string_view bytes)>& written) {
     try {
         xmlDoc.Deactivate();
         xmlDoc.SetFileName("");
@@ -442,7 +443,7 @@ SaveOutcome TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileNam
             xmlDoc.Reserve(elements, elements * 4, elements * 40);
         }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);
-        xmlDoc.SaveToFile(fileName);
+        xmlDoc.SaveToFile(fileName, written);
         // The written file is of no use once saved; drop it instead of keeping a copy of the report around.
         xmlDoc.Deactivate();
         if (!quiet) {

@@ -73,8 +73,10 @@ public:
     // Reads the XML report file into the current provider record; 0 when there was no problem.
     int LoadFromXML(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages);
     // Writes the report as an XML file; the outcome is reported to the user unless `quiet` (errors are
-    // always reported), and returned.
-    SaveOutcome SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet);
+    // always reported), and returned. `written` (when given) sees the file's bytes once they are written,
+    // before the user is told.
+    SaveOutcome SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool quiet,
+                          const std::function<void(std::string_view bytes)>& written = {});
     // Has the status listing window filled from the record tree, and shows it.
     void ShowStatusListing();
     // Imports the older fixed-column text report into a new report; 0 when there was no problem. -1 when
@@ -86,9 +88,11 @@ public:
     // is read. When the file cannot be read at all (or a limit stops the read before it starts), one
     // message is appended and the open report is left untouched (Unreadable); the same when the file holds
     // neither a header line nor a record (Nothing). Otherwise the open report is replaced, `replaced`
-    // (when given) runs at once, and the outcome tells how far the reading went.
+    // (when given) runs at once, and the outcome tells how far the reading went. `read` (when given) sees
+    // the file's whole content, as read, before anything is made of it.
     ReadOutcome LoadReport(XmlDocument& xmlDoc, const std::string& fileName, TStrings& messages,
-                           const std::function<void()>& replaced = {});
+                           const std::function<void()>& replaced = {},
+                           const std::function<void(std::string_view bytes)>& read = {});
 
     // The provider record. The readers fill it and the doctor window edits its doctors in place.
     TEUSM& Szolgaltato() const { return *Szolgaltato_; }

@@ -245,13 +245,17 @@ std::string XmlDocument::SaveToString() const {
     return out;
 }
 
-void XmlDocument::SaveToFile(const std::string& path) const {
+void XmlDocument::SaveToFile(const std::string& path,
+                             const std::function<void(std::string_view)>& written) const {
     RequireActive();
     if (built_->stream) {
-        platform::WriteFileAtomically(path, built_->stream->Finish());
+        const std::string_view bytes = built_->stream->Finish();
+        platform::WriteFileAtomically(path, bytes);
+        if (written) written(bytes);
         return;
     }
     platform::xml::BulkBytes out;
     platform::xml::WriteTree(*built_, Version(), Encoding(), out);
     platform::WriteFileAtomically(path, out.view());
+    if (written) written(out.view());
 }

@@ -156,8 +156,9 @@ public:
 
     // The file's bytes in the document's encoding (UTF-8 without one), formatted as the header says.
     std::string SaveToString() const;
-    // Writes SaveToString to the file atomically: on failure the old file is untouched.
-    void SaveToFile(const std::string& path) const;
+    // Writes SaveToString to the file atomically: on failure the old file is untouched. Once the file is
+    // written, `written` (when given) sees the bytes it holds.
+    void SaveToFile(const std::string& path, const std::function<void(std::string_view)>& written = {}) const;
 
 private:
     void RequireActive() const;

@@ -154,8 +154,11 @@ TEST_F(AccessibleWindows, NextMonthQuestion) {
 }
 
 TEST_F(AccessibleWindows, ProblemList) {
+    // A copy: a loaded file is locked while open, and other tests load the same one.
+    const std::string file = Path("minta-ket-hiba.xml");
+    std::filesystem::copy_file(ZUV_TEST_DATA "/problems/minta-ket-hiba.xml", file);
     dialogs.AnswerMessage(mrOk);
-    main.LoadReport(ZUV_TEST_DATA "/problems/minta-ket-hiba.xml");
+    main.LoadReport(file);
     dialogs.ExpectWindow("frmProblemList", [](QDialog& w) {
         ExpectReadable(w);
         Click(w, "bbKilepes");

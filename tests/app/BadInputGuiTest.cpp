@@ -123,17 +123,15 @@ const char kOlderPartly[] = "000000OVF001A12320050801H\r\n"
 
 class BadInputGui : public Commands, public ::testing::WithParamInterface<BadFile> {
 protected:
-    // A parameterised test's name has a folder separator: the fixture's folder sits in one of its own.
-    ~BadInputGui() override {
-        std::filesystem::remove_all(dir);
-        std::error_code ignored;
-        std::filesystem::remove(dir.parent_path(), ignored); // only when the last case's folder has gone
-    }
     void SetUp() override { Start(); }
     std::string Fixture() {
         const BadFile& f = GetParam();
-        if (f.generated == nullptr) return ZUV_TEST_DATA "/" + std::string(f.name);
-        const std::string file = Path(f.name);
+        const std::string file = Path(std::filesystem::path(f.name).filename().string());
+        // A copy of its own: a file loaded is locked while open, and other tests load the same fixture.
+        if (f.generated == nullptr) {
+            std::filesystem::copy_file(ZUV_TEST_DATA "/" + std::string(f.name), file);
+            return file;
+        }
         std::ofstream(file, std::ios::binary).write(f.generated, static_cast<std::streamsize>(f.size));
         return file;
     }

@@ -98,15 +98,34 @@ class Commands : public ::testing::Test {
 protected:
     Commands() {
         CurrentRegionalSettings().DecimalSeparator = ',';
-        dir = std::filesystem::temp_directory_path() /
-              ("zuv-commands-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = FolderOf(::getpid(), ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         main.SetWindows({nullptr, &print, &info, &orvos});
     }
-    ~Commands() override { std::filesystem::remove_all(dir); }
+    ~Commands() override {
+        // The report's file is let go of first: its lock and the watcher on it (which on Windows holds the
+        // folder) go with it.
+        if (main.Open() != nullptr) main.Open()->ClearFile();
+        RemoveFolder(dir);
+    }
 
+public:
+    // The scratch folder of a test of this fixture in the process; a parameterised test's folder sits in
+    // one of its own (its name has a "/").
+    static std::filesystem::path FolderOf(long long process, const std::string& testName) {
+        return std::filesystem::temp_directory_path() /
+               ("zuv-commands-" + std::to_string(process) + "-" + testName);
+    }
+    // Removes such a folder, and its parent once that is empty (a parameterised test's).
+    static void RemoveFolder(const std::filesystem::path& folder) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        if (folder.parent_path() != std::filesystem::temp_directory_path())
+            std::filesystem::remove(folder.parent_path(), ec);
+    }
+
+protected:
     // Shown and activated, as at program start.
     void Start() {
         main.show();

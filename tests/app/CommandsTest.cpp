@@ -133,7 +133,9 @@ TEST_F(MainCommands, AnOwnFileNameIsSavedWithoutAQuestionAndLowerCaseXmlLoads) {
     ASSERT_EQ(dialogs.Log().size(), 1u);
     EXPECT_EQ(dialogs.Last().Text.rfind("A kiválasztott időszakban (2007.01) érvényes", 0), 0u);
     EXPECT_NE(ReadBytes(own).find("idoszak=\"200701\""), std::string::npos);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    // The file and, while it is open, its lock: nothing else was written.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+    EXPECT_TRUE(std::filesystem::exists(Path(".sajat.xml.zuv-zar~")));
 
     // Save as starts at the current file when it carries the default name.
     const std::string byDefault = Path("12340701.XML");

@@ -99,6 +99,13 @@ protected:
         dialogs.AnswerOpenFile(file);
         if (clean) dialogs.AnswerMessage(mrOk);
     }
+    // A copy of a shared data file in the test's folder (a loaded file is locked while open, and other tests
+    // load the same one).
+    std::string CopyOf(const std::string& file) {
+        const std::string copy = Path(std::filesystem::path(file).filename().string());
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        return copy;
+    }
     void Load(const std::string& file, bool clean) {
         LoadAnswers(file, clean);
         Click(main, "sbLoad");
@@ -133,7 +140,7 @@ TEST_F(Guide, F1InEveryWindowOpensTheGuideAtThatWindowsSectionBesideTheModalWind
         {"frmInfo", "kovetkezo-honap", "bbNo", sample, true, "sbNextMonth"},
         {"frmPrint", "allapotlista", "bbKilepes", sample, true, "sbPrint"},
         {"frmProblemList", "hibalista", "bbKilepes",
-         std::string(ZUV_TEST_DATA) + "/problems/minta-ket-hiba.xml", true, "bbProblemList"},
+         CopyOf(std::string(ZUV_TEST_DATA) + "/problems/minta-ket-hiba.xml"), true, "bbProblemList"},
         {"frmInfo", "uzenetlista", "bbOk", tooLong, false, nullptr},
     };
     for (const Case& c : cases) {
@@ -178,7 +185,7 @@ TEST_F(Guide, F1InEveryWindowOpensTheGuideAtThatWindowsSectionBesideTheModalWind
 
 TEST_F(Guide, StaysBesideTheModalWindowsThatOpenWhileItIsOpen) {
     Start();
-    Load(std::string(ZUV_TEST_DATA) + "/problems/minta-ket-hiba.xml", true);
+    Load(CopyOf(std::string(ZUV_TEST_DATA) + "/problems/minta-ket-hiba.xml"), true);
     ExpectF1Opens(main, "foablak");
     // The problem list opens its first row's doctor: the guide follows the doctor window, then the list.
     dialogs.ExpectWindow("frmProblemList", [&](QDialog& list) {

@@ -20,9 +20,12 @@ const std::string CheckPassed =
 
 class ProblemList : public Commands {
 protected:
+    // A copy of the file, loaded (a file loaded is locked while open, and other tests load the same one).
     void Load(const std::string& file) {
+        const std::string copy = Path(std::filesystem::path(file).filename().string());
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
         dialogs.AnswerMessage(mrOk); // loaded without problems
-        main.LoadReport(file);
+        main.LoadReport(copy);
     }
     static TfrmProblemList& L(QDialog& w) { return static_cast<TfrmProblemList&>(w); }
 

@@ -87,7 +87,7 @@ protected:
     std::string LeaveCopy(const std::string& fileName, const std::string& nev) {
         TOpenReport report;
         TRecovery previous(Folder(), TRecoveryTiming{0, 0});
-        previous.Watch(report, [&] { return TRecoveryRecord{fileName, Path(fileName), false, {}}; });
+        previous.Watch(report, [&] { return TRecoveryRecord{fileName, Path(fileName), false, {}, {}}; });
         report.StoreHeader("4321", D(2006, 5, 1));
         auto d = std::make_unique<TORVM>();
         d->Pecset = "55555";

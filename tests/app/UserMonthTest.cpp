@@ -223,7 +223,9 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
     EXPECT_FALSE(main.Open()->DefaultNameInUse());
 
     // A broken XML file: the message list window under its heading and an empty line.
-    const std::string broken = ZUV_TEST_DATA "/xml/truncated.xml";
+    // A copy (a file loaded is locked while open, and other tests load the same one).
+    const std::string broken = Path("truncated.xml");
+    std::filesystem::copy_file(ZUV_TEST_DATA "/xml/truncated.xml", broken);
     dialogs.AnswerMessage(mrNo); // the imported report is not to be saved first
     dialogs.AnswerOpenFile(broken);
     TStrings shown;

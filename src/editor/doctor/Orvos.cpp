@@ -1,5 +1,6 @@
 #include "editor/doctor/Orvos.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -50,6 +51,58 @@ QFrame* Panel(QWidget* parent, const char* name) {
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::NoFrame);
     return panel;
+}
+
+// The fields of `record` as `before` holds them, record by record down the tree, each record staying the
+// object it is (the editor's rows refer to them): the lists are taken out, the rest assigned, the lists put
+// back. Both trees have the same shape.
+void RestoreFields(TUTJM& record, const TUTJM& before) {
+    record = before;
+}
+
+void RestoreFields(TSZVM& record, const TSZVM& before) {
+    record = before;
+}
+
+void RestoreFields(TJOAM& record, const TJOAM& before);
+void RestoreFields(TSZEM& record, const TSZEM& before);
+void RestoreFields(TINTM& record, const TINTM& before);
+
+// The record's own fields from `before`, its list kept as it is.
+template <class T, class Child> void AssignKeeping(T& record, const T& before, TItemList<Child> T::*list) {
+    TItemList<Child> kept = std::move(record.*list);
+    record = before;
+    record.*list = std::move(kept);
+}
+
+template <class Child> void RestoreEach(TItemList<Child>& records, const TItemList<Child>& before) {
+    for (int i = 0; i < records.NrOfItems(); ++i)
+        RestoreFields(*records.Items(i), *before.Items(i));
+}
+
+void RestoreFields(TJOAM& record, const TJOAM& before) {
+    AssignKeeping(record, before, &TJOAM::Utalvanyok);
+    RestoreEach(record.Utalvanyok, before.Utalvanyok);
+}
+
+void RestoreFields(TSZEM& record, const TSZEM& before) {
+    AssignKeeping(record, before, &TSZEM::Jogallasok);
+    RestoreEach(record.Jogallasok, before.Jogallasok);
+}
+
+void RestoreFields(TINTM& record, const TINTM& before) {
+    AssignKeeping(record, before, &TINTM::Egysegek);
+    RestoreEach(record.Egysegek, before.Egysegek);
+}
+
+void RestoreFields(TORVM& record, const TORVM& before) {
+    TItemList<TSZVM> exams = std::move(record.Szakvizsgak);
+    TItemList<TINTM> relationships = std::move(record.Intezmenyek);
+    record = before;
+    record.Szakvizsgak = std::move(exams);
+    record.Intezmenyek = std::move(relationships);
+    RestoreEach(record.Szakvizsgak, before.Szakvizsgak);
+    RestoreEach(record.Intezmenyek, before.Intezmenyek);
 }
 
 } // namespace
@@ -138,8 +191,11 @@ void TfrmOrvos::bbOkClick() {
 }
 
 void TfrmOrvos::done(int result) {
+    qApp->removeEventFilter(this);
     QDialog::done(result);
     FormClose();
+    // What was typed is stored or given up now.
+    emit Typed();
 }
 
 bool TfrmOrvos::HasChanges() const {
@@ -147,6 +203,16 @@ bool TfrmOrvos::HasChanges() const {
     // What acts on the records at once (rows added or deleted, a closed group's rows) shows in the doctor;
     // what is typed into open rows, in their controls.
     return RecordXml(*Doctor) != opened_ || Editor->RootView()->Edited();
+}
+
+std::unique_ptr<TORVM> TfrmOrvos::TypedDoctor() const {
+    if (!Editor || Doctor == nullptr || Editor->RootView() == nullptr) return nullptr;
+    // The rows store into the records they show: stored, copied, and the records given back what they held.
+    const std::unique_ptr<TORVM> before = TItemM::CloneOf(*Doctor);
+    Editor->StoreAll();
+    std::unique_ptr<TORVM> typed = TItemM::CloneOf(*Doctor);
+    RestoreFields(*Doctor, *before);
+    return typed;
 }
 
 void TfrmOrvos::reject() {
@@ -158,6 +224,24 @@ void TfrmOrvos::reject() {
         discarded_ = true;
     }
     QDialog::reject();
+}
+
+bool TfrmOrvos::eventFilter(QObject* watched, QEvent* e) {
+    // The window is modal: whatever the user types, clicks or scrolls while it is shown is its editing.
+    // Told once the event has done its work, at most once at a time.
+    const QEvent::Type type = e->type();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonRelease || type == QEvent::Wheel) &&
+        watched->isWidgetType() && isVisible() && !typedQueued_) {
+        typedQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                typedQueued_ = false;
+                emit Typed();
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TfrmOrvos::keyPressEvent(QKeyEvent* e) {
@@ -180,6 +264,7 @@ bool TfrmOrvos::event(QEvent* e) {
 
 void TfrmOrvos::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) {
+        qApp->installEventFilter(this);
         activated_ = false;
         bbCancel->setDefault(false);
         bbOk->setDefault(true);

@@ -38,6 +38,9 @@ public:
     bool Discarded() const { return discarded_; }
     // Something in the doctor, or typed into the window, differs from what it held when the window opened.
     bool HasChanges() const;
+    // A copy of the doctor with what is typed into its open rows, as OK would store it (unchecked); the
+    // doctor itself keeps what it held. None when the window shows no doctor.
+    std::unique_ptr<TORVM> TypedDoctor() const;
 
     TORVM* Doctor = nullptr;
     std::unique_ptr<TOrvosV> Editor;
@@ -52,6 +55,11 @@ public:
     QPushButton* bbCancel;
     QFrame* pMain;
 
+signals:
+    // Something was typed or chosen in the window while it is shown, or the window closed (the recovery
+    // copy follows what it holds).
+    void Typed();
+
 public slots:
     void done(int result) override;
     // Mégsem, Esc and the close box: with changes, the question whether to give them up first (Nem, the
@@ -63,6 +71,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -70,4 +79,5 @@ private:
     bool activated_ = false; // FormActivate has run in this showing
     std::string opened_;     // the doctor as it saved when the window was prepared
     bool discarded_ = false;
+    bool typedQueued_ = false;
 };
