@@ -245,6 +245,11 @@ def main():
         os.chmod(os.path.join(work, "runtime"), 0o700)
         report = os.path.join(work, "K0420405.XML")
         shutil.copyfile(os.path.join(ROOT, "examples", "minta.xml"), report)
+        # Last month's report beside it, one doctor's name different: the change list finds it.
+        with open(os.path.join(ROOT, "examples", "minta.xml"), "rb") as f:
+            last_month = f.read().replace(b'nev="Dr. ', b'nev="Dr. X', 1)
+        with open(os.path.join(work, "K0422404.XML"), "wb") as f:
+            f.write(last_month)
 
         bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         started.append(bus)
@@ -265,7 +270,7 @@ def main():
             desktop = pyatspi.Registry.getDesktop(0)
             return next((a for a in children(desktop) if a.name == "ZUV"), None)
         app = wait_for("the program on the accessibility bus", application)
-        main_window = window_named(app, lambda n: n == "ZUV - Kelvora", "the main window")
+        main_window = window_named(app, lambda n: n.endswith("ZUV - Kelvora"), "the main window")
         answer_message(app, "betöltése sikeresen megtörtént", "Ok")
 
         # The main window, with the sample report loaded.
@@ -319,6 +324,17 @@ def main():
               (text.characterCount, text.caretOffset))
         click(find(listing, lambda o: o.getRoleName() == "push button" and o.name == "Bezárás"))
         wait_for("the listing closed", lambda: listing not in showing_windows(app))
+
+        # The change list against last month's report: its tree named, each cell read.
+        click(find(main_window, lambda o: o.getRoleName() == "push button" and o.name == "Változások"))
+        changes = window_named(app, lambda n: n == "Változások", "the change list")
+        check(changes)
+        tree = find(changes, lambda o: o.name == "Változások" and o.getRoleName() in ("tree table", "tree"))
+        if tree is None:
+            problem("the change list has no tree named 'Változások'")
+        print("change list: read, its tree %s" % ("named" if tree is not None else "unnamed"))
+        click(find(changes, lambda o: o.getRoleName() == "push button" and o.name == "Bezárás"))
+        wait_for("the change list closed", lambda: changes not in showing_windows(app))
 
         click(find(main_window, lambda o: o.getRoleName() == "push button" and o.name == "Névjegy"))
         about = window_named(app, lambda n: n == "Névjegy", "the about window")

@@ -217,13 +217,17 @@ QVariant TChangesModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
     }
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) return {};
     const int topRow = top ? index.row() : static_cast<int>(index.internalId()) - 1;
     const std::vector<Texts>* texts = TextsOf(topRow);
     if (texts == nullptr) return QString();
     const Texts& t =
         top ? tops_[static_cast<std::size_t>(topRow)] : (*texts)[static_cast<std::size_t>(index.row())];
-    return t[static_cast<std::size_t>(index.column())];
+    const QString& text = t[static_cast<std::size_t>(index.column())];
+    // A change of the doctor's own fields (or of the header's) has no place; a screen reader names it.
+    if (role == Qt::AccessibleTextRole && text.isEmpty() && !top && index.column() == 0)
+        return DoctorOfRow(topRow) != nullptr ? QStringLiteral("Orvos") : QStringLiteral("Fejléc");
+    return text;
 }
 
 QVariant TChangesModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -260,6 +264,7 @@ TfrmChanges::TfrmChanges(TEUSM& report, OpenDoctor openDoctor, TfrmInfo* message
     tvValtozasok = new QTreeView(this);
     tvValtozasok->setObjectName("tvValtozasok");
     tvValtozasok->setModel(model_);
+    tvValtozasok->setAccessibleName(QStringLiteral("Változások"));
     tvValtozasok->setUniformRowHeights(true);
     tvValtozasok->setAllColumnsShowFocus(true);
     tvValtozasok->setExpandsOnDoubleClick(false);

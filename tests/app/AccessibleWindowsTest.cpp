@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,23 @@ TEST_F(AccessibleWindows, ProblemList) {
         Click(w, "bbKilepes");
     });
     Click(main, "bbProblemList");
+}
+
+TEST_F(AccessibleWindows, ChangeListWithRows) {
+    LoadSample();
+    // Compared with a report where one doctor's name differs (no last month's file beside the sample).
+    std::string bytes = ReadBytes(Sample);
+    const std::size_t at = bytes.find("nev=\"");
+    ASSERT_NE(at, std::string::npos);
+    bytes.insert(at + 5, "X");
+    const std::string other = Path("elozo.xml");
+    std::ofstream(other, std::ios::binary) << bytes;
+    dialogs.AnswerOpenFile(other);
+    dialogs.ExpectWindow("frmChanges", [](QDialog& w) {
+        ExpectReadable(w);
+        Click(w, "bbKilepes");
+    });
+    Click(main, "sbChanges");
 }
 
 TEST_F(AccessibleWindows, AboutWindow) {
