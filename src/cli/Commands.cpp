@@ -7,6 +7,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -145,6 +146,22 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
     return parsed;
 }
 
+// The report a command reads, and what the next month takes out of it. zuv-cli ends with its command, and
+// the system takes back the memory of a report of thousands of doctors at once, far faster than its
+// records are freed one by one: they are left to it (a leak-checked build frees them).
+struct CommandReport {
+    std::unique_ptr<TEuSzolgM> Document = std::make_unique<TEuSzolgM>();
+    std::unique_ptr<nextmonth::TakenRecords> Taken = std::make_unique<nextmonth::TakenRecords>();
+    CommandReport() = default;
+    CommandReport(const CommandReport&) = delete;
+    CommandReport& operator=(const CommandReport&) = delete;
+    ~CommandReport() {
+        if (platform::LeakCheckedBuild) return;
+        static_cast<void>(Document.release());
+        static_cast<void>(Taken.release());
+    }
+};
+
 // Nothing: the input holds no header line and no record, so there is nothing to write or check.
 enum class ReadOutcome { Clean, Problems, Unreadable, Nothing };
 
@@ -207,7 +224,8 @@ int NothingRead(const Arguments& a, Stream& err) {
 
 int Convert(const Arguments& a, CliDialogs& dialogs, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
-    TEuSzolgM document;
+    CommandReport report;
+    TEuSzolgM& document = *report.Document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);
@@ -229,7 +247,8 @@ int Convert(const Arguments& a, CliDialogs& dialogs, Stream& err) {
 
 int Listing(const Arguments& a, Stream& out, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
-    TEuSzolgM document;
+    CommandReport report;
+    TEuSzolgM& document = *report.Document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);
@@ -258,18 +277,18 @@ int Listing(const Arguments& a, Stream& out, Stream& err) {
 // go to `out` once the output is written.
 int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
-    TEuSzolgM document;
+    CommandReport report;
+    TEuSzolgM& document = *report.Document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);
-    const std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
+    std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
     if (!plan) {
         WriteLine(err, nextmonth::NoNextMonthMessage(document.Szolgaltato().Idoszak));
         return ExitFailure;
     }
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
-    const TStrings lines = nextmonth::PlanLines(*plan);
-    nextmonth::RollOver(document, *plan);
+    nextmonth::RollOver(document, *plan, report.Taken.get());
     dialogs.ClearErrors();
     XmlDocument xml;
     document.SaveToXML(xml, a.Files[1], true);
@@ -277,7 +296,8 @@ int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err)
         WriteLine(err, dialogs.Errors().front());
         return ExitFailure;
     }
-    for (const std::string& line : lines)
+    // The plan's lines were made with it; what they name is still held (report.Taken).
+    for (const std::string& line : nextmonth::PlanLines(std::move(*plan)))
         WriteLine(out, line);
     return StatusOf(read);
 }
@@ -289,7 +309,8 @@ std::string RowMessage(const TItemM& failing, TDateTime period) {
 }
 
 int Check(const Arguments& a, Stream& out, Stream& err) {
-    TEuSzolgM document;
+    CommandReport report;
+    TEuSzolgM& document = *report.Document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);

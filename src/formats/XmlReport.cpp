@@ -431,16 +431,9 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         xmlDoc.Activate();
         xmlDoc.SetVersion("1.0");
         xmlDoc.SetEncoding("ISO-8859-2");
-        // Written as the records make their elements: the whole report's element tree is never held.
+        // Written as the records make their elements: the whole report's element tree is never held. (The
+        // file's memory grows as it is written; counting the records first would take a walk of its own.)
         xmlDoc.WriteAsBuilt();
-        {
-            int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
-            Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
-            // Elements (with a container per doctor), their attributes (four at most) and their values.
-            const auto elements =
-                static_cast<std::size_t>(1 + 2 * doctors + exams + relationships + units + statuses + rights);
-            xmlDoc.Reserve(elements, elements * 4, elements * 40);
-        }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);
         xmlDoc.SaveToFile(fileName);
         // The written file is of no use once saved; drop it instead of keeping a copy of the report around.

@@ -1,7 +1,9 @@
 #include "model/NextMonth.h"
 
 #include <algorithm>
-#include <functional>
+#include <charconv>
+#include <iterator>
+#include <span>
 
 #include "model/EuSzolgM.h"
 #include "model/Utils.h"
@@ -25,81 +27,202 @@ Counts& operator+=(Counts& a, const Counts& b) {
 }
 
 // The code letter of a table entry, or "?" for an index outside the table.
-template <class Table> std::string CodeOf(const Table& table, unsigned char index) {
-    return index < table.size() ? table[index] : std::string("?");
+template <class Table> std::string_view CodeOf(const Table& table, unsigned char index) {
+    return index < table.size() ? std::string_view(table[index]) : std::string_view("?");
 }
 
+// The kind of the record at this step of the path: by its place, as the plan's walk gives paths.
+Kind StepKind(const TakenOut& r, std::size_t step) {
+    static constexpr Kind beneathDoctor[] = {Kind::Relationship, Kind::Unit, Kind::LegalStatus, Kind::Right};
+    const std::size_t length = r.Kind == Kind::LegalStatus ? 3 : r.Kind == Kind::Right ? 4 : 1;
+    if (r.Path.size() != length) return *rowrules::KindOf(*r.Path[step]);
+    return r.Kind == Kind::Exam ? Kind::Exam : beneathDoctor[step];
+}
+
+// A line put together in a buffer of its own, then made a string once: a plan of a large report has
+// hundreds of thousands of lines. A line longer than the buffer (none comes near it) goes on in a string.
+class LineText {
+public:
+    LineText& operator<<(std::string_view s) {
+        if (s.size() > static_cast<std::size_t>(std::end(buffer_) - at_)) Spill();
+        if (!spilled_.empty() || s.size() > sizeof buffer_) {
+            spilled_.append(s);
+            return *this;
+        }
+        at_ = std::copy(s.begin(), s.end(), at_);
+        return *this;
+    }
+    LineText& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    LineText& operator<<(int n) {
+        char digits[16];
+        return *this << std::string_view(
+                   digits,
+                   static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    }
+    LineText& Date(TDateTime date) {
+        char text[32];
+        return *this << std::string_view(text,
+                                         static_cast<std::size_t>(WriteDateText(text, ".", date) - text));
+    }
+    std::string Take() {
+        Spill();
+        return std::move(spilled_);
+    }
+
+private:
+    void Spill() {
+        spilled_.append(buffer_, static_cast<std::size_t>(at_ - buffer_));
+        at_ = buffer_;
+    }
+    char buffer_[512];
+    char* at_ = buffer_;
+    std::string spilled_;
+};
+
 // The record's name within its doctor: its kind and what tells it from its siblings.
-std::string Step(const TItemM& record) {
-    switch (*rowrules::KindOf(record)) {
+void AppendStep(LineText& line, const TItemM& record, Kind kind) {
+    switch (kind) {
     case Kind::Exam:
-        return "szakvizsga " + static_cast<const TSZVM&>(record).MOKKod.str();
+        line << "szakvizsga " << static_cast<const TSZVM&>(record).MOKKod.str();
+        break;
     case Kind::Relationship:
-        return "szolgáltatói kapcsolat (" + std::string(rowrules::DateNamesOf(Kind::Relationship)->start) +
-               " " + DateToText(".", static_cast<const TINTM&>(record).ErvKezd) + ")";
+        line << "szolgáltatói kapcsolat (" << rowrules::DateNamesOf(Kind::Relationship)->start << ' ';
+        line.Date(static_cast<const TINTM&>(record).ErvKezd) << ')';
+        break;
     case Kind::Unit:
-        return "szervezeti egység " + static_cast<const TSZEM&>(record).FINKod.str();
+        line << "szervezeti egység " << static_cast<const TSZEM&>(record).FINKod.str();
+        break;
     case Kind::LegalStatus:
-        return "jogállás " + CodeOf(JogallasKodok, static_cast<const TJOAM&>(record).Jogallas);
+        line << "jogállás " << CodeOf(JogallasKodok, static_cast<const TJOAM&>(record).Jogallas);
+        break;
     case Kind::Right:
-        return "utalványozási jog " + CodeOf(JogKodok, static_cast<const TUTJM&>(record).Jog);
+        line << "utalványozási jog " << CodeOf(JogKodok, static_cast<const TUTJM&>(record).Jog);
+        break;
     case Kind::Doctor:
         break;
     }
-    return {};
 }
 
 // "2 szervezeti egység, 3 jogállás": the kinds that occur, in the counts' order.
-std::string CountsText(const Counts& c) {
+void AppendCounts(LineText& text, const Counts& c) {
     const std::pair<int, const char*> kinds[] = {{c.Exams, "szakvizsga"},
                                                  {c.Relationships, "szolgáltatói kapcsolat"},
                                                  {c.Units, "szervezeti egység"},
                                                  {c.Statuses, "jogállás"},
                                                  {c.Rights, "utalványozási jog"}};
-    std::string text;
+    bool first = true;
     for (const auto& [n, name] : kinds) {
         if (n == 0) continue;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(n) + " " + name;
+        if (!first) text << ", ";
+        first = false;
+        text << n << ' ' << name;
     }
-    return text;
 }
 
-// The index of this very record in the list, or -1.
-template <class T> int IndexOfRecord(const TItemList<T>& list, const TItemM* record) {
-    for (int i = 0; i < list.NrOfItems(); ++i)
-        if (static_cast<const TItemM*>(list.Items(i)) == record) return i;
-    return -1;
+// The record at the index of the list, when it is this very one.
+template <class T> T* At(const TItemList<T>& list, int index, const TItemM* record) {
+    if (index < 0 || index >= list.NrOfItems()) return nullptr;
+    T* found = list.Items(index);
+    return static_cast<const TItemM*>(found) == record ? found : nullptr;
 }
 
-// Points `remove` at the deletion of this very record from the list; false when the list does not hold it.
-template <class T> bool Found(TItemList<T>& list, const TItemM* record, std::function<void()>& remove) {
-    const int index = IndexOfRecord(list, record);
-    if (index < 0) return false;
-    remove = [&list, index] { list.Delete(index); };
-    return true;
-}
+// The records a roll-over takes out, of one kind, list by list in the order the plan gives them.
+template <class T> class Gathered {
+public:
+    // False when the record's place (its doctor's index and the indexes along its path) does not come
+    // after the one before: a plan made by walking the report gives each list's records together, in
+    // their order, and no place twice.
+    bool Add(TItemList<T>& list, int doctor, const std::array<int, 4>& indexes, std::size_t depth) {
+        std::array<int, 5> place{doctor};
+        std::copy_n(indexes.begin(), depth, place.begin() + 1);
+        if (!taken_.Indexes.empty() && !(last_ < place)) return false;
+        last_ = place;
+        if (taken_.Lists.empty() || taken_.Lists.back().List != &list)
+            taken_.Lists.push_back({&list, taken_.Indexes.size()});
+        taken_.Indexes.push_back(indexes[depth - 1]);
+        return true;
+    }
+    TakenRecords::OfKind<T> TakeOut() {
+        auto& lists = taken_.Lists;
+        taken_.Records.reserve(taken_.Indexes.size());
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const std::size_t end = i + 1 < lists.size() ? lists[i + 1].First : taken_.Indexes.size();
+            lists[i].List->TakeOut(
+                std::span<const int>(taken_.Indexes).subspan(lists[i].First, end - lists[i].First),
+                taken_.Records);
+        }
+        return std::move(taken_);
+    }
 
-// Finds the plan's record in the report, step by step along its path, and points `remove` at its
-// deletion. False when any step is no longer where the plan found it.
-bool Locate(const TEUSM& report, const TakenOut& r, std::function<void()>& remove) {
-    remove = nullptr;
+private:
+    TakenRecords::OfKind<T> taken_;
+    std::array<int, 5> last_{};
+};
+
+// A step of a path found before, which the next records of the plan mostly share.
+template <class T> struct Found {
+    const TItemM* record = nullptr;
+    int index = -1;
+    T* at = nullptr;
+    // The record at the index of the list; looked up again only when either differs from the last time.
+    T* Look(const TItemList<T>& list, int i, const TItemM* r, bool sameParent) {
+        if (!sameParent || r != record || i != index) {
+            record = r;
+            index = i;
+            at = At(list, i, r);
+        }
+        return at;
+    }
+};
+
+struct Gathering {
+    Gathered<TSZVM> exams;
+    Gathered<TINTM> relationships;
+    Gathered<TJOAM> statuses;
+    Gathered<TUTJM> rights;
+    Found<TORVM> doctor;
+    Found<TINTM> relationship;
+    Found<TSZEM> unit;
+};
+
+// Finds the plan's record where the plan found it, step by step along its path, and gathers it. False
+// when any step is no longer there.
+bool Gather(const TEUSM& report, const TakenOut& r, Gathering& g) {
     const std::vector<const TItemM*>& p = r.Path;
     const std::size_t length = r.Kind == Kind::LegalStatus ? 3 : r.Kind == Kind::Right ? 4 : 1;
-    const int d = IndexOfRecord(report.Orvosok, r.Doctor);
-    if (d < 0 || p.size() != length) return false;
-    TORVM& doctor = *report.Orvosok.Items(d);
-    if (r.Kind == Kind::Exam) return Found(doctor.Szakvizsgak, p[0], remove);
-    if (r.Kind == Kind::Relationship) return Found(doctor.Intezmenyek, p[0], remove);
-    const int rel = IndexOfRecord(doctor.Intezmenyek, p[0]);
-    if (rel < 0) return false;
-    TINTM& relationship = *doctor.Intezmenyek.Items(rel);
-    const int unit = IndexOfRecord(relationship.Egysegek, p[1]);
-    if (unit < 0) return false;
-    TItemList<TJOAM>& statuses = relationship.Egysegek.Items(unit)->Jogallasok;
-    if (r.Kind == Kind::LegalStatus) return Found(statuses, p[2], remove);
-    const int status = IndexOfRecord(statuses, p[2]);
-    return status >= 0 && Found(statuses.Items(status)->Utalvanyok, p[3], remove);
+    if (p.size() != length) return false;
+    const auto& at = r.Indexes;
+    const int d = r.DoctorIndex;
+    const TORVM* before = g.doctor.at;
+    TORVM* doctor = g.doctor.Look(report.Orvosok, d, r.Doctor, true);
+    if (doctor == nullptr) return false;
+    if (r.Kind == Kind::Exam)
+        return At(doctor->Szakvizsgak, at[0], p[0]) != nullptr && g.exams.Add(doctor->Szakvizsgak, d, at, 1);
+    if (r.Kind == Kind::Relationship)
+        return At(doctor->Intezmenyek, at[0], p[0]) != nullptr &&
+               g.relationships.Add(doctor->Intezmenyek, d, at, 1);
+    if (r.Kind != Kind::LegalStatus && r.Kind != Kind::Right) return false;
+    const TINTM* relBefore = g.relationship.at;
+    const TINTM* relationship = g.relationship.Look(doctor->Intezmenyek, at[0], p[0], doctor == before);
+    if (relationship == nullptr) return false;
+    TSZEM* unit = g.unit.Look(relationship->Egysegek, at[1], p[1], relationship == relBefore);
+    if (unit == nullptr) return false;
+    if (r.Kind == Kind::LegalStatus)
+        return At(unit->Jogallasok, at[2], p[2]) != nullptr && g.statuses.Add(unit->Jogallasok, d, at, 3);
+    TJOAM* status = At(unit->Jogallasok, at[2], p[2]);
+    return status != nullptr && At(status->Utalvanyok, at[3], p[3]) != nullptr &&
+           g.rights.Add(status->Utalvanyok, d, at, 4);
+}
+
+template <class T> void PutBackInto(TakenRecords::OfKind<T>& taken) {
+    auto& lists = taken.Lists;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const std::size_t end = i + 1 < lists.size() ? lists[i + 1].First : taken.Indexes.size();
+        const std::size_t n = end - lists[i].First;
+        lists[i].List->PutBack(std::span<const int>(taken.Indexes).subspan(lists[i].First, n),
+                               std::span<std::unique_ptr<T>>(taken.Records).subspan(lists[i].First, n));
+    }
+    taken = {};
 }
 
 } // namespace
@@ -108,50 +231,80 @@ bool EndedBefore(bool hasEnd, TDateTime end, TDateTime newPeriod) {
     return hasEnd && end < MonthStart(newPeriod);
 }
 
-std::optional<Plan> PlanNextMonth(const TEUSM& report) {
+Planner::Planner(const TEUSM& report) : report_(report) {
     int y = 0, m = 0, d = 0;
     platform::DecodeDate(report.Idoszak, y, m, d);
-    Plan plan;
-    plan.From = report.Idoszak;
-    if (!platform::TryEncodeDate(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1, plan.Period))
-        return std::nullopt;
+    plan_.From = report.Idoszak;
+    hasNextMonth_ = platform::TryEncodeDate(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1, plan_.Period);
+}
 
+bool Planner::Step(int doctors) {
+    Plan& plan = plan_;
     // `self` counts the record itself, `beneath` what goes with it.
-    auto add = [&plan](const TORVM& doctor, std::vector<const TItemM*> path, Kind kind, TDateTime end,
-                       Counts self, Counts beneath) {
+    auto add = [&plan](const TORVM& doctor, int doctorIndex, std::vector<const TItemM*> path,
+                       std::array<int, 4> indexes, Kind kind, TDateTime end, Counts self, Counts beneath) {
         plan.Removed += self;
         plan.Removed += beneath;
-        plan.Records.push_back(TakenOut{&doctor, std::move(path), kind, end, beneath});
+        TakenOut& r = plan.Records.emplace_back(
+            TakenOut{&doctor, std::move(path), kind, end, beneath, doctorIndex, indexes, {}});
+        r.Line = TakenOutLine(r); // while its records are at hand
     };
+    // EndedBefore, with the new month's start worked out once.
+    const TDateTime monthStart = MonthStart(plan.Period);
+    const auto ended = [monthStart](const auto& r) { return r.VanErvVege && r.ErvVege < monthStart; };
     // The period check's order: the exams, then each relationship with everything beneath it.
-    for (const TORVM& doctor : report.Orvosok) {
-        for (const TSZVM& exam : doctor.Szakvizsgak)
-            if (EndedBefore(exam.VanErvVege, exam.ErvVege, plan.Period))
-                add(doctor, {&exam}, Kind::Exam, exam.ErvVege, {.Exams = 1}, {});
+    const int end = std::min(Doctors(), next_ + std::max(doctors, 0));
+    for (; next_ < end; ++next_) {
+        const TORVM& doctor = *report_.Orvosok.Items(next_);
+        const int d = next_;
+        int e = 0;
+        for (const TSZVM& exam : doctor.Szakvizsgak) {
+            if (ended(exam)) add(doctor, d, {&exam}, {e}, Kind::Exam, exam.ErvVege, {.Exams = 1}, {});
+            ++e;
+        }
+        int i = 0;
         for (const TINTM& rel : doctor.Intezmenyek) {
-            if (EndedBefore(rel.VanErvVege, rel.ErvVege, plan.Period)) {
+            if (ended(rel)) {
                 Counts beneath;
                 rel.AddCounts(beneath.Units, beneath.Statuses, beneath.Rights);
-                add(doctor, {&rel}, Kind::Relationship, rel.ErvVege, {.Relationships = 1}, beneath);
+                add(doctor, d, {&rel}, {i}, Kind::Relationship, rel.ErvVege, {.Relationships = 1}, beneath);
+                ++i;
                 continue;
             }
-            for (const TSZEM& unit : rel.Egysegek)
+            int u = 0;
+            for (const TSZEM& unit : rel.Egysegek) {
+                int j = 0;
                 for (const TJOAM& status : unit.Jogallasok) {
-                    if (EndedBefore(status.VanErvVege, status.ErvVege, plan.Period)) {
+                    if (ended(status)) {
                         Counts beneath;
                         status.AddCounts(beneath.Rights);
-                        add(doctor, {&rel, &unit, &status}, Kind::LegalStatus, status.ErvVege,
+                        add(doctor, d, {&rel, &unit, &status}, {i, u, j}, Kind::LegalStatus, status.ErvVege,
                             {.Statuses = 1}, beneath);
-                        continue;
+                    } else {
+                        int k = 0;
+                        for (const TUTJM& right : status.Utalvanyok) {
+                            if (ended(right))
+                                add(doctor, d, {&rel, &unit, &status, &right}, {i, u, j, k}, Kind::Right,
+                                    right.ErvVege, {.Rights = 1}, {});
+                            ++k;
+                        }
                     }
-                    for (const TUTJM& right : status.Utalvanyok)
-                        if (EndedBefore(right.VanErvVege, right.ErvVege, plan.Period))
-                            add(doctor, {&rel, &unit, &status, &right}, Kind::Right, right.ErvVege,
-                                {.Rights = 1}, {});
+                    ++j;
                 }
+                ++u;
+            }
+            ++i;
         }
     }
-    return plan;
+    return next_ < Doctors();
+}
+
+std::optional<Plan> PlanNextMonth(const TEUSM& report) {
+    Planner planner(report);
+    if (!planner.HasNextMonth()) return std::nullopt;
+    while (planner.Step(planner.Doctors()))
+        ;
+    return planner.Take();
 }
 
 std::string NoNextMonthMessage(TDateTime period) {
@@ -161,22 +314,34 @@ std::string NoNextMonthMessage(TDateTime period) {
 }
 
 std::string TakenOutLine(const TakenOut& r) {
-    std::string line = r.Doctor->Pecset.str() + " " + r.Doctor->Nev.str();
-    for (const TItemM* step : r.Path)
-        line += " / " + Step(*step);
-    line += ": " + std::string(rowrules::DateNamesOf(r.Kind)->end) + " " + DateToText(".", r.End);
-    if (r.Beneath.Total() > 0) line += " (vele együtt " + CountsText(r.Beneath) + ")";
-    return line;
+    LineText line;
+    line << r.Doctor->Pecset.str() << ' ' << r.Doctor->Nev.str();
+    for (std::size_t i = 0; i < r.Path.size(); ++i) {
+        line << " / ";
+        AppendStep(line, *r.Path[i], StepKind(r, i));
+    }
+    line << ": " << rowrules::DateNamesOf(r.Kind)->end << ' ';
+    line.Date(r.End);
+    if (r.Beneath.Total() > 0) {
+        line << " (vele együtt ";
+        AppendCounts(line, r.Beneath);
+        line << ')';
+    }
+    return line.Take();
 }
 
-TStrings PlanLines(const Plan& plan) {
+namespace {
+
+// The plan's lines, each record's line given by `line`.
+template <class Line> TStrings Lines(const Plan& plan, Line line) {
     TStrings lines{"Új időszak: " + MonthText(plan.Period) + " (eddig: " + MonthText(plan.From) + ")", ""};
     if (plan.Records.empty()) {
         lines.push_back("A jelentésből egyetlen tétel sem kerül ki.");
         return lines;
     }
-    for (const TakenOut& r : plan.Records)
-        lines.push_back(TakenOutLine(r));
+    lines.reserve(lines.size() + plan.Records.size() + 7);
+    for (std::size_t i = 0; i < plan.Records.size(); ++i)
+        lines.push_back(line(i));
     const Counts& c = plan.Removed;
     lines.insert(lines.end(), {"", "A jelentésből kikerülő", "Szakvizsgák száma: " + std::to_string(c.Exams),
                                "Szolgáltatói kapcsolatok száma: " + std::to_string(c.Relationships),
@@ -186,24 +351,50 @@ TStrings PlanLines(const Plan& plan) {
     return lines;
 }
 
-int RollOver(TEuSzolgM& document, const Plan& plan) {
+} // namespace
+
+TStrings PlanLines(const Plan& plan) {
+    return Lines(plan, [&plan](std::size_t i) {
+        const TakenOut& r = plan.Records[i];
+        return r.Line.empty() ? TakenOutLine(r) : r.Line;
+    });
+}
+
+TStrings PlanLines(Plan&& plan) {
+    return Lines(plan, [&plan](std::size_t i) {
+        TakenOut& r = plan.Records[i];
+        return r.Line.empty() ? TakenOutLine(r) : std::move(r.Line);
+    });
+}
+
+int RollOver(TEuSzolgM& document, const Plan& plan, TakenRecords* taken) {
     const TEUSM& report = document.Szolgaltato();
     if (report.Idoszak != plan.From) return -1;
-    std::function<void()> remove;
+    Gathering g;
     for (const TakenOut& r : plan.Records)
-        if (!Locate(report, r, remove)) return -1;
+        if (!Gather(report, r, g)) return -1;
 
-    // No record of the plan lies beneath another, so each is still in place when its turn comes.
-    std::vector<const TORVM*> edited;
-    for (const TakenOut& r : plan.Records) {
-        if (!Locate(report, r, remove)) continue;
-        remove();
-        if (std::find(edited.begin(), edited.end(), r.Doctor) == edited.end()) edited.push_back(r.Doctor);
-    }
-    for (const TORVM* doctor : edited)
-        document.OrvosEdited(*doctor);
+    // No record of the plan lies beneath another, so the lists that hold them all stay; each list gives
+    // up its records in one pass.
+    TakenRecords out;
+    out.From = report.Idoszak;
+    out.Rights = g.rights.TakeOut();
+    out.Statuses = g.statuses.TakeOut();
+    out.Relationships = g.relationships.TakeOut();
+    out.Exams = g.exams.TakeOut();
+    // The new period always differs from the old one: storing it marks the report changed once, with
+    // every record already out.
     document.StoreIdoszak(plan.Period);
+    if (taken != nullptr) *taken = std::move(out);
     return 0;
+}
+
+void PutBack(TEuSzolgM& document, TakenRecords taken) {
+    PutBackInto(taken.Exams);
+    PutBackInto(taken.Relationships);
+    PutBackInto(taken.Statuses);
+    PutBackInto(taken.Rights);
+    document.StoreIdoszak(taken.From);
 }
 
 } // namespace nextmonth

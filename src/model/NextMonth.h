@@ -2,22 +2,23 @@
 // lies before the new month goes, with everything beneath it (an ended relationship takes its units,
 // legal statuses and rights; an ended legal status its rights). Records ending in the new month or later,
 // and records without an end, stay; so do doctors and units left with nothing beneath them, since
-// leaving is the user's decision. The desktop program and zuv-cli both plan with PlanNextMonth, show the
-// plan's lines and carry it out with RollOver.
+// leaving is the user's decision. The desktop program and zuv-cli both plan with PlanNextMonth (or a
+// Planner, a number of doctors at a time), show the plan's lines and carry it out with RollOver, which can
+// hand over what it took out so that PutBack can put it back. Each takes time in proportion to the report.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/EUSM.h"
 #include "model/RowRules.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
-class TEUSM;
 class TEuSzolgM;
-class TItemM;
-class TORVM;
 
 namespace nextmonth {
 
@@ -45,6 +46,11 @@ struct TakenOut {
     rowrules::Kind Kind = rowrules::Kind::Right;
     TDateTime End = 0; // the record's own end
     Counts Beneath;    // what goes with it
+    // Where the plan found it: the doctor's index in the report, and each step's index in its list.
+    int DoctorIndex = -1;
+    std::array<int, 4> Indexes{};
+    // Its line (TakenOutLine), made while the plan walked past its records.
+    std::string Line;
 };
 
 struct Plan {
@@ -58,18 +64,65 @@ struct Plan {
 // date can hold (December 9999).
 std::optional<Plan> PlanNextMonth(const TEUSM& report);
 
+// The same plan made a number of doctors at a time, for a window that shows how far it has come. The
+// report must not change until the plan is taken.
+class Planner {
+public:
+    explicit Planner(const TEUSM& report);
+    // False when the report's month is the last a date can hold: there is no plan to make.
+    bool HasNextMonth() const { return hasNextMonth_; }
+    // Plans for the next doctors (at most so many); false once every doctor is planned.
+    bool Step(int doctors);
+    int DoctorsDone() const { return next_; }
+    int Doctors() const { return report_.Orvosok.NrOfItems(); }
+    // The plan, once Step has said that every doctor is planned.
+    Plan Take() { return std::move(plan_); }
+
+private:
+    const TEUSM& report_;
+    Plan plan_;
+    int next_ = 0;
+    bool hasNextMonth_ = false;
+};
+
 // The message when there is no next month.
 std::string NoNextMonthMessage(TDateTime period);
 
 // The plan as the user reads it: the new period, one line per record taken out (the doctor's code and
 // name, the path to the record, what ended and when, and what goes with it), and the count per kind.
 TStrings PlanLines(const Plan& plan);
+// The same, taking the records' lines over from the plan.
+TStrings PlanLines(Plan&& plan);
 // The line of one record taken out.
 std::string TakenOutLine(const TakenOut& record);
 
+// What a roll-over took out of the report, each record with the place it had, and the period before.
+struct TakenRecords {
+    // The records of one kind, list by list: the records of Lists[i] are [First, next list's First).
+    template <class T> struct OfKind {
+        struct FromList {
+            TItemList<T>* List = nullptr;
+            std::size_t First = 0;
+        };
+        std::vector<FromList> Lists;
+        std::vector<int> Indexes;                // the place each record had in its list, ascending there
+        std::vector<std::unique_ptr<T>> Records; // in the same order
+    };
+    TDateTime From = 0;
+    OfKind<TSZVM> Exams;
+    OfKind<TINTM> Relationships;
+    OfKind<TJOAM> Statuses;
+    OfKind<TUTJM> Rights;
+};
+
 // Carries the plan out on the report it was made for, which must not have changed since: takes out its
 // records and stores the new period, through the document, so the report stands changed. -1, and nothing
-// changed, when a record of the plan is no longer where the plan found it.
-int RollOver(TEuSzolgM& document, const Plan& plan);
+// changed, when a record of the plan is no longer where the plan found it. The records taken out are
+// handed over to `taken` when given, else destroyed.
+int RollOver(TEuSzolgM& document, const Plan& plan, TakenRecords* taken = nullptr);
+
+// Puts back what RollOver took out, each record at its place, and the period it had: on the report as the
+// roll-over left it, the report stands as before the roll-over, and changed.
+void PutBack(TEuSzolgM& document, TakenRecords taken);
 
 } // namespace nextmonth

@@ -10,6 +10,20 @@
 
 namespace platform {
 
+// A build with AddressSanitizer or LeakSanitizer (GCC defines the first macro, Clang answers
+// __has_feature), whose leak check must see every record freed.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool LeakCheckedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+inline constexpr bool LeakCheckedBuild = true;
+#else
+inline constexpr bool LeakCheckedBuild = false;
+#endif
+#else
+inline constexpr bool LeakCheckedBuild = false;
+#endif
+
 // The folder of the running program's executable, ending in the path separator; "./" when unknown.
 std::string ExecutableFolder();
 
