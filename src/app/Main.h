@@ -77,8 +77,10 @@ public:
     // report in one window; with none, the check's success message.
     void bbProblemListClick();
     void sbPrintClick();
-    // "Következő hónap": the report rolled over to the next month, after the user saw what goes.
+    // "Következő hónap": the report rolled over to the next month, after the user saw what goes. The plan
+    // of a report that takes longer than NextMonthProgressMs shows its progress, with "Mégse".
     void sbNextMonthClick();
+    int NextMonthProgressMs = 1000;
     void bbNewClick();
     void bbModifyClick();
     void bbDeleteClick();

@@ -193,6 +193,12 @@ TEST_F(NextMonth, WhatStaysWhatGoesAndTheLinesThatTellIt) {
             lines.push_back(nextmonth::TakenOutLine(r));
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(plan->Removed, c.removed);
+        // The lines the plan made as it walked are those of its records.
+        const TStrings planLines = nextmonth::PlanLines(*plan);
+        const auto recordLines = planLines.begin() + 2;
+        if (!lines.empty()) {
+            EXPECT_EQ(TStrings(recordLines, recordLines + static_cast<long>(lines.size())), lines);
+        }
 
         ASSERT_FALSE(doc.IsModified());
         ASSERT_EQ(nextmonth::RollOver(doc, *plan), 0);
@@ -394,6 +400,89 @@ TEST_F(NextMonth, TheCheckPassesOnTheRolledOverReport) {
         }
     }
     EXPECT_GT(plansWithRecords, 300); // the generator does make ended records
+}
+
+// Every record of the report in walk order, by identity, and the period: the report as PutBack must give
+// it back.
+std::vector<const void*> Records(const TEUSM& report) {
+    std::vector<const void*> all{&report};
+    for (const TORVM& d : report.Orvosok) {
+        all.push_back(&d);
+        for (const TSZVM& e : d.Szakvizsgak)
+            all.push_back(&e);
+        for (const TINTM& i : d.Intezmenyek) {
+            all.push_back(&i);
+            for (const TSZEM& u : i.Egysegek) {
+                all.push_back(&u);
+                for (const TJOAM& j : u.Jogallasok) {
+                    all.push_back(&j);
+                    for (const TUTJM& r : j.Utalvanyok)
+                        all.push_back(&r);
+                }
+            }
+        }
+    }
+    return all;
+}
+
+// What the roll-over took out goes back: the very records, each in its place, and the old period; the
+// report stands changed.
+TEST_F(NextMonth, PutBackGivesTheReportBackRecordForRecord) {
+    Generator g;
+    for (int n = 0; n < 200; ++n) {
+        SCOPED_TRACE(n);
+        doc.NewReport();
+        const TDateTime period = g.Day(D(2024, 5, 1), D(2024, 6, 1));
+        doc.Szolgaltato().Idoszak = period;
+        g.Fill(doc.Szolgaltato());
+        const std::vector<const void*> before = Records(doc.Szolgaltato());
+        const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+        ASSERT_TRUE(plan);
+        nextmonth::TakenRecords taken;
+        ASSERT_EQ(nextmonth::RollOver(doc, *plan, &taken), 0);
+        EXPECT_EQ(taken.Exams.Records.size() + taken.Relationships.Records.size() +
+                      taken.Statuses.Records.size() + taken.Rights.Records.size(),
+                  plan->Records.size());
+        EXPECT_EQ(Records(doc.Szolgaltato()).size() + static_cast<std::size_t>(plan->Removed.Total()),
+                  before.size());
+
+        doc.MarkSaved();
+        nextmonth::PutBack(doc, std::move(taken));
+        EXPECT_EQ(Records(doc.Szolgaltato()), before);
+        EXPECT_EQ(doc.Szolgaltato().Idoszak, period);
+        EXPECT_TRUE(doc.IsModified());
+    }
+}
+
+// A plan that no walk of the report makes (a record given twice, or after one behind it in its list, or
+// under another doctor) is refused, and nothing changes.
+TEST_F(NextMonth, APlanOutOfItsOrderIsRefused) {
+    TORVM& d = Doctor();
+    TJOAM& status = Status(Unit(Rel(d, D(2001, 3, 1)), "1"), 0);
+    Right(status, 0, D(2024, 5, 2));
+    Right(status, 1, D(2024, 5, 3));
+    Exam(Doctor("62817", "Dr. Szőllősi Hajnalka"), "036", D(2024, 5, 3));
+    const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->Records.size(), 3u);
+    const std::vector<const void*> before = Records(doc.Szolgaltato());
+
+    const std::vector<std::pair<const char*, std::function<void(nextmonth::Plan&)>>> alterations = {
+        {"twice", [](nextmonth::Plan& p) { p.Records.insert(p.Records.begin() + 1, p.Records[0]); }},
+        {"out of order", [](nextmonth::Plan& p) { std::swap(p.Records[0], p.Records[1]); }},
+        {"another doctor's index", [](nextmonth::Plan& p) { p.Records[2].DoctorIndex = 0; }},
+        {"another place in the list", [](nextmonth::Plan& p) { p.Records[1].Indexes[3] = 0; }},
+    };
+    for (const auto& [what, alter] : alterations) {
+        SCOPED_TRACE(what);
+        nextmonth::Plan altered = *plan;
+        alter(altered);
+        EXPECT_EQ(nextmonth::RollOver(doc, altered), -1);
+        EXPECT_EQ(Records(doc.Szolgaltato()), before);
+        EXPECT_EQ(doc.Szolgaltato().Idoszak, DT(2024, 5, 15, 10, 30));
+        EXPECT_FALSE(doc.IsModified());
+    }
+    EXPECT_EQ(nextmonth::RollOver(doc, *plan), 0);
 }
 
 } // namespace
