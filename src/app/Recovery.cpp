@@ -25,6 +25,7 @@
 #include "model/ORVM.h"
 #include "model/Utils.h"
 #include "platform/AtomicFile.h"
+#include "platform/System.h"
 #include "platform/XmlDocument.h"
 
 using qtconv::Q;
@@ -80,16 +81,17 @@ TRecoveryRecord ReadRecord(const QString& recordPath, const QString& copyPath) {
     return record;
 }
 
-// The report file of the provider record, as a save writes it (version, encoding, elements written as the
-// records make them). On an XML document of its own, so it runs on the worker over a copy of the report.
-std::string ReportFileBytes(const TEUSM& provider) {
+// Writes the report file of the provider record, as a save writes it (version, encoding, elements written
+// as the records make them). On an XML document of its own, so it runs on the worker over a copy of the
+// report.
+void WriteReportFile(const TEUSM& provider, const std::string& path) {
     XmlDocument xmlDoc;
     xmlDoc.Activate();
     xmlDoc.SetVersion("1.0");
     xmlDoc.SetEncoding("ISO-8859-2");
     xmlDoc.WriteAsBuilt();
     provider.SaveToNode(xmlDoc, nullptr);
-    return xmlDoc.SaveToString();
+    xmlDoc.SaveToFile(path);
 }
 
 std::string CannotWrite(const std::string& reason) {
@@ -111,6 +113,8 @@ TRecovery::TRecovery(std::string folder, Timing timing) : folder_(std::move(fold
     connect(&timer_, &QTimer::timeout, this, &TRecovery::MakeCopy);
     step_.setSingleShot(true);
     connect(&step_, &QTimer::timeout, this, &TRecovery::SnapshotStep);
+    freeStep_.setSingleShot(true);
+    connect(&freeStep_, &QTimer::timeout, this, &TRecovery::FreeStep);
 }
 
 TRecovery::~TRecovery() {
@@ -339,7 +343,27 @@ void TRecovery::SnapshotStep() {
 
 void TRecovery::AbortSnapshot() {
     step_.stop();
-    snapshot_.reset();
+    if (snapshot_) Dispose(std::move(snapshot_));
+}
+
+void TRecovery::Dispose(std::unique_ptr<TEUSM> clone) {
+    dying_.push_back(std::move(clone));
+    if (!freeStep_.isActive()) freeStep_.start(0);
+}
+
+void TRecovery::FreeStep() {
+    // The last doctors first: nothing moves in the list.
+    for (int freed = 0; freed < DoctorsPerStep && !dying_.empty();) {
+        TItemList<TORVM>& doctors = dying_.back()->Orvosok;
+        if (doctors.NrOfItems() == 0) {
+            dying_.pop_back();
+            continue;
+        }
+        doctors.Delete(doctors.NrOfItems() - 1);
+        ++freed;
+    }
+    platform::SortFreedMemory();
+    if (!dying_.empty()) freeStep_.start(0);
 }
 
 void TRecovery::Queue(Job job) {
@@ -373,32 +397,37 @@ void TRecovery::Work() {
                 gone ? std::string() : "A(z) " + job.CopyPath + " helyreállítási másolat nem törölhető.";
         } else if (!superseded) {
             try {
-                std::string bytes = ReportFileBytes(*job.Report);
-                job.Report.reset();
-                platform::WriteFileAtomically(job.CopyPath, bytes);
+                WriteReportFile(*job.Report, job.CopyPath);
                 platform::WriteFileAtomically(job.RecordPath, job.RecordBytes);
                 outcome = std::string();
             } catch (const std::exception& e) {
                 outcome = std::string(e.what());
             }
         }
-        job.Report.reset(); // a copy of the whole report: freed here, not on the window's thread
+        const bool written = job.Report != nullptr;
         {
             const std::lock_guard<std::mutex> guard(mutex_);
             busy_ = false;
             if (outcome) outcomes_.push_back(*outcome);
+            // The clone goes back to the window's thread, whose memory it is, to be freed in parts.
+            if (written) written_.push_back(std::move(job.Report));
         }
         idle_.notify_all();
-        if (outcome) QMetaObject::invokeMethod(this, &TRecovery::DeliverOutcomes, Qt::QueuedConnection);
+        if (outcome || written)
+            QMetaObject::invokeMethod(this, &TRecovery::DeliverOutcomes, Qt::QueuedConnection);
     }
 }
 
 void TRecovery::DeliverOutcomes() {
     std::vector<std::string> outcomes;
+    std::vector<std::unique_ptr<TEUSM>> written;
     {
         const std::lock_guard<std::mutex> guard(mutex_);
         outcomes.swap(outcomes_);
+        written.swap(written_);
     }
+    for (auto& clone : written)
+        Dispose(std::move(clone));
     for (const std::string& failure : outcomes) {
         if (failure.empty()) {
             noted_ = false;
@@ -410,9 +439,9 @@ void TRecovery::DeliverOutcomes() {
 }
 
 bool TRecovery::Pending() {
-    if (timer_.isActive() || snapshot_) return true;
+    if (timer_.isActive() || snapshot_ || !dying_.empty()) return true;
     const std::lock_guard<std::mutex> guard(mutex_);
-    return busy_ || !jobs_.empty() || !outcomes_.empty();
+    return busy_ || !jobs_.empty() || !outcomes_.empty() || !written_.empty();
 }
 
 void TRecovery::Flush() {
@@ -428,6 +457,9 @@ void TRecovery::Flush() {
         idle_.wait(guard, [this] { return jobs_.empty() && !busy_; });
     }
     DeliverOutcomes();
+    while (!dying_.empty())
+        FreeStep();
+    freeStep_.stop();
 }
 
 // ---- The main window's side ----
