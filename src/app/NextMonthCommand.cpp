@@ -78,9 +78,12 @@ void TfrmMain::sbNextMonthClick() {
     }
     if (!plan->Records.empty()) {
         if (frmInfo == nullptr) return;
+        ListingText lines;
+        lines.Reserve(plan->Records.size() + 9, plan->RecordLines.size() + 512);
+        nextmonth::EachPlanLine(*plan, [&lines](std::string_view line) { lines.Append(line); });
         frmInfo->Ask("A következő hónapra lépéskor " + std::to_string(plan->Removed.Total()) +
                          " tétel kerül ki a jelentésből. Folytatja?",
-                     ListingText(nextmonth::PlanLines(*plan)));
+                     std::move(lines));
         const int answer = GuiDialogs().ExecModal(*frmInfo);
         frmInfo->SetQuestion({});
         frmInfo->SetLines({});

@@ -80,10 +80,13 @@ public:
         if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::ferror(file_)) Failed();
     }
 
-    // Lines come from the input: on a terminal, control characters are shown escaped.
-    void WriteLine(const std::string& text) {
-        Write(terminal_ ? ForTerminal(text, false) : text);
-        Write("\n");
+    // Lines come from the input: on a terminal, control characters are shown escaped. A line and its end
+    // go in one write (a plan of a large report prints hundreds of thousands of lines).
+    void WriteLine(std::string_view text) {
+        line_.assign(text);
+        if (terminal_) line_ = ForTerminal(line_, false);
+        line_ += '\n';
+        Write(line_);
     }
 
     // True when everything written so far reached the stream.
@@ -103,6 +106,7 @@ private:
     std::FILE* file_;
     bool terminal_;
     int error_ = 0;
+    std::string line_;
 };
 
 void WriteLine(Stream& s, const std::string& text) {
@@ -152,6 +156,7 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
 struct CommandReport {
     std::unique_ptr<TEuSzolgM> Document = std::make_unique<TEuSzolgM>();
     std::unique_ptr<nextmonth::TakenRecords> Taken = std::make_unique<nextmonth::TakenRecords>();
+    std::unique_ptr<nextmonth::Plan> Plan;
     CommandReport() = default;
     CommandReport(const CommandReport&) = delete;
     CommandReport& operator=(const CommandReport&) = delete;
@@ -159,6 +164,7 @@ struct CommandReport {
         if (platform::LeakCheckedBuild) return;
         static_cast<void>(Document.release());
         static_cast<void>(Taken.release());
+        static_cast<void>(Plan.release());
     }
 };
 
@@ -282,13 +288,15 @@ int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err)
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);
-    std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
-    if (!plan) {
+    std::optional<nextmonth::Plan> planned = nextmonth::PlanNextMonth(document.Szolgaltato());
+    if (!planned) {
         WriteLine(err, nextmonth::NoNextMonthMessage(document.Szolgaltato().Idoszak));
         return ExitFailure;
     }
+    report.Plan = std::make_unique<nextmonth::Plan>(std::move(*planned));
+    nextmonth::Plan& plan = *report.Plan;
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
-    nextmonth::RollOver(document, *plan, report.Taken.get());
+    nextmonth::RollOver(document, plan, report.Taken.get());
     dialogs.ClearErrors();
     XmlDocument xml;
     document.SaveToXML(xml, a.Files[1], true);
@@ -297,8 +305,7 @@ int NextMonth(const Arguments& a, CliDialogs& dialogs, Stream& out, Stream& err)
         return ExitFailure;
     }
     // The plan's lines were made with it; what they name is still held (report.Taken).
-    for (const std::string& line : nextmonth::PlanLines(std::move(*plan)))
-        WriteLine(out, line);
+    nextmonth::EachPlanLine(plan, [&out](std::string_view line) { out.WriteLine(line); });
     return StatusOf(read);
 }
 

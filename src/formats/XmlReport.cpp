@@ -431,9 +431,15 @@ bool TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileName, bool
         xmlDoc.Activate();
         xmlDoc.SetVersion("1.0");
         xmlDoc.SetEncoding("ISO-8859-2");
-        // Written as the records make their elements: the whole report's element tree is never held. (The
-        // file's memory grows as it is written; counting the records first would take a walk of its own.)
+        // Written as the records make their elements: the whole report's element tree is never held.
         xmlDoc.WriteAsBuilt();
+        {
+            // Room for the file, told from the doctors alone (a doctor of a large report has some sixty
+            // records; counting them would take a walk of its own): room never written takes no memory,
+            // and a file that needs more grows.
+            const auto records = static_cast<std::size_t>(Szolgaltato_->Orvosok.NrOfItems()) * 64 + 1;
+            xmlDoc.Reserve(records, records * 4, records * 40);
+        }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);
         xmlDoc.SaveToFile(fileName);
         // The written file is of no use once saved; drop it instead of keeping a copy of the report around.

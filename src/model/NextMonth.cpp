@@ -68,6 +68,11 @@ public:
         Spill();
         return std::move(spilled_);
     }
+    // Appends the line to `out`.
+    void AppendTo(std::string& out) const {
+        out.append(spilled_);
+        out.append(buffer_, static_cast<std::size_t>(at_ - buffer_));
+    }
 
 private:
     void Spill() {
@@ -117,6 +122,24 @@ void AppendCounts(LineText& text, const Counts& c) {
         first = false;
         text << n << ' ' << name;
     }
+}
+
+// The record's line (TakenOutLine).
+LineText MakeLine(const TakenOut& r) {
+    LineText line;
+    line << r.Doctor->Pecset.str() << ' ' << r.Doctor->Nev.str();
+    for (std::size_t i = 0; i < r.Path.size(); ++i) {
+        line << " / ";
+        AppendStep(line, *r.Path[i], StepKind(r, i));
+    }
+    line << ": " << rowrules::DateNamesOf(r.Kind)->end << ' ';
+    line.Date(r.End);
+    if (r.Beneath.Total() > 0) {
+        line << " (vele együtt ";
+        AppendCounts(line, r.Beneath);
+        line << ')';
+    }
+    return line;
 }
 
 // The record at the index of the list, when it is this very one.
@@ -236,6 +259,9 @@ Planner::Planner(const TEUSM& report) : report_(report) {
     platform::DecodeDate(report.Idoszak, y, m, d);
     plan_.From = report.Idoszak;
     hasNextMonth_ = platform::TryEncodeDate(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1, plan_.Period);
+    // Room for the lines of a month in which every doctor loses a few records: room never written takes
+    // no memory, and more lines grow the text.
+    plan_.RecordLines.reserve(static_cast<std::size_t>(report.Orvosok.NrOfItems()) * 1536);
 }
 
 bool Planner::Step(int doctors) {
@@ -246,8 +272,11 @@ bool Planner::Step(int doctors) {
         plan.Removed += self;
         plan.Removed += beneath;
         TakenOut& r = plan.Records.emplace_back(
-            TakenOut{&doctor, std::move(path), kind, end, beneath, doctorIndex, indexes, {}});
-        r.Line = TakenOutLine(r); // while its records are at hand
+            TakenOut{&doctor, std::move(path), kind, end, beneath, doctorIndex, indexes});
+        // Its line, while its records are at hand.
+        r.LineBegin = plan.RecordLines.size();
+        MakeLine(r).AppendTo(plan.RecordLines);
+        r.LineEnd = plan.RecordLines.size();
     };
     // EndedBefore, with the new month's start worked out once.
     const TDateTime monthStart = MonthStart(plan.Period);
@@ -314,57 +343,37 @@ std::string NoNextMonthMessage(TDateTime period) {
 }
 
 std::string TakenOutLine(const TakenOut& r) {
-    LineText line;
-    line << r.Doctor->Pecset.str() << ' ' << r.Doctor->Nev.str();
-    for (std::size_t i = 0; i < r.Path.size(); ++i) {
-        line << " / ";
-        AppendStep(line, *r.Path[i], StepKind(r, i));
-    }
-    line << ": " << rowrules::DateNamesOf(r.Kind)->end << ' ';
-    line.Date(r.End);
-    if (r.Beneath.Total() > 0) {
-        line << " (vele együtt ";
-        AppendCounts(line, r.Beneath);
-        line << ')';
-    }
-    return line.Take();
+    return MakeLine(r).Take();
 }
 
-namespace {
-
-// The plan's lines, each record's line given by `line`.
-template <class Line> TStrings Lines(const Plan& plan, Line line) {
-    TStrings lines{"Új időszak: " + MonthText(plan.Period) + " (eddig: " + MonthText(plan.From) + ")", ""};
+void EachPlanLine(const Plan& plan, const std::function<void(std::string_view)>& line) {
+    line("Új időszak: " + MonthText(plan.Period) + " (eddig: " + MonthText(plan.From) + ")");
+    line("");
     if (plan.Records.empty()) {
-        lines.push_back("A jelentésből egyetlen tétel sem kerül ki.");
-        return lines;
+        line("A jelentésből egyetlen tétel sem kerül ki.");
+        return;
     }
-    lines.reserve(lines.size() + plan.Records.size() + 7);
-    for (std::size_t i = 0; i < plan.Records.size(); ++i)
-        lines.push_back(line(i));
+    for (const TakenOut& r : plan.Records) {
+        if (r.LineEnd > r.LineBegin)
+            line(plan.LineOf(r));
+        else
+            line(TakenOutLine(r)); // a record put into the plan by hand
+    }
     const Counts& c = plan.Removed;
-    lines.insert(lines.end(), {"", "A jelentésből kikerülő", "Szakvizsgák száma: " + std::to_string(c.Exams),
-                               "Szolgáltatói kapcsolatok száma: " + std::to_string(c.Relationships),
-                               "Szervezeti egységek száma: " + std::to_string(c.Units),
-                               "Jogállások száma: " + std::to_string(c.Statuses),
-                               "Utalványozási jogok száma: " + std::to_string(c.Rights)});
-    return lines;
+    for (const std::string& text : {std::string(), std::string("A jelentésből kikerülő"),
+                                    "Szakvizsgák száma: " + std::to_string(c.Exams),
+                                    "Szolgáltatói kapcsolatok száma: " + std::to_string(c.Relationships),
+                                    "Szervezeti egységek száma: " + std::to_string(c.Units),
+                                    "Jogállások száma: " + std::to_string(c.Statuses),
+                                    "Utalványozási jogok száma: " + std::to_string(c.Rights)})
+        line(text);
 }
-
-} // namespace
 
 TStrings PlanLines(const Plan& plan) {
-    return Lines(plan, [&plan](std::size_t i) {
-        const TakenOut& r = plan.Records[i];
-        return r.Line.empty() ? TakenOutLine(r) : r.Line;
-    });
-}
-
-TStrings PlanLines(Plan&& plan) {
-    return Lines(plan, [&plan](std::size_t i) {
-        TakenOut& r = plan.Records[i];
-        return r.Line.empty() ? TakenOutLine(r) : std::move(r.Line);
-    });
+    TStrings lines;
+    lines.reserve(plan.Records.size() + 9);
+    EachPlanLine(plan, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
 }
 
 int RollOver(TEuSzolgM& document, const Plan& plan, TakenRecords* taken) {

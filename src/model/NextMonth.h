@@ -8,9 +8,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/EUSM.h"
@@ -49,8 +51,8 @@ struct TakenOut {
     // Where the plan found it: the doctor's index in the report, and each step's index in its list.
     int DoctorIndex = -1;
     std::array<int, 4> Indexes{};
-    // Its line (TakenOutLine), made while the plan walked past its records.
-    std::string Line;
+    // Its line (TakenOutLine) in the plan's RecordLines, made while the plan walked past its records.
+    std::size_t LineBegin = 0, LineEnd = 0;
 };
 
 struct Plan {
@@ -58,6 +60,10 @@ struct Plan {
     TDateTime Period = 0;          // the new period: the first day of the next month, 00:00
     std::vector<TakenOut> Records; // in the period check's walking order
     Counts Removed;                // every record that goes, those beneath the ended ones included
+    std::string RecordLines;       // the records' lines one after the other, without line ends
+    std::string_view LineOf(const TakenOut& record) const {
+        return std::string_view(RecordLines).substr(record.LineBegin, record.LineEnd - record.LineBegin);
+    }
 };
 
 // What rolling the report over would do; changes nothing. Nothing when the report's month is the last a
@@ -91,8 +97,9 @@ std::string NoNextMonthMessage(TDateTime period);
 // The plan as the user reads it: the new period, one line per record taken out (the doctor's code and
 // name, the path to the record, what ended and when, and what goes with it), and the count per kind.
 TStrings PlanLines(const Plan& plan);
-// The same, taking the records' lines over from the plan.
-TStrings PlanLines(Plan&& plan);
+// The same lines one by one, without a string of their own (a plan of a large report has hundreds of
+// thousands): each view lasts until `line` returns.
+void EachPlanLine(const Plan& plan, const std::function<void(std::string_view)>& line);
 // The line of one record taken out.
 std::string TakenOutLine(const TakenOut& record);
 

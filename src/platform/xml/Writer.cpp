@@ -218,6 +218,10 @@ void BlockWriter::Convert(const char* p, std::size_t n) {
 }
 
 void BlockWriter::Indent(int depth) {
+    if (depth > 0 && static_cast<std::ptrdiff_t>(depth) <= limit_ - at_) {
+        at_ = std::fill_n(at_, depth, ' ');
+        return;
+    }
     for (; depth > 0; --depth)
         Put(' ');
 }
@@ -231,10 +235,35 @@ void BlockWriter::StartTag(std::string_view name, int depth) {
 
 void BlockWriter::Attribute(std::string_view name, std::string_view value) {
     if (name.empty()) Fail();
+    const auto& table = converter_ != nullptr ? WithEncoding : WithoutEncoding;
+    // Where the block has room for the longest the attribute can come to (no byte of a value takes more
+    // than six), it is written straight in, escaped as it is copied: the common case, by far.
+    if (name.size() + 6 * value.size() + 4 <= static_cast<std::size_t>(limit_ - at_)) {
+        char* at = at_;
+        *at++ = ' ';
+        at = std::copy(name.begin(), name.end(), at);
+        *at++ = '=';
+        *at++ = '"';
+        for (std::size_t i = 0; i < value.size();) {
+            const char c = value[i];
+            const unsigned char escape = table[static_cast<unsigned char>(c)];
+            if (escape == Plain) {
+                *at++ = c;
+                ++i;
+            } else if (escape == NonAscii) {
+                at += HexReference(value, i, at);
+            } else {
+                at = std::copy(EscapeText[escape - 1].begin(), EscapeText[escape - 1].end(), at);
+                ++i;
+            }
+        }
+        *at++ = '"';
+        at_ = at;
+        return;
+    }
     Put(' ');
     Put(name);
     Put("=\"");
-    const auto& table = converter_ != nullptr ? WithEncoding : WithoutEncoding;
     std::size_t plain = 0;
     for (std::size_t i = 0; i < value.size();) {
         const unsigned char escape = table[static_cast<unsigned char>(value[i])];
