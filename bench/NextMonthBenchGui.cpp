@@ -44,12 +44,14 @@ class ShowingGui : public GuiDialogBackend {
 public:
     int Answer = mrNo;
     Stamp Shown{}, Answered{};
+    std::size_t LinesShown = 0;
     int ExecModal(QDialog& window) override {
         window.show();
         QApplication::setActiveWindow(&window);
         QCoreApplication::processEvents();
         window.repaint();
         Shown = Stamp::Now();
+        if (auto* info = dynamic_cast<TfrmInfo*>(&window)) LinesShown = info->Lines().size();
         window.done(Answer);
         QCoreApplication::processEvents();
         Answered = Stamp::Now();
@@ -104,7 +106,7 @@ void BM_UntilThePlanWindow(benchmark::State& state) {
         state.SetIterationTime(runs.wall.back() / 1000);
     }
     Report(state, runs);
-    state.counters["lines"] = static_cast<double>(d.info->Lines().size());
+    state.counters["lines"] = static_cast<double>(d.gui.LinesShown);
 }
 BENCHMARK(BM_UntilThePlanWindow)
     ->Arg(5000)

@@ -259,9 +259,11 @@ Planner::Planner(const TEUSM& report) : report_(report) {
     platform::DecodeDate(report.Idoszak, y, m, d);
     plan_.From = report.Idoszak;
     hasNextMonth_ = platform::TryEncodeDate(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1, plan_.Period);
-    // Room for the lines of a month in which every doctor loses a few records: room never written takes
-    // no memory, and more lines grow the text.
-    plan_.RecordLines.reserve(static_cast<std::size_t>(report.Orvosok.NrOfItems()) * 1536);
+    // Room for a month in which every doctor loses a few records, and their lines: room never written
+    // takes no memory, and more records grow the plan.
+    const auto doctors = static_cast<std::size_t>(report.Orvosok.NrOfItems());
+    plan_.Records.reserve(doctors * 8);
+    plan_.RecordLines.reserve(doctors * 1536);
 }
 
 bool Planner::Step(int doctors) {
