@@ -259,6 +259,7 @@ Planner::Planner(const TEUSM& report) : report_(report) {
     platform::DecodeDate(report.Idoszak, y, m, d);
     plan_.From = report.Idoszak;
     hasNextMonth_ = platform::TryEncodeDate(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1, plan_.Period);
+    if (!hasNextMonth_) return;
     // Room for a month in which every doctor loses a few records, and their lines: room never written
     // takes no memory, and more records grow the plan.
     const auto doctors = static_cast<std::size_t>(report.Orvosok.NrOfItems());
