@@ -116,6 +116,19 @@ std::size_t IncompleteTail(const char* begin, const char* end) {
     return end - lead < length ? static_cast<std::size_t>(end - lead) : 0;
 }
 
+// Whether the encoding can be written: some have only an input side (Windows-1250, which the reader brings
+// for Windows, where libxml2 has no iconv).
+bool CanWrite(const xmlCharEncodingHandler& encoder) {
+    if (encoder.output != nullptr) return true;
+#ifdef LIBXML_ICONV_ENABLED
+    if (encoder.iconv_out != nullptr) return true;
+#endif
+#ifdef LIBXML_ICU_ENABLED
+    if (encoder.uconv_out != nullptr) return true;
+#endif
+    return false;
+}
+
 int AppendToSink(void* context, const char* buffer, int len) {
     static_cast<const ByteSink*>(context)->Append(buffer, static_cast<std::size_t>(len));
     return len;
@@ -130,6 +143,10 @@ BlockWriter::BlockWriter(ByteSink sink, const std::string& version, const std::s
     if (!encoding.empty()) {
         xmlCharEncodingHandlerPtr encoder = xmlFindCharEncodingHandler(encoding.c_str());
         if (encoder == nullptr) Fail();
+        if (!CanWrite(*encoder)) {
+            xmlCharEncCloseFunc(encoder);
+            Fail();
+        }
         name = encoder->name;
         asciiAsIs_ = ConvertsCharacterByCharacter(name);
         // The buffer owns the encoder from here on.
