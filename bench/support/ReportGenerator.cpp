@@ -180,3 +180,31 @@ std::unique_ptr<TEUSM> GenerateNextMonth(const TEUSM& report, int edits) {
     result->Orvosok = std::move(next.Orvosok);
     return result;
 }
+
+std::unique_ptr<TEUSM> GenerateReportWithEndedRights(int rights) {
+    using platform::EncodeDate;
+    auto report = std::make_unique<TEUSM>();
+    report->UKAKod = "B777";
+    report->Idoszak = EncodeDate(2024, 5, 15);
+    TORVM& o = Add(report->Orvosok);
+    o.Pecset = "10000";
+    o.Nev = "Dr. Kovács Ödön 1";
+    TINTM& rel = Add(o.Intezmenyek);
+    rel.ErvKezd = EncodeDate(2010, 1, 1);
+    rel.VanErvVege = false;
+    TSZEM& unit = Add(rel.Egysegek);
+    unit.FINKod = "104200000";
+    unit.Szakorvos = true;
+    TJOAM& status = Add(unit.Jogallasok);
+    status.HetiOraszam = 40;
+    status.ErvKezd = rel.ErvKezd;
+    status.VanErvVege = false;
+    for (int r = 0; r < rights; ++r) {
+        TUTJM& right = Add(status.Utalvanyok);
+        right.Jog = static_cast<unsigned char>(r % 6);
+        right.ErvKezd = rel.ErvKezd + r % 3000;
+        right.VanErvVege = true;
+        right.ErvVege = EncodeDate(2024, 5, 1 + r % 31);
+    }
+    return report;
+}

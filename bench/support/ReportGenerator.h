@@ -22,6 +22,10 @@ std::unique_ptr<TEUSM> GenerateReportWithProblems(int doctors, int problems);
 // withdrawn, a unit's specialist flag turned, a new doctor, a doctor gone, a relationship ended.
 std::unique_ptr<TEUSM> GenerateNextMonth(const TEUSM& report, int edits);
 
+// A report of one doctor with one relationship, unit and legal status, which holds `rights` prescription
+// rights, every one ended in the report's month (May 2024): the next month takes them all out of one list.
+std::unique_ptr<TEUSM> GenerateReportWithEndedRights(int rights);
+
 // Moves a generated report's provider code, period and doctors into `into`, the report of a document or
 // a window.
 inline void TakeReport(TEUSM& into, std::unique_ptr<TEUSM> report) {

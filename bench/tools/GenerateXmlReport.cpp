@@ -1,7 +1,10 @@
 // Writes a generated report of N doctors as an XML report file, the way the program saves it.
 //   bench_generate_xml DOCTORS FILE
+//   bench_generate_xml --ended-rights N FILE   one doctor whose one legal status holds N rights, every
+//                                              one ended before the next month
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "model/EuSzolgM.h"
@@ -9,13 +12,17 @@
 #include "support/ReportGenerator.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DOCTORS FILE\n", argv[0]);
+    const bool endedRights = argc == 4 && std::strcmp(argv[1], "--ended-rights") == 0;
+    if (argc != 3 && !endedRights) {
+        std::fprintf(stderr, "usage: %s DOCTORS FILE | --ended-rights N FILE\n", argv[0]);
         return 2;
     }
     TEuSzolgM doc;
-    TakeReport(doc.Szolgaltato(), GenerateReport(std::atoi(argv[1])));
+    if (endedRights)
+        TakeReport(doc.Szolgaltato(), GenerateReportWithEndedRights(std::atoi(argv[2])));
+    else
+        TakeReport(doc.Szolgaltato(), GenerateReport(std::atoi(argv[1])));
     XmlDocument xml;
-    doc.SaveToXML(xml, argv[2], true);
+    doc.SaveToXML(xml, argv[argc - 1], true);
     return 0;
 }

@@ -8,14 +8,16 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
-#include <QTextDocument>
 
 #include <algorithm>
 
 #include "gui/Help.h"
 #include "gui/LayoutScale.h"
+#include "gui/ListingView.h"
 #include "gui/QtConvert.h"
+#include "listing/ListingText.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -39,6 +41,12 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QuestionLines = new ListingView(this);
+    QuestionLines->setObjectName("QuestionLines");
+    QuestionLines->setAccessibleName(QStringLiteral("Tételek"));
+    QuestionLines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QuestionLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QuestionLines->hide();
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
@@ -78,6 +86,7 @@ void TfrmInfo::SetLines(const TStrings& lines) {
 }
 
 TStrings TfrmInfo::Lines() const {
+    if (asking_) return QuestionLines->Listing().ToStrings();
     TStrings lines;
     const QString text = Memo->toPlainText();
     if (text.isEmpty()) return lines;
@@ -86,34 +95,59 @@ TStrings TfrmInfo::Lines() const {
     return lines;
 }
 
+void TfrmInfo::Ask(const std::string& question, ListingText lines) {
+    QuestionLines->SetListing(std::move(lines));
+    SetQuestion(question);
+}
+
 void TfrmInfo::SetQuestion(const std::string& question) {
     const bool wasAsking = asking_;
     asking_ = !question.empty();
     if (asking_ && !wasAsking) {
-        // Wide enough for the longest line where the screen allows, so that each line reads whole.
+        // Lines set before the question move into the view (Ask gives them to it directly).
+        if (QuestionLines->Listing().Empty() && !Memo->toPlainText().isEmpty()) {
+            TStrings lines;
+            for (const QString& line : Memo->toPlainText().split(QLatin1Char('\n')))
+                lines.push_back(qtconv::S(line));
+            QuestionLines->SetListing(ListingText(lines));
+        }
+        // Wide enough for the longest line where the screen allows, so that each line reads whole. The
+        // view measures its widest line once, from the characters' widths.
         plainSize_ = size();
-        const QFontMetrics metrics(Memo->font());
-        int longest = 0;
-        for (const QString& line : Memo->toPlainText().split(QLatin1Char('\n')))
-            longest = std::max(longest, metrics.horizontalAdvance(line));
-        const int chrome = 2 * Memo->frameWidth() + Memo->verticalScrollBar()->sizeHint().width() +
-                           2 * static_cast<int>(Memo->document()->documentMargin()) +
-                           metrics.averageCharWidth();
-        PlaceCentredOnScreen(*this,
-                             QSize(std::max(plainSize_.width(), longest + chrome), plainSize_.height()));
+        const int chrome =
+            2 * QuestionLines->frameWidth() + QuestionLines->verticalScrollBar()->sizeHint().width();
+        PlaceCentredOnScreen(
+            *this,
+            QSize(std::max(plainSize_.width(), QuestionLines->ContentWidth() + chrome), plainSize_.height()));
     } else if (!asking_ && wasAsking) {
         PlaceCentredOnScreen(*this, plainSize_);
+        QuestionLines->Clear();
     }
     lQuestion->setText(qtconv::Q(question));
     // A screen reader on the answer buttons reads the question as well.
     bbYes->setAccessibleDescription(lQuestion->text());
     bbNo->setAccessibleDescription(lQuestion->text());
     lQuestion->setVisible(asking_);
+    QuestionLines->setVisible(asking_);
+    Memo->setVisible(!asking_);
     bbYes->setVisible(asking_);
     bbYes->setDefault(asking_);
     bbNo->setVisible(asking_);
     bbOk->setVisible(!asking_);
     AlignControls(width(), height());
+}
+
+void TfrmInfo::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // A question is answered from the keyboard at once: Enter is Igen, Esc Nem; Tab reaches the lines.
+    if (asking_ && !e->spontaneous()) bbYes->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmInfo::reject() {
+    if (asking_)
+        done(mrNo);
+    else
+        QDialog::reject();
 }
 
 void TfrmInfo::resizeEvent(QResizeEvent* e) {
@@ -132,6 +166,7 @@ void TfrmInfo::AlignControls(int w, int h) {
     }
     const int bottom = question + scale_.Y(BottomHeight);
     Memo->setGeometry(0, 0, w, std::max(0, h - bottom));
+    QuestionLines->setGeometry(Memo->geometry());
     Panel1->setGeometry(0, h - bottom, w, bottom);
     const int right = w - scale_.X(OkRight);
     const int top = question + scale_.Y(8);

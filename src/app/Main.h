@@ -135,8 +135,10 @@ public:
     // dialog.
     void sbChangesClick();
     void sbPrintClick();
-    // "Következő hónap": the report rolled over to the next month, after the user saw what goes.
+    // "Következő hónap": the report rolled over to the next month, after the user saw what goes. The plan
+    // of a report that takes longer than NextMonthProgressMs shows its progress, with "Mégse".
     void sbNextMonthClick();
+    int NextMonthProgressMs = 1000;
     void bbNewClick();
     void bbModifyClick();
     void bbDeleteClick();

@@ -1,7 +1,6 @@
 #include "app/OpenReport.h"
 
 #include <cctype>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -310,23 +309,9 @@ bool TOpenReport::StoreHeader(std::string_view code, std::optional<TDateTime> pe
 }
 
 bool TOpenReport::RollOver(const nextmonth::Plan& plan) {
-    TItemList<TORVM>& doctors = Report().Orvosok;
-    // The doctors the roll changes, each kept as it was before: undoing puts them back whole.
-    std::unordered_map<const TORVM*, int> where;
-    where.reserve(static_cast<std::size_t>(doctors.NrOfItems()));
-    for (int i = 0; i < doctors.NrOfItems(); ++i)
-        where.emplace(doctors.Items(i), i);
-    std::vector<TExchangeStep::Slot> swaps;
-    std::unordered_map<int, bool> taken;
-    for (const nextmonth::TakenOut& record : plan.Records) {
-        const auto found = where.find(record.Doctor);
-        if (found == where.end()) return false;
-        if (taken.emplace(found->second, true).second)
-            swaps.push_back({found->second, TItemM::CloneOf(*doctors.Items(found->second))});
-    }
-    const TExchangeStep::Header before{Report().UKAKod, Report().Idoszak};
-    if (nextmonth::RollOver(Report(), plan) != 0) return false;
+    nextmonth::TakenRecords taken;
+    if (nextmonth::RollOver(Report(), plan, &taken) != 0) return false;
     const std::string text = "Lépés a következő hónapra (" + MonthText(plan.Period) + ")";
-    Push(new TExchangeStep(document_, text, std::move(swaps), before, true, -1));
+    Push(new TRollOverStep(document_, text, std::move(taken)));
     return true;
 }

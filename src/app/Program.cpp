@@ -113,7 +113,9 @@ const char* StartHelpText() {
            "  csoport fejlécén szóköz vagy Enter kinyitja vagy becsukja, + kinyitja, - becsukja,\n"
            "  Insert új elemet ad hozzá;\n"
            "  dátummezőben a dátum úgy gépelhető, ahogy írjuk (2011.09.01.), a pont a mező\n"
-           "  következő részére lép, a beillesztett dátum egészben kerül be.\n";
+           "  következő részére lép, a beillesztett dátum egészben kerül be.\n"
+           "A következő hónap kérdésében: Enter Igen, Esc Nem, Tab a kikerülő tételek listájára\n"
+           "  lép (olvasható, másolható).\n";
 }
 
 bool AnswerInformationOptions(const StartArguments& start, std::FILE* out) {

@@ -110,9 +110,9 @@ bool LockReadable(const std::string& path) {
     return !first.empty() && first.find_first_not_of("0123456789") == std::string::npos && first != "0";
 }
 
-// Writes a copy or its record: only over a regular file of the user, never through a link; a new one is
+// A copy or its record is written only over a regular file of the user, never through a link; a new one is
 // made first as a file only the user may read, whose mode the atomic writer then keeps.
-void WriteOwnFile(const std::string& path, std::string_view bytes) {
+void PrepareOwnFile(const std::string& path) {
     const platform::own::Entry entry = platform::own::Inspect(path);
     if (entry.Is == platform::own::Kind::Other)
         throw platform::FileError("Nem írható fájl: " + path + ": " + entry.Why);
@@ -120,6 +120,10 @@ void WriteOwnFile(const std::string& path, std::string_view bytes) {
         if (const int error = platform::own::CreatePrivate(path))
             throw platform::FileError("Nem írható fájl: " + path + ": " + platform::ErrorText(error));
     }
+}
+
+void WriteOwnFile(const std::string& path, std::string_view bytes) {
+    PrepareOwnFile(path);
     platform::WriteFileAtomically(path, bytes);
 }
 
@@ -142,6 +146,8 @@ TRecovery::TRecovery(std::string folder, Timing timing) : folder_(std::move(fold
     connect(&timer_, &QTimer::timeout, this, &TRecovery::MakeCopy);
     step_.setSingleShot(true);
     connect(&step_, &QTimer::timeout, this, &TRecovery::SnapshotStep);
+    freeStep_.setSingleShot(true);
+    connect(&freeStep_, &QTimer::timeout, this, &TRecovery::FreeStep);
 }
 
 TRecovery::~TRecovery() {
@@ -496,7 +502,27 @@ void TRecovery::SnapshotStep() {
 
 void TRecovery::AbortSnapshot() {
     step_.stop();
-    snapshot_.reset();
+    if (snapshot_) Dispose(std::move(snapshot_));
+}
+
+void TRecovery::Dispose(std::unique_ptr<TEUSM> clone) {
+    dying_.push_back(std::move(clone));
+    if (!freeStep_.isActive()) freeStep_.start(0);
+}
+
+void TRecovery::FreeStep() {
+    // The last doctors first: nothing moves in the list.
+    for (int freed = 0; freed < DoctorsPerStep && !dying_.empty();) {
+        TItemList<TORVM>& doctors = dying_.back()->Orvosok;
+        if (doctors.NrOfItems() == 0) {
+            dying_.pop_back();
+            continue;
+        }
+        doctors.Delete(doctors.NrOfItems() - 1);
+        ++freed;
+    }
+    platform::SortFreedMemory();
+    if (!dying_.empty()) freeStep_.start(0);
 }
 
 void TRecovery::Queue(Job job) {
@@ -530,32 +556,38 @@ void TRecovery::Work() {
                 gone ? std::string() : "A(z) " + job.CopyPath + " helyreállítási másolat nem törölhető.";
         } else if (!superseded) {
             try {
-                std::string bytes = ReportFileBytes(*job.Report);
-                job.Report.reset();
-                WriteOwnFile(job.CopyPath, bytes);
+                PrepareOwnFile(job.CopyPath);
+                WriteReportFile(*job.Report, job.CopyPath);
                 WriteOwnFile(job.RecordPath, job.RecordBytes);
                 outcome = std::string();
             } catch (const std::exception& e) {
                 outcome = std::string(e.what());
             }
         }
-        job.Report.reset(); // a copy of the whole report: freed here, not on the window's thread
+        const bool written = job.Report != nullptr;
         {
             const std::lock_guard<std::mutex> guard(mutex_);
             busy_ = false;
             if (outcome) outcomes_.push_back(*outcome);
+            // The clone goes back to the window's thread, whose memory it is, to be freed in parts.
+            if (written) written_.push_back(std::move(job.Report));
         }
         idle_.notify_all();
-        if (outcome) QMetaObject::invokeMethod(this, &TRecovery::DeliverOutcomes, Qt::QueuedConnection);
+        if (outcome || written)
+            QMetaObject::invokeMethod(this, &TRecovery::DeliverOutcomes, Qt::QueuedConnection);
     }
 }
 
 void TRecovery::DeliverOutcomes() {
     std::vector<std::string> outcomes;
+    std::vector<std::unique_ptr<TEUSM>> written;
     {
         const std::lock_guard<std::mutex> guard(mutex_);
         outcomes.swap(outcomes_);
+        written.swap(written_);
     }
+    for (auto& clone : written)
+        Dispose(std::move(clone));
     for (const std::string& failure : outcomes) {
         if (failure.empty()) {
             noted_ = false;
@@ -567,9 +599,9 @@ void TRecovery::DeliverOutcomes() {
 }
 
 bool TRecovery::Pending() {
-    if (timer_.isActive() || snapshot_) return true;
+    if (timer_.isActive() || snapshot_ || !dying_.empty()) return true;
     const std::lock_guard<std::mutex> guard(mutex_);
-    return busy_ || !jobs_.empty() || !outcomes_.empty();
+    return busy_ || !jobs_.empty() || !outcomes_.empty() || !written_.empty();
 }
 
 void TRecovery::Flush() {
@@ -585,6 +617,9 @@ void TRecovery::Flush() {
         idle_.wait(guard, [this] { return jobs_.empty() && !busy_; });
     }
     DeliverOutcomes();
+    while (!dying_.empty())
+        FreeStep();
+    freeStep_.stop();
 }
 
 // ---- The main window's side ----

@@ -21,6 +21,9 @@
 // first change not yet copied, so a stream of changes is copied every few seconds: the report is cloned on
 // the event loop's thread a few hundred doctors a turn (a change in between starts the clone over) and
 // written by a worker thread of its own through the atomic writer, so the window never waits for the file.
+// The clone, once written (or given up), is freed on the event loop's thread again a few hundred doctors a
+// turn: freed at once, by the worker or by the window, a report of thousands of doctors holds the window
+// for tens of milliseconds (the window's own allocations wait for the memory the worker gives back).
 #pragma once
 
 #include <QDateTime>
@@ -141,10 +144,12 @@ public:
     // Told once when a copy cannot be written (again after a copy that could), for the message list.
     std::function<void(const std::string& note)> OnNote;
 
-    // A copy or removal is scheduled or under way (or its outcome not yet told).
+    // A copy or removal is scheduled or under way (or its outcome not yet told, or its clone not yet freed).
     bool Pending();
     // The snapshot for a copy is being taken, a part of the report each turn of the event loop.
     bool TakingSnapshot() const { return snapshot_ != nullptr; }
+    // The doctors the snapshot under way holds so far.
+    int SnapshotDoctors() const { return snapshot_ ? snapshotNext_ : 0; }
     // Makes a scheduled copy now and waits until every copy and removal asked for is done (tests).
     void Flush();
     // This run's copy and record (empty until this run has a copy of its own or adopted one).
@@ -174,6 +179,9 @@ private:
     void WaitIdle();
     void SnapshotStep();
     void AbortSnapshot();
+    // Frees the clone a part at a time (FreeStep), on this thread.
+    void Dispose(std::unique_ptr<TEUSM> clone);
+    void FreeStep();
     bool EnsureSlot();
     void Queue(Job job);
     void Work();
@@ -198,6 +206,9 @@ private:
     int snapshotNext_ = 0;
     TRecoveryRecord snapshotRecord_;
     QTimer step_;
+    // Clones written or given up, freed DoctorsPerStep doctors a turn.
+    std::vector<std::unique_ptr<TEUSM>> dying_;
+    QTimer freeStep_;
 
     std::string id_; // this run's copy, once it has one
     std::unique_ptr<QLockFile> lock_;
@@ -210,6 +221,7 @@ private:
     std::deque<Job> jobs_;
     bool busy_ = false, stopping_ = false;
     std::vector<std::string> outcomes_; // of the copies and removals done, in order: "" or the failure
+    std::vector<std::unique_ptr<TEUSM>> written_; // clones the worker is done with, for this thread to free
     std::thread worker_;
 };
 

@@ -73,3 +73,20 @@ const TORVM* TExchangeStep::Shown() const {
     if (shownSlot_ < 0) return nullptr;
     return document_.Szolgaltato().Orvosok.Items(swaps_[static_cast<std::size_t>(shownSlot_)].Index);
 }
+
+// ---- TRollOverStep ----
+
+TRollOverStep::TRollOverStep(TEuSzolgM& document, const std::string& text, nextmonth::TakenRecords taken)
+    : TReportStep(document, text), taken_(std::move(taken)) {}
+
+void TRollOverStep::redo() {
+    if (skipRedo_) {
+        skipRedo_ = false;
+        return;
+    }
+    nextmonth::RollOverAgain(document_.Szolgaltato(), taken_);
+}
+
+void TRollOverStep::undo() {
+    nextmonth::PutBack(document_.Szolgaltato(), taken_);
+}

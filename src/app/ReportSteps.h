@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/EUSM.h"
+#include "model/NextMonth.h"
 
 class TEuSzolgM;
 
@@ -77,4 +78,21 @@ private:
     std::optional<Header> header_;
     bool skipRedo_;
     int shownSlot_;
+};
+
+// The report rolled over to the next month: made after the roll-over was carried out, it holds the records
+// taken out; undo puts them back at their places with the period before, redo takes them out again. The
+// places are indexes, so they hold across the doctors that later steps exchange with copies.
+class TRollOverStep : public TReportStep {
+public:
+    TRollOverStep(TEuSzolgM& document, const std::string& text, nextmonth::TakenRecords taken);
+
+    void redo() override;
+    void undo() override;
+    const TORVM* Shown() const override { return nullptr; }
+    bool ChangesHeader() const override { return true; }
+
+private:
+    nextmonth::TakenRecords taken_;
+    bool skipRedo_ = true;
 };

@@ -7,6 +7,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -93,10 +94,13 @@ public:
         if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::ferror(file_)) Failed();
     }
 
-    // Lines come from the input: on a terminal, control characters are shown escaped.
-    void WriteLine(const std::string& text) {
-        Write(terminal_ ? ForTerminal(text, false) : text);
-        Write("\n");
+    // Lines come from the input: on a terminal, control characters are shown escaped. A line and its end
+    // go in one write (a plan of a large report prints hundreds of thousands of lines).
+    void WriteLine(std::string_view text) {
+        line_.assign(text);
+        if (terminal_) line_ = ForTerminal(line_, false);
+        line_ += '\n';
+        Write(line_);
     }
 
     // True when everything written so far reached the stream.
@@ -116,6 +120,7 @@ private:
     std::FILE* file_;
     bool terminal_;
     int error_ = 0;
+    std::string line_;
 };
 
 void WriteLine(Stream& s, const std::string& text) {
@@ -158,6 +163,24 @@ Arguments Parse(const std::string& command, const std::vector<std::string>& args
         throw UsageError{"A --decimal-separator értéke egyetlen (ASCII) karakter lehet."};
     return parsed;
 }
+
+// The report a command reads, and what the next month takes out of it. zuv-cli ends with its command, and
+// the system takes back the memory of a report of thousands of doctors at once, far faster than its
+// records are freed one by one: they are left to it (a leak-checked build frees them).
+struct CommandReport {
+    std::unique_ptr<TEuSzolgM> Document = std::make_unique<TEuSzolgM>();
+    std::unique_ptr<nextmonth::TakenRecords> Taken = std::make_unique<nextmonth::TakenRecords>();
+    std::unique_ptr<nextmonth::Plan> Plan;
+    CommandReport() = default;
+    CommandReport(const CommandReport&) = delete;
+    CommandReport& operator=(const CommandReport&) = delete;
+    ~CommandReport() {
+        if (platform::LeakCheckedBuild) return;
+        static_cast<void>(Document.release());
+        static_cast<void>(Taken.release());
+        static_cast<void>(Plan.release());
+    }
+};
 
 // Nothing: the input holds no header line and no record, so there is nothing to write or check.
 enum class ReadOutcome { Clean, Problems, Unreadable, Nothing };
@@ -228,7 +251,8 @@ int NothingRead(const Arguments& a, Stream& err) {
 
 int Convert(const Arguments& a, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
-    TEuSzolgM document;
+    CommandReport report;
+    TEuSzolgM& document = *report.Document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);
@@ -244,7 +268,8 @@ int Convert(const Arguments& a, Stream& err) {
 
 int Listing(const Arguments& a, Stream& out, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
-    TEuSzolgM document;
+    CommandReport report;
+    TEuSzolgM& document = *report.Document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);
@@ -276,26 +301,29 @@ int Listing(const Arguments& a, Stream& out, Stream& err) {
 // go to `out` once the output is written.
 int NextMonth(const Arguments& a, Stream& out, Stream& err) {
     if (RefuseSameFile(a, err)) return ExitFailure;
-    TEuSzolgM document;
+    CommandReport report;
+    TEuSzolgM& document = *report.Document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);
-    const std::optional<nextmonth::Plan> plan = nextmonth::PlanNextMonth(document.Szolgaltato());
-    if (!plan) {
+    std::optional<nextmonth::Plan> planned = nextmonth::PlanNextMonth(document.Szolgaltato());
+    if (!planned) {
         WriteLine(err, nextmonth::NoNextMonthMessage(document.Szolgaltato().Idoszak));
         return ExitFailure;
     }
+    report.Plan = std::make_unique<nextmonth::Plan>(std::move(*planned));
+    nextmonth::Plan& plan = *report.Plan;
     if (KeepExistingOutput(a, read, err)) return ExitProblems;
-    const TStrings lines = nextmonth::PlanLines(*plan);
-    nextmonth::RollOver(document.Szolgaltato(), *plan);
+    nextmonth::RollOver(document.Szolgaltato(), plan, report.Taken.get());
     if (!Save(document, a.Files[1])) return ExitFailure;
-    for (const std::string& line : lines)
-        WriteLine(out, line);
+    // The plan's lines were made with it; what they name is still held (report.Taken).
+    nextmonth::EachPlanLine(plan, [&out](std::string_view line) { out.WriteLine(line); });
     return StatusOf(read);
 }
 
 int Check(const Arguments& a, Stream& out, Stream& err) {
-    TEuSzolgM document;
+    CommandReport report;
+    TEuSzolgM& document = *report.Document;
     const ReadOutcome read = ReadReport(document, a.Files[0], err);
     if (read == ReadOutcome::Unreadable) return ExitFailure;
     if (read == ReadOutcome::Nothing) return NothingRead(a, err);

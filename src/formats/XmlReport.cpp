@@ -435,12 +435,11 @@ SaveOutcome TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileNam
         // Written as the records make their elements: the whole report's element tree is never held.
         xmlDoc.WriteAsBuilt();
         {
-            int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
-            Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
-            // Elements (with a container per doctor), their attributes (four at most) and their values.
-            const auto elements =
-                static_cast<std::size_t>(1 + 2 * doctors + exams + relationships + units + statuses + rights);
-            xmlDoc.Reserve(elements, elements * 4, elements * 40);
+            // Room for the file, told from the doctors alone (a doctor of a large report has some sixty
+            // records; counting them would take a walk of its own): room never written takes no memory,
+            // and a file that needs more grows.
+            const auto records = static_cast<std::size_t>(Szolgaltato_->Orvosok.NrOfItems()) * 64 + 1;
+            xmlDoc.Reserve(records, records * 4, records * 40);
         }
         Szolgaltato_->SaveToNode(xmlDoc, nullptr);
         xmlDoc.SaveToFile(fileName, written);
@@ -472,14 +471,30 @@ SaveOutcome TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileNam
 
 // ---- the report as text ----
 
-std::string ReportFileBytes(const TEUSM& report) {
-    XmlDocument xmlDoc;
+namespace {
+
+// The report built into the XML document as a save builds it: version, encoding, elements written as the
+// records make them.
+void BuildReportFile(XmlDocument& xmlDoc, const TEUSM& report) {
     xmlDoc.Activate();
     xmlDoc.SetVersion("1.0");
     xmlDoc.SetEncoding("ISO-8859-2");
     xmlDoc.WriteAsBuilt();
     report.SaveToNode(xmlDoc, nullptr);
+}
+
+} // namespace
+
+std::string ReportFileBytes(const TEUSM& report) {
+    XmlDocument xmlDoc;
+    BuildReportFile(xmlDoc, report);
     return xmlDoc.SaveToString();
+}
+
+void WriteReportFile(const TEUSM& report, const std::string& path) {
+    XmlDocument xmlDoc;
+    BuildReportFile(xmlDoc, report);
+    xmlDoc.SaveToFile(path);
 }
 
 std::string RecordXml(const TItemM& record) {

@@ -10,6 +10,9 @@ class TItemM;
 // The report's XML file as a save writes it (version, encoding, every record), on an XML document of its
 // own, so that it can run on any thread over a copy of the report.
 std::string ReportFileBytes(const TEUSM& report);
+// The same written straight from the document's buffer into the file, replacing it whole (as
+// platform::WriteFileAtomically does); throws platform::FileError.
+void WriteReportFile(const TEUSM& report, const std::string& path);
 // One record with everything beneath it as the element that the file holds for it (in UTF-8): two records
 // save alike exactly when their texts are equal.
 std::string RecordXml(const TItemM& record);

@@ -334,14 +334,17 @@ void ListingView::MeasureWidestLine() {
         widest_ = std::max(widest_, exact.horizontalAdvance(LineText(widest.top().second)));
 }
 
+int ListingView::ContentWidth() const {
+    return widest_ + 2 * Margin + fontMetrics().horizontalAdvance(QLatin1Char(' '));
+}
+
 void ListingView::UpdateScrollBars() {
     const int lines = static_cast<int>(std::min<std::size_t>(listing_.Count(), INT_MAX));
     QScrollBar* v = verticalScrollBar();
     v->setRange(0, std::max(0, lines - VisibleLines()));
     v->setPageStep(VisibleLines());
     QScrollBar* h = horizontalScrollBar();
-    const int content = widest_ + 2 * Margin + fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    h->setRange(0, std::max(0, content - viewport()->width()));
+    h->setRange(0, std::max(0, ContentWidth() - viewport()->width()));
     h->setPageStep(std::max(1, viewport()->width()));
 }
 

@@ -52,6 +52,8 @@ public:
     // The height of a line and the width of the widest one, in pixels.
     int LineHeight() const;
     int WidestLine() const { return widest_; }
+    // The width the widest line takes with the view's margins: a viewport this wide needs no scrolling.
+    int ContentWidth() const;
     // The place under a point of the viewport (a point outside the text gives the nearest place).
     Position PositionAt(QPoint point) const;
 

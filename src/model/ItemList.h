@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,38 @@ public:
         if (index < 0 || index >= NrOfItems()) return -1;
         std::swap(Items_[static_cast<std::size_t>(index)], item);
         return 0;
+    }
+
+    // Takes the items at these indexes (ascending, each in range) out of the list in one pass and appends
+    // them to `taken` in that order, nothing destroyed; the items left keep their order.
+    void TakeOut(std::span<const int> indexes, std::vector<std::unique_ptr<T>>& taken) {
+        std::size_t kept = 0, next = 0;
+        for (std::size_t i = 0; i < Items_.size(); ++i) {
+            if (next < indexes.size() && static_cast<std::size_t>(indexes[next]) == i) {
+                taken.push_back(std::move(Items_[i]));
+                ++next;
+            } else {
+                Items_[kept++] = std::move(Items_[i]);
+            }
+        }
+        Items_.resize(kept);
+    }
+
+    // Puts items taken out back at the indexes they had (ascending, as TakeOut was given them), so that
+    // the list stands as it did before TakeOut; `items` are moved from.
+    void PutBack(std::span<const int> indexes, std::span<std::unique_ptr<T>> items) {
+        std::vector<std::unique_ptr<T>> merged;
+        merged.reserve(Items_.size() + items.size());
+        std::size_t kept = 0, next = 0;
+        while (kept < Items_.size() || next < items.size()) {
+            if (next < items.size() && static_cast<std::size_t>(indexes[next]) == merged.size())
+                merged.push_back(std::move(items[next++]));
+            else if (kept < Items_.size())
+                merged.push_back(std::move(Items_[kept++]));
+            else
+                merged.push_back(std::move(items[next++])); // beyond the end: in their order
+        }
+        Items_ = std::move(merged);
     }
 
     // First index holding this very object, or -1.

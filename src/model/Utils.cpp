@@ -2,16 +2,12 @@
 
 #include "platform/System.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <system_error>
 
 namespace {
-
-std::string TwoDigits(int n) {
-    std::string s = std::to_string(n);
-    return s.size() < 2 ? "0" + s : s;
-}
 
 // Characters [from, from + count) read as a decimal integer; 0 when they are not one.
 int IntOrZero(std::string_view s) {
@@ -31,15 +27,38 @@ TDateTime CurrentDateTime() {
 }
 
 std::string DateToText(std::string_view separator, TDateTime date) {
+    std::string out;
+    out.reserve(8 + 2 * separator.size());
+    AppendDateText(out, separator, date);
+    return out;
+}
+
+void AppendDateText(std::string& out, std::string_view separator, TDateTime date) {
+    if (separator.size() > 16) { // not one the program uses: put together from the compact form
+        std::string compact = DateToText("", date);
+        const std::size_t n = compact.size();
+        out.append(compact.insert(n - 2, separator).insert(n - 4, separator));
+        return;
+    }
+    char text[24 + 2 * 16];
+    out.append(text, static_cast<std::size_t>(WriteDateText(text, separator, date) - text));
+}
+
+char* WriteDateText(char* out, std::string_view separator, TDateTime date) {
     int y, m, d;
     platform::DecodeDate(date, y, m, d);
     // Always four year digits, so that every date written reads back and the compact form keeps eight.
-    std::string out = std::to_string(y);
-    if (out.size() < 4) out.insert(0, 4 - out.size(), '0');
-    out += separator;
-    out += TwoDigits(m);
-    out += separator;
-    out += TwoDigits(d);
+    // Put together in place: a report's files, listings and plans write hundreds of thousands of dates.
+    char year[16];
+    const char* yearEnd = std::to_chars(year, year + sizeof year, y).ptr;
+    for (std::ptrdiff_t digits = yearEnd - year; digits < 4; ++digits)
+        *out++ = '0';
+    out = std::copy(static_cast<const char*>(year), yearEnd, out);
+    for (const int n : {m, d}) {
+        out = std::copy(separator.begin(), separator.end(), out);
+        if (n >= 0 && n < 10) *out++ = '0';
+        out = std::to_chars(out, out + 16, n).ptr;
+    }
     return out;
 }
 

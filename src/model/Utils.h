@@ -15,6 +15,10 @@ TDateTime CurrentDateTime();
 // Four-digit year (leading zeros below 1000), separator, two-digit month, separator, two-digit day; the
 // time of day is ignored.
 std::string DateToText(std::string_view separator, TDateTime date);
+// The same text appended to `out`, or written at `out` (room for 24 bytes and two separators), giving
+// its end.
+void AppendDateText(std::string& out, std::string_view separator, TDateTime date);
+char* WriteDateText(char* out, std::string_view separator, TDateTime date);
 std::string DateTextOrEmpty(bool flag, TDateTime date);
 std::string CompactDateOrBlank(bool flag, TDateTime date);
 std::string DateTextOrDash(bool flag, TDateTime date);

@@ -10,6 +10,20 @@
 
 namespace platform {
 
+// A build with AddressSanitizer or LeakSanitizer (GCC defines the first macro, Clang answers
+// __has_feature), whose leak check must see every record freed.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool LeakCheckedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+inline constexpr bool LeakCheckedBuild = true;
+#else
+inline constexpr bool LeakCheckedBuild = false;
+#endif
+#else
+inline constexpr bool LeakCheckedBuild = false;
+#endif
+
 // The folder of the running program's executable, ending in the path separator; "./" when unknown.
 std::string ExecutableFolder();
 
@@ -56,6 +70,13 @@ void AdviseLargeBuffer(void* data, std::size_t bytes);
 // frees the same large buffers over and over: Qt's PDF engine takes two buffers of 10 MB for each page it
 // writes, which the C library would otherwise get from the system and give back again page after page.
 // (glibc; elsewhere nothing changes.) For the user-interface thread.
+// Sorts the small blocks this thread's allocator was given back since the last call into its free lists.
+// The C library (glibc) keeps such blocks aside and sorts them all at once when a large block is next
+// allocated or freed: after the records of a report of thousands of doctors were freed, that once takes
+// tens of milliseconds, on whichever thread allocates next. Called after each part of a large structure
+// freed a part at a time, it keeps every part short. Nothing to do elsewhere.
+void SortFreedMemory();
+
 class KeepFreedMemory {
 public:
     KeepFreedMemory();

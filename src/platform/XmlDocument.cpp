@@ -59,11 +59,10 @@ XmlElement XmlElement::NextSibling() const {
 void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
     if (tree_->readOnly) ReadOnly();
     if (tree_->stream) {
-        const std::string& stored = tree_->NameOf(tree_->Name(name));
         if (IsXmlSafe(value))
-            tree_->stream->SetAttribute(index_, stored, value);
+            tree_->stream->SetAttribute(index_, name, value);
         else
-            tree_->stream->SetAttribute(index_, stored, XmlSafe(value));
+            tree_->stream->SetAttribute(index_, name, XmlSafe(value));
         return;
     }
     if (IsXmlSafe(value))
@@ -74,8 +73,7 @@ void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
 
 XmlElement XmlElement::AddChild(std::string_view name) {
     if (tree_->readOnly) ReadOnly();
-    if (tree_->stream)
-        return XmlElement(tree_, tree_->stream->AddChild(index_, tree_->NameOf(tree_->Name(name))));
+    if (tree_->stream) return XmlElement(tree_, tree_->stream->AddChild(index_, name));
     const int child = tree_->NewNode(name);
     tree_->Append(index_, child);
     return XmlElement(tree_, child);

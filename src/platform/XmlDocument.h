@@ -82,9 +82,9 @@ private:
 // once, values back to back in one buffer, elements and attributes in two arrays), since a libxml2 tree
 // costs two allocations and some 250 bytes per attribute. A parse streams through libxml2's SAX2
 // interface into that tree, with no libxml2 tree in between; a parsed document is read-only. Both are
-// written by libxml2's xmlTextWriter. The pieces are in platform/xml/: the tree (ElementTree.h), the
-// parse (Parser, after the start-tag pre-scan of StartTagScan), the writing (Writer, SafeText) and the
-// memory of the large arrays (BulkMemory).
+// written in blocks, each converted in one go by libxml2's encoder. The pieces are in platform/xml/: the
+// tree (ElementTree.h), the parse (Parser, after the start-tag pre-scan of StartTagScan), the writing
+// (Writer, SafeText) and the memory of the large arrays (BulkMemory).
 class XmlDocument {
 public:
     XmlDocument();

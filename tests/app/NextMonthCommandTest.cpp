@@ -5,13 +5,17 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "CommandsFixture.h"
+#include "gui/ListingView.h"
 #include "gui/QtConvert.h"
 #include "gui/StartFolder.h"
 
@@ -77,17 +81,21 @@ protected:
             const QRect question = info.lQuestion->geometry();
             EXPECT_GE(question.height(), info.lQuestion->heightForWidth(question.width()));
             EXPECT_LE(question.bottom(), info.bbYes->y());
-            EXPECT_LE(info.Memo->geometry().bottom(), info.Panel1->y());
+            // The lines stand in the read-only view, in Memo's place.
+            EXPECT_TRUE(info.QuestionLines->isVisible());
+            EXPECT_FALSE(info.Memo->isVisible());
+            EXPECT_LE(info.QuestionLines->geometry().bottom(), info.Panel1->y());
             // Wider than the plain list: each line reads whole, unless the window fills the screen's width
             // (or, under Wine, the face measures far wider than the design font: see DesignFiguresHere).
             EXPECT_GT(info.width(), plainSize.width());
             int longest = 0;
             for (const std::string& line : SampleLines)
-                longest = std::max(longest, info.Memo->fontMetrics().horizontalAdvance(qtconv::Q(line)));
+                longest =
+                    std::max(longest, info.QuestionLines->fontMetrics().horizontalAdvance(qtconv::Q(line)));
             if (guitest::DesignFiguresHere() &&
                 info.frameGeometry().width() < info.screen()->availableGeometry().width()) {
-                EXPECT_GE(info.Memo->viewport()->width(), longest);
-                EXPECT_EQ(info.Memo->horizontalScrollBar()->maximum(), 0);
+                EXPECT_GE(info.QuestionLines->viewport()->width(), longest);
+                EXPECT_EQ(info.QuestionLines->horizontalScrollBar()->maximum(), 0);
             }
             Click(w, button);
         });
@@ -96,6 +104,8 @@ protected:
     void ExpectPlainList() {
         EXPECT_EQ(info.size(), plainSize);
         EXPECT_TRUE(info.Lines().empty());
+        EXPECT_TRUE(info.QuestionLines->Listing().Empty()); // its memory given back
+        EXPECT_TRUE(info.Memo->isVisibleTo(&info));
         EXPECT_TRUE(info.bbOk->isVisibleTo(&info));
         EXPECT_FALSE(info.bbYes->isVisibleTo(&info));
         EXPECT_FALSE(info.lQuestion->isVisibleTo(&info));
@@ -166,6 +176,46 @@ TEST_F(NextMonthCommand, NemChangesNothingIgenRollsTheReportOver) {
     EXPECT_NE(ReadBytes(june).find("idoszak=\"202406\""), std::string::npos);
 }
 
+// By keys alone: the window opens with "Igen" focused, Esc answers Nem; Tab goes on to the lines (read-only:
+// typing changes nothing), and Enter there answers Igen.
+TEST_F(NextMonthCommand, AnsweredByKeysEnterIgenEscNemTabReachesTheLines) {
+    LoadSample("K0422405.XML");
+    const std::string before = Snapshot();
+    const auto key = [](QDialog& w, int k) {
+        PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &w, k);
+    };
+    for (const bool igen : {false, true}) {
+        SCOPED_TRACE(igen ? "Enter on the lines" : "Esc");
+        int result = -1;
+        dialogs.ExpectWindow("frmInfo", [&](QDialog& w) {
+            auto& info = static_cast<TfrmInfo&>(w);
+            Activate(w);
+            EXPECT_EQ(QApplication::focusWidget(), info.bbYes);
+            if (igen) {
+                key(w, Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), info.bbNo);
+                key(w, Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), info.QuestionLines);
+                const TStrings lines = info.Lines();
+                key(w, Qt::Key_X);
+                key(w, Qt::Key_Space);
+                EXPECT_EQ(info.Lines(), lines);
+                key(w, Qt::Key_Return);
+            } else {
+                key(w, Qt::Key_Escape);
+            }
+            EXPECT_FALSE(w.isVisible());
+            result = w.result();
+        });
+        Click(main, "sbNextMonth");
+        EXPECT_EQ(result, igen ? mrYes : mrNo);
+        EXPECT_EQ(main.dtpIdoszak->date(), igen ? QDate(2024, 6, 1) : QDate(2024, 5, 1));
+        if (!igen) {
+            EXPECT_EQ(Snapshot(), before);
+        }
+    }
+}
+
 // Unsaved changes: the load command's question, and each answer does its part.
 TEST_F(NextMonthCommand, UnsavedChangesAreAskedAboutFirst) {
     const std::string file = LoadSample("sajat.xml");
@@ -218,6 +268,96 @@ TEST_F(NextMonthCommand, UnsavedChangesAreAskedAboutFirst) {
     EXPECT_EQ(main.dtpIdoszak->date(), QDate(2024, 5, 1));
     EXPECT_EQ(main.eUKAKod->text(), "K043");
     EXPECT_EQ(ReadBytes(file), saved);
+}
+
+// A report of many doctors, each with a right that ended in May: the plan shows its progress (here from
+// its first step), and "Mégse" stops it with the report as it was; left to run, it asks about every right,
+// each line whole in the view (the widest is one line in the middle of a thousand).
+TEST_F(NextMonthCommand, ALongPlanShowsItsProgressAndMegseStopsIt) {
+    constexpr int Many = 1000;
+    Provider().UKAKod = "K042";
+    Provider().Idoszak = testutil::D(2024, 5, 1);
+    for (int i = 0; i < Many; ++i) {
+        TORVM& d = testutil::AddTo(Doctors());
+        d.Pecset = std::to_string(10000 + i);
+        d.Nev = i == Many / 2 ? "Dr. Szőllősi-Kútvölgyi Hajnalka" : "Dr. Kovács Ödön";
+        TINTM& rel = testutil::AddTo(d.Intezmenyek);
+        testutil::SetValidity(rel, testutil::D(2001, 3, 1));
+        TSZEM& unit = testutil::AddTo(rel.Egysegek);
+        unit.FINKod = "104200110";
+        TJOAM& status = testutil::AddTo(unit.Jogallasok);
+        testutil::SetValidity(status, testutil::D(2001, 3, 1));
+        testutil::SetValidity(testutil::AddTo(status.Utalvanyok), testutil::D(2001, 3, 1), true,
+                              testutil::D(2024, 5, 10));
+    }
+    main.ShowHeader();
+    main.NextMonthProgressMs = 0;
+    const std::string before = Snapshot();
+
+    // Runs `look` on the progress window once the plan has made its first step.
+    const auto whilePlanning = [this](std::function<void(QProgressDialog&)> look) {
+        QMetaObject::invokeMethod(
+            &main,
+            [this, look = std::move(look)] {
+                auto* progress = main.findChild<QProgressDialog*>(QStringLiteral("NextMonthProgress"));
+                if (progress == nullptr) {
+                    ADD_FAILURE() << "no progress window while planning";
+                    return;
+                }
+                look(*progress);
+            },
+            Qt::QueuedConnection);
+    };
+
+    bool shown = false;
+    whilePlanning([&](QProgressDialog& progress) {
+        shown = progress.isVisible() && progress.windowModality() == Qt::WindowModal;
+        EXPECT_EQ(progress.windowTitle(), "Következő hónap");
+        EXPECT_EQ(progress.maximum(), Many);
+        EXPECT_LT(progress.value(), Many);
+        EXPECT_TRUE(progress.labelText().startsWith("A következő hónap előkészítése… "))
+            << progress.labelText().toStdString();
+        auto* cancel = progress.findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Mégse");
+        cancel->click();
+    });
+    dialogs.ClearLog();
+    dialogs.AnswerMessage(mrOk);
+    Click(main, "sbNextMonth");
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, "A következő hónap előkészítése megszakítva; a jelentés nem változott.");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(main.dtpIdoszak->date(), QDate(2024, 5, 1));
+    EXPECT_EQ(main.findChild<QProgressDialog*>(QStringLiteral("NextMonthProgress")), nullptr);
+
+    shown = false;
+    whilePlanning([&](QProgressDialog& progress) { shown = progress.isVisible(); });
+    dialogs.ExpectWindow("frmInfo", [&](QDialog& w) {
+        auto& info = static_cast<TfrmInfo&>(w);
+        const TStrings lines = info.Lines();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(Many + 9));
+        EXPECT_EQ(lines[2],
+                  "10000 Dr. Kovács Ödön / szolgáltatói kapcsolat (belépés 2001.03.01) / szervezeti egység "
+                  "104200110 / jogállás M / utalványozási jog T: vége 2024.05.10");
+        EXPECT_EQ(lines.back(), "Utalványozási jogok száma: " + std::to_string(Many));
+        EXPECT_EQ(info.lQuestion->text(), "A következő hónapra lépéskor " + QString::number(Many) +
+                                              " tétel kerül ki a jelentésből. Folytatja?");
+        int longest = 0;
+        for (const std::string& line : lines)
+            longest = std::max(longest, info.QuestionLines->fontMetrics().horizontalAdvance(qtconv::Q(line)));
+        if (guitest::DesignFiguresHere() &&
+            info.frameGeometry().width() < info.screen()->availableGeometry().width()) {
+            EXPECT_GE(info.QuestionLines->viewport()->width(), longest);
+            EXPECT_EQ(info.QuestionLines->horizontalScrollBar()->maximum(), 0);
+        }
+        Click(w, "bbNo");
+    });
+    Click(main, "sbNextMonth");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Snapshot(), before);
+    ExpectPlainList();
 }
 
 // With nothing to take out the month moves without a question and says so; the last month a date can hold

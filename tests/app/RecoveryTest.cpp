@@ -289,6 +289,38 @@ TEST_F(RecoveryCopy, AChangeWhileTheSnapshotIsTakenStartsItOver) {
     EXPECT_EQ(copy->find("\"Orvos 0\""), std::string::npos);
 }
 
+// A clone, once written, goes back to the window's thread and is freed there a part at a time (a report of
+// thousands of doctors freed at once holds the window); a change meanwhile makes its own copy as ever.
+TEST_F(RecoveryCopy, AWrittenCloneIsFreedAPartAtATime) {
+    StartWithRecovery();
+    TOpenReport& report = *main.Open();
+    for (int i = 0; i < 1000; ++i) {
+        auto d = std::make_unique<TORVM>();
+        d->Pecset = std::to_string(10000 + i);
+        d->Nev = "Orvos " + std::to_string(i);
+        report.AddDoctor(std::move(d));
+    }
+    const std::string expected = Snapshot();
+    // Until the copy is written and told.
+    for (int turn = 0; turn < 100000; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (!recovery.TakingSnapshot() && fs::exists(recovery.CopyPath()) &&
+            ReadBytes(recovery.CopyPath()) == expected && recovery.Pending())
+            break;
+    }
+    ASSERT_EQ(ReadBytes(recovery.CopyPath()), expected);
+    int turns = 0;
+    while (recovery.Pending() && turns < 100) {
+        QCoreApplication::processEvents();
+        if (++turns == 2) report.RemoveDoctor(report.Report().Orvosok.Items(0));
+    }
+    EXPECT_GE(turns, 4); // 1,000 doctors, a few hundred a turn
+    const std::optional<std::string> copy = Copy();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, Snapshot());
+    EXPECT_EQ(copy->find("\"Orvos 0\""), std::string::npos);
+}
+
 TEST_F(RecoveryCopy, ALeftCopyIsOfferedFirstAndIgenOpensItUnsavedUnderItsFileName) {
     const std::string saved = LeaveCopy("jelentes.xml", "Visszaállított Orvos");
     const fs::path record = OnlyRecord();

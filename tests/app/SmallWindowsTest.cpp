@@ -8,6 +8,7 @@
 
 #include "app/About.h"
 #include "app/Info.h"
+#include "gui/ListingView.h"
 #include "guisupport/GuiTest.h"
 #include "guisupport/ScriptedGuiDialogs.h"
 #include "model/Utils.h"
@@ -68,4 +69,24 @@ TEST(MessageListWindow, LongLinesScrollInsteadOfWrapping) {
 
     dialogs.ExpectWindow("frmInfo", [](QDialog& w) { w.reject(); }); // Esc or the title bar
     EXPECT_EQ(GuiDialogs().ExecModal(info), mrCancel);
+}
+
+// A question about the lines set before: they move into the read-only view under which it is asked, and
+// with the question gone the window is the plain list again, the lines in Memo.
+TEST(MessageListWindow, AQuestionAsksAboutTheLinesSetBefore) {
+    ScriptedGuiDialogs dialogs;
+    TfrmInfo info;
+    const TStrings lines{"Új időszak: 2024.06 (eddig: 2024.05)", "", "62817 Dr. Szőllősi Hajnalka"};
+    info.SetLines(lines);
+    info.SetQuestion("Folytatja?");
+    EXPECT_EQ(info.Lines(), lines);
+    EXPECT_TRUE(info.QuestionLines->isVisibleTo(&info));
+    EXPECT_FALSE(info.Memo->isVisibleTo(&info));
+    EXPECT_EQ(info.QuestionLines->Listing().Count(), lines.size());
+    dialogs.ExpectWindow("frmInfo", [](QDialog& w) { Click(w, "bbYes"); });
+    EXPECT_EQ(GuiDialogs().ExecModal(info), mrYes);
+    info.SetQuestion({});
+    EXPECT_EQ(info.Lines(), lines);
+    EXPECT_TRUE(info.Memo->isVisibleTo(&info));
+    EXPECT_TRUE(info.QuestionLines->Listing().Empty());
 }

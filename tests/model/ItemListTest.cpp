@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,40 @@ TEST_F(ItemListTest, ModifyOutOfRangeIsRefusedAndTheItemStaysTheCallers) {
         EXPECT_EQ(x->name, "X");
     }
     EXPECT_EQ(list.NrOfItems(), 1);
+}
+
+// Taking items out in one pass and putting them back: the taken ones in their order, nothing destroyed,
+// and the list afterwards exactly as before, item for item.
+TEST_F(ItemListTest, TakeOutAndPutBackKeepEveryItemAndItsPlace) {
+    const std::vector<std::vector<int>> cases = {{}, {0}, {5}, {0, 5}, {1, 2, 3}, {0, 1, 2, 3, 4, 5}, {2, 4}};
+    for (const std::vector<int>& indexes : cases) {
+        SCOPED_TRACE(::testing::PrintToString(indexes));
+        list.Clear();
+        destroyed.clear();
+        std::vector<Probe*> before;
+        for (const char* name : {"A", "B", "C", "D", "E", "F"})
+            before.push_back(Add(name));
+
+        std::vector<std::unique_ptr<Probe>> taken;
+        list.TakeOut(indexes, taken);
+        EXPECT_TRUE(destroyed.empty());
+        ASSERT_EQ(taken.size(), indexes.size());
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            EXPECT_EQ(taken[i].get(), before[static_cast<std::size_t>(indexes[i])]);
+        std::vector<Probe*> left;
+        for (int i = 0; i < 6; ++i)
+            if (std::find(indexes.begin(), indexes.end(), i) == indexes.end())
+                left.push_back(before[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(list.NrOfItems(), static_cast<int>(left.size()));
+        for (int i = 0; i < list.NrOfItems(); ++i)
+            EXPECT_EQ(list.Items(i), left[static_cast<std::size_t>(i)]);
+
+        list.PutBack(indexes, taken);
+        EXPECT_TRUE(destroyed.empty());
+        ASSERT_EQ(list.NrOfItems(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(list.Items(i), before[static_cast<std::size_t>(i)]);
+    }
 }
 
 } // namespace

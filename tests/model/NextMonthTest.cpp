@@ -2,11 +2,13 @@
 // period check passes afterwards on every report whose only problems were records that had ended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "formats/XmlReport.h"
 #include "model/EuSzolgM.h"
 #include "model/NextMonth.h"
 #include "model/Utils.h"
@@ -170,14 +172,6 @@ TEST_F(NextMonth, WhatStaysWhatGoesAndTheLinesThatTellIt) {
          {"51234 Dr. Fehérvári Ödön / szakvizsga 011: visszavonás 2023.01.31",
           "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2020.01.01): kilépés 2024.05.02"},
          {.Exams = 1, .Relationships = 1}},
-        {"an end before its start, before the new month, goes as well",
-         [](TORVM& d) {
-             Right(Status(Unit(Rel(d, D(2001, 3, 1)), "1"), 0), 0, D(2024, 5, 10), D(2024, 5, 20));
-         },
-         "51234: R20010301{U1{M()}}",
-         {"51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2001.03.01) / szervezeti egység 1 / "
-          "jogállás M / utalványozási jog T: vége 2024.05.10"},
-         {.Rights = 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,6 +187,12 @@ TEST_F(NextMonth, WhatStaysWhatGoesAndTheLinesThatTellIt) {
             lines.push_back(nextmonth::TakenOutLine(r));
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(plan->Removed, c.removed);
+        // The lines the plan made as it walked are those of its records.
+        const TStrings planLines = nextmonth::PlanLines(*plan);
+        const auto recordLines = planLines.begin() + 2;
+        if (!lines.empty()) {
+            EXPECT_EQ(TStrings(recordLines, recordLines + static_cast<long>(lines.size())), lines);
+        }
 
         ASSERT_EQ(nextmonth::RollOver(doc.Szolgaltato(), *plan), 0);
         EXPECT_EQ(Shape(d), c.after); // the same doctor record: only what ended was taken out of it
@@ -357,9 +357,57 @@ Tally Count(const TEUSM& report) {
     return t;
 }
 
+// A record whose end lies before its start (revoked before it was reported) did not end: its dates fail the
+// check, and the step keeps it, listed apart; what lies beneath it is planned as anything else.
+TEST_F(NextMonth, ARecordRevokedBeforeItWasReportedStaysListedApart) {
+    TORVM& d = Doctor();
+    Exam(d, "036", D(2024, 5, 3)).ErvKezd = D(2024, 5, 20);
+    TINTM& rel = Rel(d, D(2024, 5, 20), D(2024, 5, 10));
+    TJOAM& status = Status(Unit(rel, "1"), 0, D(2024, 5, 5), D(2001, 3, 1));
+    Right(status, 0);
+    const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->Removed, (nextmonth::Counts{.Statuses = 1, .Rights = 1}));
+    ASSERT_EQ(plan->Kept.size(), 2u);
+    const TStrings expected = {
+        "Új időszak: 2024.06 (eddig: 2024.05)",
+        "",
+        "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2024.05.20) / szervezeti egység 1 / "
+        "jogállás M: vége 2024.05.05 (vele együtt 1 utalványozási jog)",
+        "",
+        "51234 Dr. Fehérvári Ödön / szakvizsga 036: visszavonás 2024.05.03 (hibás dátumok, nem kerül ki)",
+        "51234 Dr. Fehérvári Ödön / szolgáltatói kapcsolat (belépés 2024.05.20): kilépés 2024.05.10 (hibás "
+        "dátumok, nem kerül ki)",
+    };
+    const TStrings lines = nextmonth::PlanLines(*plan);
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(TStrings(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+
+    ASSERT_EQ(nextmonth::RollOver(doc.Szolgaltato(), *plan), 0);
+    EXPECT_EQ(Shape(d), "51234: E036 R20240520{U1{}}");
+    // The error is still there to be mended.
+    const TItemM* failing = nullptr;
+    EXPECT_NE(d.CheckPeriod(failing, doc.Szolgaltato().Idoszak), 0);
+    EXPECT_EQ(failing, d.Szakvizsgak.Items(0));
+
+    // Nothing else ends: the window still shows what stays.
+    doc.NewReport();
+    doc.Szolgaltato().Idoszak = DT(2024, 5, 15, 10, 30);
+    Exam(Doctor(), "036", D(2024, 5, 3)).ErvKezd = D(2024, 5, 20);
+    const auto only = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    ASSERT_TRUE(only);
+    EXPECT_TRUE(only->Records.empty());
+    EXPECT_EQ(
+        nextmonth::PlanLines(*only),
+        (TStrings{"Új időszak: 2024.06 (eddig: 2024.05)", "", "A jelentésből egyetlen tétel sem kerül ki.",
+                  "",
+                  "51234 Dr. Fehérvári Ödön / szakvizsga 036: visszavonás 2024.05.03 (hibás dátumok, nem "
+                  "kerül ki)"}));
+}
+
 // Generated reports whose only problems in June are records that ended before June (with anything beneath
-// them): after the roll-over the check passes, no ended record is left, and exactly the planned number of
-// records went.
+// them): after the roll-over the check passes, no ended record is left but those kept for their dates, and
+// exactly the planned number of records went.
 TEST_F(NextMonth, TheCheckPassesOnTheRolledOverReport) {
     Generator g;
     int plansWithRecords = 0;
@@ -377,16 +425,113 @@ TEST_F(NextMonth, TheCheckPassesOnTheRolledOverReport) {
         const TEUSM& report = doc.Szolgaltato();
         const Tally after = Count(report);
         EXPECT_EQ(after.doctors, before.doctors);
-        EXPECT_EQ(after.ended, 0);
+        EXPECT_EQ(after.ended, static_cast<int>(plan->Kept.size()));
         EXPECT_EQ(after.all.Total() + plan->Removed.Total(), before.all.Total());
         EXPECT_EQ(after.all.Exams + plan->Removed.Exams, before.all.Exams);
         EXPECT_EQ(after.all.Rights + plan->Removed.Rights, before.all.Rights);
         for (const TORVM& d : report.Orvosok) {
+            const bool kept = std::any_of(plan->Kept.begin(), plan->Kept.end(),
+                                          [&d](const nextmonth::TakenOut& r) { return r.Doctor == &d; });
             const TItemM* failing = nullptr;
-            EXPECT_EQ(d.CheckPeriod(failing, report.Idoszak), 0);
+            EXPECT_EQ(d.CheckPeriod(failing, report.Idoszak) != 0, kept);
         }
     }
     EXPECT_GT(plansWithRecords, 300); // the generator does make ended records
+}
+
+// Every record of the report in walk order, by identity, and the period: the report as PutBack must give
+// it back.
+std::vector<const void*> Records(const TEUSM& report) {
+    std::vector<const void*> all{&report};
+    for (const TORVM& d : report.Orvosok) {
+        all.push_back(&d);
+        for (const TSZVM& e : d.Szakvizsgak)
+            all.push_back(&e);
+        for (const TINTM& i : d.Intezmenyek) {
+            all.push_back(&i);
+            for (const TSZEM& u : i.Egysegek) {
+                all.push_back(&u);
+                for (const TJOAM& j : u.Jogallasok) {
+                    all.push_back(&j);
+                    for (const TUTJM& r : j.Utalvanyok)
+                        all.push_back(&r);
+                }
+            }
+        }
+    }
+    return all;
+}
+
+// What the roll-over took out goes back: the very records, each in its place, and the old period; and out
+// again. The places hold in a report whose doctors are copies meanwhile (as an undone edit leaves them).
+TEST_F(NextMonth, PutBackAndAgainGiveTheReportBackRecordForRecord) {
+    Generator g;
+    for (int n = 0; n < 200; ++n) {
+        SCOPED_TRACE(n);
+        doc.NewReport();
+        TEUSM& report = doc.Szolgaltato();
+        const TDateTime period = g.Day(D(2024, 5, 1), D(2024, 6, 1));
+        report.Idoszak = period;
+        g.Fill(report);
+        const std::vector<const void*> before = Records(report);
+        const std::string beforeXml = ReportFileBytes(report);
+        const auto plan = nextmonth::PlanNextMonth(report);
+        ASSERT_TRUE(plan);
+        nextmonth::TakenRecords taken;
+        ASSERT_EQ(nextmonth::RollOver(report, *plan, &taken), 0);
+        EXPECT_EQ(taken.Exams.Records.size() + taken.Relationships.Records.size() +
+                      taken.Statuses.Records.size() + taken.Rights.Records.size(),
+                  plan->Records.size());
+        const std::vector<const void*> after = Records(report);
+        const std::string afterXml = ReportFileBytes(report);
+        EXPECT_EQ(after.size() + static_cast<std::size_t>(plan->Removed.Total()), before.size());
+
+        nextmonth::PutBack(report, taken);
+        EXPECT_EQ(Records(report), before);
+        EXPECT_EQ(report.Idoszak, period);
+        nextmonth::RollOverAgain(report, taken);
+        EXPECT_EQ(Records(report), after);
+        EXPECT_EQ(report.Idoszak, plan->Period);
+
+        for (int d = 0; d < report.Orvosok.NrOfItems(); ++d) {
+            std::unique_ptr<TORVM> copy = TItemM::CloneOf(*report.Orvosok.Items(d));
+            report.Orvosok.Exchange(d, copy);
+        }
+        nextmonth::PutBack(report, taken);
+        EXPECT_EQ(ReportFileBytes(report), beforeXml);
+        nextmonth::RollOverAgain(report, taken);
+        EXPECT_EQ(ReportFileBytes(report), afterXml);
+    }
+}
+
+// A plan that no walk of the report makes (a record given twice, or after one behind it in its list, or
+// under another doctor) is refused, and nothing changes.
+TEST_F(NextMonth, APlanOutOfItsOrderIsRefused) {
+    TORVM& d = Doctor();
+    TJOAM& status = Status(Unit(Rel(d, D(2001, 3, 1)), "1"), 0);
+    Right(status, 0, D(2024, 5, 2));
+    Right(status, 1, D(2024, 5, 3));
+    Exam(Doctor("62817", "Dr. Szőllősi Hajnalka"), "036", D(2024, 5, 3));
+    const auto plan = nextmonth::PlanNextMonth(doc.Szolgaltato());
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->Records.size(), 3u);
+    const std::vector<const void*> before = Records(doc.Szolgaltato());
+
+    const std::vector<std::pair<const char*, std::function<void(nextmonth::Plan&)>>> alterations = {
+        {"twice", [](nextmonth::Plan& p) { p.Records.insert(p.Records.begin() + 1, p.Records[0]); }},
+        {"out of order", [](nextmonth::Plan& p) { std::swap(p.Records[0], p.Records[1]); }},
+        {"another doctor's index", [](nextmonth::Plan& p) { p.Records[2].DoctorIndex = 0; }},
+        {"another place in the list", [](nextmonth::Plan& p) { p.Records[1].Indexes[3] = 0; }},
+    };
+    for (const auto& [what, alter] : alterations) {
+        SCOPED_TRACE(what);
+        nextmonth::Plan altered = *plan;
+        alter(altered);
+        EXPECT_EQ(nextmonth::RollOver(doc.Szolgaltato(), altered), -1);
+        EXPECT_EQ(Records(doc.Szolgaltato()), before);
+        EXPECT_EQ(doc.Szolgaltato().Idoszak, DT(2024, 5, 15, 10, 30));
+    }
+    EXPECT_EQ(nextmonth::RollOver(doc.Szolgaltato(), *plan), 0);
 }
 
 } // namespace

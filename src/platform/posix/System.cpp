@@ -79,6 +79,14 @@ namespace {
 int keepingFreedMemory = 0;
 } // namespace
 
+void SortFreedMemory() {
+#ifdef __GLIBC__
+    // The library sorts its fast bins before it sets their limit; set to the library's own default, which
+    // the program never changes, that is all it does.
+    ::mallopt(M_MXFAST, static_cast<int>(64 * sizeof(std::size_t) / 4));
+#endif
+}
+
 KeepFreedMemory::KeepFreedMemory() {
 #ifdef __GLIBC__
     // Blocks below 64 MiB come from the heap, and up to 256 MiB free at its top stay there.

@@ -151,6 +151,8 @@ void AdviseLargeBuffer(void*, std::size_t) {
 }
 
 // The Windows heap gives large blocks back on its own terms; nothing to change.
+void SortFreedMemory() {}
+
 KeepFreedMemory::KeepFreedMemory() = default;
 KeepFreedMemory::~KeepFreedMemory() = default;
 
