@@ -19,6 +19,7 @@
 #include "model/ReportCompare.h"
 #include "platform/XmlDocument.h"
 #include "support/ChildCpu.h"
+#include "support/GuiBenchMain.h"
 #include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
 #include "support/SavedReport.h" // BenchFolder
@@ -63,7 +64,7 @@ struct Desktop {
     std::unique_ptr<TfrmOrvos> orvos;
     Stamp shown{};
     Desktop() {
-        gui.Shown = [this] { shown = Stamp::Now(); };
+        gui.Shown = [this](QDialog&) { shown = Stamp::Now(); };
         SetDialogBackend(&dialogs);
         SetGuiDialogBackend(&gui);
         main = std::make_unique<TfrmMain>();
@@ -169,14 +170,5 @@ BENCHMARK(BM_CompareAndLines)->UseManualTime()->Iterations(9)->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    desktop.reset();
-    SetGuiDialogBackend(nullptr);
-    SetDialogBackend(nullptr);
-    return 0;
+    return bench::RunGuiBenchmarks(argc, argv, [] { desktop.reset(); });
 }

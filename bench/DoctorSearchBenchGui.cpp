@@ -24,25 +24,17 @@
 #include "app/Main.h"
 #include "gui/GuiDialogs.h"
 #include "platform/Dialogs.h"
+#include "support/GuiBenchMain.h"
 #include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
+#include "support/ShowingGui.h"
 #include "support/Timing.h"
 
 namespace {
 
-class QuietDialogs : public DialogBackend {
-public:
-    int MessageDlg(const std::string&, TMsgDlgType, const std::vector<DialogButton>& buttons) override {
-        return buttons.empty() ? int(mrOk) : ModalResultOf(buttons.front().Button);
-    }
-    void ShowMessage(const std::string&) override {}
-    std::optional<std::string> OpenFileName(const FileDialogOptions&) override { return std::nullopt; }
-    std::optional<std::string> SaveFileName(const FileDialogOptions&) override { return std::nullopt; }
-};
-
 // The main window over the report, shown at its opening size.
 struct Desktop {
-    QuietDialogs dialogs;
+    bench::QuietDialogs dialogs;
     std::unique_ptr<TfrmMain> main;
     Desktop() {
         SetDialogBackend(&dialogs);
@@ -155,13 +147,5 @@ BENCHMARK(BM_SortByCaptionClick)->UseManualTime()->Iterations(3)->Unit(benchmark
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    desktop.reset();
-    SetDialogBackend(nullptr);
-    return 0;
+    return bench::RunGuiBenchmarks(argc, argv, [] { desktop.reset(); });
 }

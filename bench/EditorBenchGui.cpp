@@ -12,6 +12,7 @@
 #include "editor/rows/ORVV.h"
 #include "model/ORVM.h"
 #include "platform/DateTime.h"
+#include "support/GuiBenchMain.h"
 
 namespace {
 
@@ -100,11 +101,5 @@ BENCHMARK(BM_ExpandAll)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunGuiBenchmarks(argc, argv);
 }

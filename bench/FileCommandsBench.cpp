@@ -13,10 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,10 +25,10 @@
 #include "model/EuSzolgM.h"
 #include "model/NextMonth.h"
 #include "platform/XmlDocument.h"
+#include "support/ChildCpu.h"
 #include "support/ReportGenerator.h"
 #include "support/SavedReport.h"
 
-extern char** environ;
 
 #ifndef ZUV_CLI_PATH
 #define ZUV_CLI_PATH "zuv-cli" // the build's own, when the build makes it
@@ -63,28 +60,9 @@ double FileBytes(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
 }
 
-// The user and system CPU seconds of one run of the program with the arguments (output to /dev/null); a
-// negative value when it could not run or did not end with the status expected.
+// The CPU seconds of one run of the command (the program, then its arguments).
 double CpuSeconds(const std::vector<std::string>& command, int expectedStatus) {
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) return -1;
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return bench::ChildCpuSeconds(command.front(), {command.begin() + 1, command.end()}, expectedStatus);
 }
 
 std::vector<std::string> Cli(std::vector<std::string> args) {

@@ -16,6 +16,7 @@
 #include "gui/ListingView.h"
 #include "listing/ListingText.h"
 #include "platform/RegionalSettings.h"
+#include "support/GuiBenchMain.h"
 #include "support/ReportGenerator.h"
 
 namespace {
@@ -81,11 +82,5 @@ BENCHMARK(BM_WordAtOffset)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunGuiBenchmarks(argc, argv);
 }

@@ -19,50 +19,33 @@
 #include "app/Main.h"
 #include "gui/GuiDialogs.h"
 #include "platform/Dialogs.h"
+#include "support/GuiBenchMain.h"
 #include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
+#include "support/ShowingGui.h"
 #include "support/Timing.h"
 
 namespace {
 
 constexpr int EndedRights = 499995;
 
-// Every message is answered with its first button.
-class QuietDialogs : public DialogBackend {
-public:
-    int MessageDlg(const std::string&, TMsgDlgType, const std::vector<DialogButton>& buttons) override {
-        return buttons.empty() ? int(mrOk) : ModalResultOf(buttons.front().Button);
-    }
-    void ShowMessage(const std::string&) override {}
-    std::optional<std::string> OpenFileName(const FileDialogOptions&) override { return std::nullopt; }
-    std::optional<std::string> SaveFileName(const FileDialogOptions&) override { return std::nullopt; }
-};
-
-// A modal window is shown, activated and painted; the moment it stands on the screen is noted, then it
-// is answered with `Answer` and the moment of the answer noted.
-class ShowingGui : public GuiDialogBackend {
-public:
-    int Answer = mrNo;
-    Stamp Shown{}, Answered{};
+// The window benchmarks' showing back end, noting the moment the window stands on the screen (and the lines
+// it shows) and the moment of the answer.
+struct NotingGui : bench::ShowingGui {
+    Stamp ShownAt{}, AnsweredAt{};
     std::size_t LinesShown = 0;
-    int ExecModal(QDialog& window) override {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QCoreApplication::processEvents();
-        window.repaint();
-        Shown = Stamp::Now();
-        if (auto* info = dynamic_cast<TfrmInfo*>(&window)) LinesShown = info->Lines().size();
-        window.done(Answer);
-        QCoreApplication::processEvents();
-        Answered = Stamp::Now();
-        return Answer;
+    NotingGui() {
+        Shown = [this](QDialog& window) {
+            ShownAt = Stamp::Now();
+            if (auto* info = dynamic_cast<TfrmInfo*>(&window)) LinesShown = info->Lines().size();
+        };
+        Answered = [this] { AnsweredAt = Stamp::Now(); };
     }
-    TPrintDialogResult ExecPrintDialog(QPrinter&, int) override { return TPrintDialogResult::Cancel; }
 };
 
 struct Desktop {
-    QuietDialogs dialogs;
-    ShowingGui gui;
+    bench::QuietDialogs dialogs;
+    NotingGui gui;
     std::unique_ptr<TfrmMain> main;
     std::unique_ptr<TfrmInfo> info;
     Desktop() {
@@ -103,7 +86,7 @@ void BM_UntilThePlanWindow(benchmark::State& state) {
         d.main->Open()->MarkSaved(); // the command stores the period shown, which was the 1st of May
         const Stamp start = Stamp::Now();
         d.main->sbNextMonthClick();
-        runs.Add(start, d.gui.Shown);
+        runs.Add(start, d.gui.ShownAt);
         state.SetIterationTime(runs.wall.back() / 1000);
     }
     Report(state, runs);
@@ -128,7 +111,7 @@ void BM_RollOverAfterIgen(benchmark::State& state) {
         state.ResumeTiming();
         d.main->sbNextMonthClick();
         d.main->repaint();
-        runs.Add(d.gui.Answered, Stamp::Now());
+        runs.Add(d.gui.AnsweredAt, Stamp::Now());
         state.SetIterationTime(runs.wall.back() / 1000);
     }
     Report(state, runs);
@@ -144,12 +127,5 @@ BENCHMARK(BM_RollOverAfterIgen)
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    desktop.reset();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunGuiBenchmarks(argc, argv, [] { desktop.reset(); });
 }

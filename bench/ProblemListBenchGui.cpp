@@ -21,6 +21,7 @@
 #include "gui/GuiDialogs.h"
 #include "model/ProblemWalk.h"
 #include "platform/Dialogs.h"
+#include "support/GuiBenchMain.h"
 #include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
 #include "support/ShowingGui.h"
@@ -38,7 +39,7 @@ struct Desktop {
     std::unique_ptr<TfrmOrvos> orvos;
     Stamp shown{};
     Desktop() {
-        gui.Shown = [this] { shown = Stamp::Now(); };
+        gui.Shown = [this](QDialog&) { shown = Stamp::Now(); };
         SetDialogBackend(&dialogs);
         SetGuiDialogBackend(&gui);
         main = std::make_unique<TfrmMain>();
@@ -175,14 +176,5 @@ BENCHMARK(BM_ProblemListCommandUntilShown)->UseManualTime()->Iterations(9)->Unit
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    desktop.reset();
-    SetGuiDialogBackend(nullptr);
-    SetDialogBackend(nullptr);
-    return 0;
+    return bench::RunGuiBenchmarks(argc, argv, [] { desktop.reset(); });
 }

@@ -32,6 +32,7 @@
 #include "app/Main.h"
 #include "app/Recovery.h"
 #include "model/ORVM.h"
+#include "support/GuiBenchMain.h"
 #include "support/MainWindowReport.h"
 #include "support/ReportGenerator.h"
 
@@ -278,12 +279,5 @@ BENCHMARK(BM_PartWholeCopy)->Arg(5000)->Arg(11900)->Iterations(9)->Unit(benchmar
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    desktops.clear();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunGuiBenchmarks(argc, argv, [] { desktops.clear(); });
 }

@@ -15,8 +15,9 @@ extern char** environ;
 
 namespace bench {
 
-// The user and system CPU seconds of one run of the program with the arguments (standard output and error
-// to /dev/null); a negative value when it could not run or did not end with the status expected.
+// The user and system CPU seconds of one run of the program (a path, or a name looked up in PATH) with the
+// arguments (standard output and error to /dev/null); a negative value when it could not run or did not end
+// with the status expected.
 inline double ChildCpuSeconds(const std::string& program, const std::vector<std::string>& args,
                               int expectedStatus) {
     std::vector<std::string> argStrings{program};
@@ -30,7 +31,7 @@ inline double ChildCpuSeconds(const std::string& program, const std::vector<std:
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;

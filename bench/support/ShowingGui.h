@@ -26,19 +26,22 @@ public:
 };
 
 // A modal window is shown, activated (its activation handler runs) and painted; `Shown` runs the moment it
-// stands on the screen, then the window is closed with cancel.
+// stands on the screen, then the window is closed with `Answer` (cancel unless set) and `Answered` runs.
 class ShowingGui : public GuiDialogBackend {
 public:
-    std::function<void()> Shown;
+    std::function<void(QDialog&)> Shown;
+    std::function<void()> Answered;
+    int Answer = mrCancel;
     int ExecModal(QDialog& window) override {
         window.show();
         QApplication::setActiveWindow(&window);
         QCoreApplication::processEvents();
         window.repaint();
-        if (Shown) Shown();
-        window.done(QDialog::Rejected);
+        if (Shown) Shown(window);
+        window.done(Answer == mrCancel ? int(QDialog::Rejected) : Answer);
         QCoreApplication::processEvents();
-        return mrCancel;
+        if (Answered) Answered();
+        return Answer;
     }
     TPrintDialogResult ExecPrintDialog(QPrinter&, int) override { return TPrintDialogResult::Cancel; }
 };
