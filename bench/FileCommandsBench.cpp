@@ -29,7 +29,6 @@
 #include "support/ReportGenerator.h"
 #include "support/SavedReport.h"
 
-
 #ifndef ZUV_CLI_PATH
 #define ZUV_CLI_PATH "zuv-cli" // the build's own, when the build makes it
 #endif
