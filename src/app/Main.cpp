@@ -909,9 +909,14 @@ void TfrmMain::CheckOpenFile(bool whole) {
             }
         }
     } else {
-        CaptionedMessageDlg(text + "\r\nA jelentésben nem mentett módosítások vannak: mentéskor a program "
-                                   "megkérdezi, felülírja-e a fájlt, vagy más néven menti a jelentést.",
-                            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, {"Ok"});
+        // A report open only for reading is never saved over its file: the save asks for another name.
+        CaptionedMessageDlg(
+            text + (open_->ReadOnly()
+                        ? "\r\nA jelentésben nem mentett módosítások vannak: csak olvasásra "
+                          "nyitotta meg, ezért mentéskor a program más nevet kér."
+                        : "\r\nA jelentésben nem mentett módosítások vannak: mentéskor a program "
+                          "megkérdezi, felülírja-e a fájlt, vagy más néven menti a jelentést."),
+            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, {"Ok"});
     }
     checkingFile_ = false;
 }

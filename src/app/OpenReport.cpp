@@ -198,8 +198,9 @@ ReadOutcome TOpenReport::Load(const std::string& path, TStrings& messages) {
         [&](std::string_view bytes) { read = TFileFingerprint::Of(path, bytes); });
     if (!outcome.Replaced) return outcome; // nothing was read: the report, its file and history stay
     const TEUSM& report = Report();
-    if (outcome.Status == ReadStatus::Stopped) {
-        // What an import left part of the way is no file's content: it is saved under a name asked for.
+    if (outcome.Status == ReadStatus::Stopped || outcome.Status == ReadStatus::Unreadable) {
+        // What a read left part of the way (an import stopped, an XML file that does not parse to its end)
+        // is no file's content: it is saved under a name asked for, never over the file by a plain save.
         ClearFile();
     } else {
         const std::string name = reportfile::NameOf(path);

@@ -121,6 +121,15 @@ const char kOlderPartly[] = "000000OVF001A12320050801H\r\n"
                             "000000OVT005H12345123456789 M 3820030201\r\n"
                             "000000OVT003H12345T20030201\r\n";
 
+// The model's own read of the file went to its end (with or without problems).
+bool ReadToItsEnd(const std::string& file) {
+    TEuSzolgM document;
+    TStrings messages;
+    XmlDocument xml;
+    const ReadStatus status = document.LoadReport(xml, file, messages).Status;
+    return status != ReadStatus::Unreadable && status != ReadStatus::Stopped;
+}
+
 class BadInputGui : public Commands, public ::testing::WithParamInterface<BadFile> {
 protected:
     void SetUp() override { Start(); }
@@ -162,7 +171,9 @@ TEST_P(BadInputGui, LoadSavePrintAndAddADoctor) {
                   std::string::npos);
         EXPECT_EQ(main.lFile->toolTip(), fileBefore);
     } else {
-        EXPECT_EQ(main.lFile->toolTip().toStdString(), file);
+        // A read that stopped part of the way (an XML file that does not parse to its end) names no file:
+        // what it left is not the file's content, and a plain save must not write it over the file.
+        EXPECT_EQ(main.lFile->toolTip().toStdString(), ReadToItsEnd(file) ? file : "-");
     }
     // The header and the grid show what was loaded.
     EXPECT_EQ(main.eUKAKod->text().toStdString(), Provider().UKAKod.str());

@@ -198,6 +198,28 @@ TEST_F(OpenFile, WithUnsavedChangesTheUserIsToldAtOnceAndTheSaveAsks) {
     EXPECT_EQ(dialogs.Log().size(), 1u);
 }
 
+// Open only for reading, the notice does not promise the question: the save asks for another name.
+TEST_F(OpenFile, ReadOnlyWithUnsavedChangesTheNoticeSaysTheSaveAsksForAName) {
+    Start();
+    const std::string file = LoadSample();
+    main.Open()->SetReadOnly(true);
+    dialogs.AnswerMessage(mrYes);
+    Click(main, "bbDelete");
+    Rewrite(file, Renamed(file));
+    dialogs.ClearLog();
+    dialogs.AnswerMessage(mrOk);
+    Reactivate();
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Log()[0].Text,
+              "A(z) minta.xml állományt a betöltése óta egy másik program vagy felhasználó "
+              "módosította.\r\nA jelentésben nem mentett módosítások vannak: csak "
+              "olvasásra nyitotta meg, ezért mentéskor a program más nevet kér.");
+    dialogs.AnswerSaveFile(std::nullopt);
+    Click(main, "sbSave");
+    ASSERT_EQ(dialogs.Log().size(), 2u);
+    EXPECT_EQ(dialogs.Log()[1].kind, RecordedDialog::Kind::SaveFile);
+}
+
 TEST_F(OpenFile, TheContentDecidesWhatAChangeIs) {
     Start();
     struct Case {

@@ -241,7 +241,8 @@ TEST_F(UserMonth, FromStartToThePrintedListing) {
         << shown[2];
     EXPECT_TRUE(info.Lines().empty());
     EXPECT_TRUE(main.MessageList.empty());
-    EXPECT_EQ(main.lFile->text(), "truncated.xml");
+    // What it left is not the file's content: a save asks for a name instead of writing over it.
+    EXPECT_EQ(main.lFile->text(), "-");
 
     // Back to the saved report; print it to a PDF file and save the listing.
     dialogs.AnswerMessage(mrNo); // the partly loaded report is not to be saved first
