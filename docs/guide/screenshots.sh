@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the user guide (docs/guide/*.png) from the real program on a virtual X display,
 # at the program's default font and scale: the program is started, walked by keyboard and mouse with
-# xdotool, and each window is taken with ImageMagick's import as the month's work shows it (the sample
-# reports of examples/ and tests/data/problems/, an older text report with faulty lines made from the
-# sample, a run killed with unsaved changes for the recovery question).
+# xdotool, and each window is taken with ImageMagick's import as the month's work shows it (copies of the
+# sample reports of examples/ and tests/data/problems/, an older text report with faulty lines made from the
+# sample, the change list of June against May, the question of a report that a colleague has open on another
+# computer, a run killed with unsaved changes for the recovery question).
 #
 #   docs/guide/screenshots.sh [program]          the guide's pictures (default program: build/zuv)
 #   docs/guide/screenshots.sh --f1 DIR [program] F1 pressed in every window instead: DIR/f1-*.png, the
@@ -49,6 +50,10 @@ sleep 1
 # exist.
 older=$docs/regi-jelentes.txt
 sed -e '10s/ K  6/ X  6/' -e '18s/H20517B/H20517Z/' "$root/examples/minta.txt" >"$older"
+# The reports opened are copies: an open report has its lock file beside it, which a killed program leaves.
+# May's sample also under its default name, as last month's report beside June's.
+cp "$root/examples/minta.xml" "$root/tests/data/problems/minta-ket-hiba.xml" "$docs/"
+cp "$root/examples/minta.xml" "$docs/K0422405.XML"
 
 start() {
     "$program" "$@" >"$work/zuv.log" 2>&1 &
@@ -116,7 +121,7 @@ press_f1() {
 
 start
 # The sample report (the success message closed with Enter).
-load "$root/examples/minta.xml"
+load "$docs/minta.xml"
 press_f1 uzenet-betoltes "$(window '^Információ$')"
 xdotool key Return
 sleep 1
@@ -159,7 +164,7 @@ sleep 0.7
 
 # The report with two problems and a warning: the problem list (Shift+F9), then the second row opened in
 # the doctor window, which shows its message.
-load "$root/tests/data/problems/minta-ket-hiba.xml"
+load "$docs/minta-ket-hiba.xml"
 xdotool key Return
 sleep 1
 main_focus
@@ -188,7 +193,7 @@ sleep 0.7
 
 # The step to the next month: the sample report, Ctrl+M, the list of what goes with its question (narrowed
 # to the guide's width); a click on "Igen" (left of "Nem" at the bottom right) rolls the report over.
-load "$root/examples/minta.xml"
+load "$docs/minta.xml"
 xdotool key Return
 sleep 1
 main_focus
@@ -217,6 +222,55 @@ shot mentes "$summary"
 focus "$summary"
 xdotool key Return
 sleep 0.7
+
+# Two edits in June: the first doctor's name completed (Enter opens him, the name field has the focus,
+# Enter is OK) and the third doctor deleted (Delete, Enter on the question's "Ok"). Ctrl+D compares with
+# last month's K0422405.XML beside the report; the list keeps its own size (its columns are laid out for it).
+# Esc closes it, and Ctrl+Z twice takes both edits back, so that the report is saved again.
+main_focus
+xdotool key Return
+sleep 1.5
+focus "$(window '^Orvos adatai')"
+xdotool key End
+xdotool type --delay 10 " Péter"
+xdotool key Return
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 60)) $((Y + 183)) click 1
+sleep 0.5
+xdotool key Delete
+sleep 1
+focus "$(window '^Megerősítés$')"
+xdotool key Return
+sleep 1
+main_focus
+xdotool key ctrl+d
+sleep 1.5
+changes=$(window '^Változások$')
+shot valtozasok "$changes"
+press_f1 valtozasok "$changes"
+focus "$changes"
+xdotool key Escape
+sleep 0.7
+main_focus
+xdotool key ctrl+z
+sleep 0.5
+xdotool key ctrl+z
+sleep 0.7
+
+# May's report as a colleague has it open on another computer: its lock file, as that program writes it
+# (another machine's identity, so nothing here can tell whether it still runs). Loading it asks; Esc is
+# "Mégse", and the lock is taken away again.
+since=$(date -d '2024-06-03 10:15' +%s)
+printf '%s\n' 'ZUV zárolás' felhasznalo=kovacs szamitogep=IRODA-3 \
+    gepazonosito=a1b2c3d4e5f60718293a4b5c6d7e8f90 folyamat=4242 "kezdete=$since" >"$docs/.K0422405.XML.zuv-zar~"
+load "$docs/K0422405.XML"
+question=$(window '^Figyelmeztetés$')
+shot zarolas "$question"
+focus "$question"
+xdotool key Escape
+sleep 0.7
+rm -f "$docs/.K0422405.XML.zuv-zar~"
 
 # The older text report with faulty lines: the notice about prescription rights, then the message list of
 # the problems.
