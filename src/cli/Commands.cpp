@@ -189,27 +189,18 @@ enum class ReadOutcome { Clean, Problems, Unreadable, Nothing };
 // `err`, one message per line. A read that an error stopped part of the way counts as unreadable: what it
 // left is never written anywhere.
 ReadOutcome ReadReport(TEuSzolgM& document, const std::string& input, Stream& err) {
-    TStrings messages;
-    XmlDocument xml;
-    ReadOutcome outcome = ReadOutcome::Unreadable;
-    switch (document.LoadReport(xml, input, messages).Status) {
+    switch (ReadInput(document, input, [&err](const std::string& m) { WriteLine(err, m); })) {
     case ReadStatus::Clean:
-        outcome = ReadOutcome::Clean;
-        break;
+        return ReadOutcome::Clean;
     case ReadStatus::Problems:
-        outcome = ReadOutcome::Problems;
-        break;
+        return ReadOutcome::Problems;
     case ReadStatus::Nothing:
-        outcome = ReadOutcome::Nothing;
-        break;
+        return ReadOutcome::Nothing;
     case ReadStatus::Stopped:
     case ReadStatus::Unreadable:
         break;
     }
-    if (outcome != ReadOutcome::Clean)
-        for (const std::string& m : messages)
-            WriteLine(err, OneLine(m));
-    return outcome;
+    return ReadOutcome::Unreadable;
 }
 
 // Writes the report as convert writes it; false when it was not written (the save's error dialog has told
@@ -231,8 +222,7 @@ bool RefuseSameFile(const Arguments& a, Stream& err) {
 bool KeepExistingOutput(const Arguments& a, ReadOutcome read, Stream& err) {
     if (read != ReadOutcome::Problems || a.Force) return false;
     if (!platform::PathExists(a.Files[1]) || platform::IsDeviceOrPipe(a.Files[1])) return false;
-    WriteLine(err, "A beolvasás hibákat talált, ezért a már létező KIMENET (" + a.Files[1] +
-                       ") változatlan maradt; a --force kapcsolóval mégis felülírható.");
+    WriteLine(err, KeptOutputText(a.Files[1]));
     return true;
 }
 
@@ -401,4 +391,20 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
         return ExitFailure;
     }
     return errors.Flush() ? status : ExitFailure;
+}
+
+ReadStatus ReadInput(TEuSzolgM& document, const std::string& input,
+                     const std::function<void(const std::string&)>& err) {
+    TStrings messages;
+    XmlDocument xml;
+    const ReadStatus status = document.LoadReport(xml, input, messages).Status;
+    if (status != ReadStatus::Clean)
+        for (const std::string& m : messages)
+            err(OneLine(m));
+    return status;
+}
+
+std::string KeptOutputText(const std::string& output) {
+    return "A beolvasás hibákat talált, ezért a már létező KIMENET (" + output +
+           ") változatlan maradt; a --force kapcsolóval mégis felülírható.";
 }

@@ -11,7 +11,6 @@
 #include "platform/LeakChecked.h"
 #include "platform/RegionalSettings.h"
 #include "platform/System.h"
-#include "platform/XmlDocument.h"
 
 namespace {
 
@@ -21,18 +20,12 @@ constexpr int ExitDiffer = ExitProblems;
 
 enum class Read { Clean, Problems, Unreadable };
 
-// The report read as the load command reads a chosen file; whether it could be read is the load's own
-// outcome, as for every other command (an XML file its parse refuses, or an import stopped part of the
-// way, is not read). Its messages go to `err` unless it was read without a problem.
+// The report read as the load command reads it; whether it could be read is the load's own outcome, as
+// for every other command (an XML file its parse refuses, or an import stopped part of the way, is not
+// read; nor, here, a file with nothing in it).
 Read ReadReport(TEuSzolgM& document, const std::string& file,
                 const std::function<void(const std::string&)>& err) {
-    TStrings messages;
-    XmlDocument xml;
-    const ReadOutcome outcome = document.LoadReport(xml, file, messages);
-    if (outcome.Status != ReadStatus::Clean)
-        for (const std::string& m : messages)
-            err(OneLine(m));
-    switch (outcome.Status) {
+    switch (ReadInput(document, file, err)) {
     case ReadStatus::Clean:
         return Read::Clean;
     case ReadStatus::Problems:
@@ -73,8 +66,7 @@ int CompareReports(const CompareArguments& a, const std::function<void(const std
     } else if ((oldRead == Read::Problems || newRead == Read::Problems) && !a.Force &&
                platform::PathExists(*a.Output) && !platform::IsDeviceOrPipe(*a.Output)) {
         // As after the other commands' reads with problems: a file already there stays unasked.
-        err("A beolvasás hibákat talált, ezért a már létező KIMENET (" + *a.Output +
-            ") változatlan maradt; a --force kapcsolóval mégis felülírható.");
+        err(KeptOutputText(*a.Output));
         status = ExitFailure;
     } else {
         try {
