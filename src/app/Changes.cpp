@@ -77,10 +77,6 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string MonthText(TDateTime period) {
-    return DateToText(".", period).substr(0, 7);
-}
-
 void ShowError(const std::string& text) {
     CaptionedMessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {"Ok"});
 }

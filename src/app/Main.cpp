@@ -785,10 +785,6 @@ void TfrmMain::FillRecentMenu() {
 
 namespace {
 
-std::string PeriodText(TDateTime period) {
-    return DateToText(".", period).substr(0, 7);
-}
-
 void ShowInformation(const std::string& text) {
     CaptionedMessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {"Ok"});
 }
@@ -1075,7 +1071,7 @@ void TfrmMain::sbSaveClick() {
         if (defaultName != caption) {
             const int answer = CaptionedMessageDlg(
                 "A jelenlegi állománynév (" + caption + ") nem felel meg a kiválasztott időszaknak (" +
-                    PeriodText(provider.Idoszak) + ")\r\nKívánja az állományt " + defaultName +
+                    MonthText(provider.Idoszak) + ")\r\nKívánja az állományt " + defaultName +
                     " néven menteni?",
                 TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, {"Igen", "Nem"});
             if (answer != mrYes) return;

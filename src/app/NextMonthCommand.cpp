@@ -97,7 +97,7 @@ void TfrmMain::sbNextMonthClick() {
     if (!open_->RollOver(*plan)) return;
     open_->ClearFile();
     if (plan->Records.empty())
-        CaptionedMessageDlg("A jelentés időszaka " + DateToText(".", plan->Period).substr(0, 7) +
+        CaptionedMessageDlg("A jelentés időszaka " + MonthText(plan->Period) +
                                 " lett; a jelentésből egyetlen tétel sem került ki.",
                             TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {"Ok"});
 }

@@ -46,14 +46,6 @@ std::string UpperExtension(const std::string& path) {
 
 } // namespace reportfile
 
-namespace {
-
-std::string MonthText(TDateTime period) {
-    return DateToText(".", period).substr(0, 7) + ".";
-}
-
-} // namespace
-
 TOpenReport::TOpenReport(QObject* parent) : QObject(parent) {
     connect(&history_, &QUndoStack::indexChanged, this, [this](int index) {
         if (clearing_) return;
@@ -302,7 +294,7 @@ bool TOpenReport::StoreHeader(std::string_view code, std::optional<TDateTime> pe
         text = "Az UKA kód módosítása (" + report.UKAKod.str() + " → " + header.UKAKod.str() + ")";
     else if (!codeChanged)
         text =
-            "Az időszak módosítása (" + MonthText(report.Idoszak) + " → " + MonthText(header.Idoszak) + ")";
+            "Az időszak módosítása (" + MonthText(report.Idoszak) + ". → " + MonthText(header.Idoszak) + ".)";
     else
         text = "A fejléc módosítása";
     Push(new TExchangeStep(document_, text, {}, std::move(header), false, -1));
@@ -312,7 +304,7 @@ bool TOpenReport::StoreHeader(std::string_view code, std::optional<TDateTime> pe
 bool TOpenReport::RollOver(const nextmonth::Plan& plan) {
     nextmonth::TakenRecords taken;
     if (nextmonth::RollOver(Report(), plan, &taken) != 0) return false;
-    const std::string text = "Lépés a következő hónapra (" + MonthText(plan.Period) + ")";
+    const std::string text = "Lépés a következő hónapra (" + MonthText(plan.Period) + ".)";
     Push(new TRollOverStep(document_, text, std::move(taken)));
     return true;
 }

@@ -448,7 +448,7 @@ SaveOutcome TEuSzolgM::SaveToXML(XmlDocument& xmlDoc, const std::string& fileNam
         if (!quiet) {
             int doctors = 0, exams = 0, relationships = 0, units = 0, statuses = 0, rights = 0;
             Szolgaltato_->AddCounts(doctors, exams, relationships, units, statuses, rights);
-            const std::string period = DateToText(".", Szolgaltato_->Idoszak).substr(0, 7);
+            const std::string period = MonthText(Szolgaltato_->Idoszak);
             CaptionedMessageDlg("A kiválasztott időszakban (" + period + ") érvényes\r\n" +
                                     "adatok sikeresen bekerültek a jelentésbe!\r\n" + "\r\n" +
                                     "Az elkészített jelentés megtalálható:\r\n" + fileName + "\r\n" + "\r\n" +

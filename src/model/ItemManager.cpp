@@ -10,8 +10,7 @@ int TItemM::CheckDates(bool hasEnd, const std::string& startName, TDateTime star
         return 1;
     }
     if (end < MonthStart(period) || end > MonthEnd(period)) {
-        message = "A " + endName + " dátuma a tárgyhóra (" + DateToText(".", period).substr(0, 7) +
-                  ") kell, hogy essen!";
+        message = "A " + endName + " dátuma a tárgyhóra (" + MonthText(period) + ") kell, hogy essen!";
         return 2;
     }
     return 0;

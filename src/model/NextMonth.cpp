@@ -13,10 +13,6 @@ namespace {
 
 using rowrules::Kind;
 
-std::string MonthText(TDateTime period) {
-    return DateToText(".", period).substr(0, 7);
-}
-
 Counts& operator+=(Counts& a, const Counts& b) {
     a.Exams += b.Exams;
     a.Relationships += b.Relationships;

@@ -215,7 +215,7 @@ std::string MessageText(const Problem& p) {
     case Reason::StartAfterMonth:
         if (!validity) return {};
         return warning + "A " + startName + " dátuma (" + DayText(validity->Start) + ") a tárgyhó (" +
-               DateToText(".", p.Period).substr(0, 7) + ") utánra esik.";
+               MonthText(p.Period) + ") utánra esik.";
     case Reason::NoEndAfterEnded:
         if (!validity || p.Above == nullptr) return {};
         return warning + "A " + endName + " dátuma nincs megadva, pedig a felette álló " +

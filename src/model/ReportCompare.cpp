@@ -295,10 +295,6 @@ std::string Quoted(const std::string& text) {
     return "„" + text + "”";
 }
 
-std::string MonthText(TDateTime period) {
-    return DateToText(".", period).substr(0, 7);
-}
-
 const char* FieldName(Kind kind, Field field) {
     switch (field) {
     case Field::UKAKod:

@@ -33,6 +33,10 @@ std::string DateToText(std::string_view separator, TDateTime date) {
     return out;
 }
 
+std::string MonthText(TDateTime period) {
+    return DateToText(".", period).substr(0, 7);
+}
+
 void AppendDateText(std::string& out, std::string_view separator, TDateTime date) {
     if (separator.size() > 16) { // not one the program uses: put together from the compact form
         std::string compact = DateToText("", date);

@@ -15,6 +15,8 @@ TDateTime CurrentDateTime();
 // Four-digit year (leading zeros below 1000), separator, two-digit month, separator, two-digit day; the
 // time of day is ignored.
 std::string DateToText(std::string_view separator, TDateTime date);
+// The month of a date as the messages name a report's period: "2024.05".
+std::string MonthText(TDateTime period);
 // The same text appended to `out`, or written at `out` (room for 24 bytes and two separators), giving
 // its end.
 void AppendDateText(std::string& out, std::string_view separator, TDateTime date);

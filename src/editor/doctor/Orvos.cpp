@@ -156,7 +156,7 @@ void TfrmOrvos::Prepare(TORVM& doctor, bool errorMode, TDateTime period, bool op
     OpenAll = openAll;
     ErrorRecord = errorRecord;
 
-    const std::string month = DateToText(".", period).substr(0, 7);
+    const std::string month = MonthText(period);
     if (!doctor.Nev.empty())
         setWindowTitle(qtconv::Q("Orvos adatai: " + doctor.Nev.str() + "(" + month + ")"));
     else
