@@ -116,8 +116,9 @@ public:
     void NewReport();
     // Reads a chosen file as the load command does (TEuSzolgM::LoadReport). The file and the history
     // follow what was read: a report read whole from its own XML file is saved and has that file; one read
-    // with problems or imported is unsaved with that file; one imported only part of the way is unsaved
-    // without a file (saving it asks for a name); a file not read leaves everything as it was.
+    // with problems or imported is unsaved with that file; what a read left part of the way (an import
+    // stopped, an XML file that does not parse to its end) is unsaved without a file (saving it asks for a
+    // name); a file not read leaves everything as it was.
     ReadOutcome Load(const std::string& path, TStrings& messages);
     // Writes the report to the file (TEuSzolgM::SaveToXML, which tells the user). The file and the saved
     // state are the caller's to set: not every written copy is the report's file. A write over the report's

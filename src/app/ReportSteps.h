@@ -50,8 +50,8 @@ private:
 
 // Doctors exchanged with copies of theirs, and the header set: undo and redo alike exchange each doctor
 // of the report with the step's copy and the header with the step's values. A step made after its change
-// was carried out (`applied`: a doctor edited in place, the next-month roll) holds the copies from before
-// it, and its first redo does nothing.
+// was carried out (`applied`: a doctor edited in place) holds the copies from before it, and its first
+// redo does nothing.
 class TExchangeStep : public TReportStep {
 public:
     struct Slot {

@@ -106,7 +106,8 @@ private:
 std::string NoNextMonthMessage(TDateTime period);
 
 // The plan as the user reads it: the new period, one line per record taken out (the doctor's code and
-// name, the path to the record, what ended and when, and what goes with it), and the count per kind.
+// name, the path to the record, what ended and when, and what goes with it), then apart the lines of the
+// records kept for their dates, and the count per kind.
 TStrings PlanLines(const Plan& plan);
 // The same lines one by one, without a string of their own (a plan of a large report has hundreds of
 // thousands): each view lasts until `line` returns.
