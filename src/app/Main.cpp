@@ -339,14 +339,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(dtpIdoszak, &QDateTimeEdit::dateTimeChanged, this, &TfrmMain::ShowCaption);
 
     // What a screen reader reads besides the texts shown: the fields by their labels, the lists by what
-    // they hold, the picture buttons without a hint by what they open.
+    // they hold (the picture buttons are named by their hints).
     lUKAKod->setBuddy(eUKAKod);
     lIdoszak->setBuddy(dtpIdoszak);
     lKereses->setBuddy(eKereses);
     for (QToolButton* clear : eKereses->findChildren<QToolButton*>())
         clear->setAccessibleName(QStringLiteral("Keresés törlése"));
     sgOrvosok->setAccessibleName(QStringLiteral("Orvosok"));
-    sbInfo->setAccessibleName(QStringLiteral("Névjegy"));
 
     resize(s.Size(DesignWidth, DesignHeight));
     AlignControls(width(), height());
